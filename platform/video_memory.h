@@ -1,0 +1,42 @@
+#pragma once
+// Emulated PC text video memory.
+//
+// The drawing code writes characters and attributes straight into a text
+// buffer laid out as a colour adapter's memory at segment B800h: 25 rows of
+// 80 cells, each cell a code page 437 character byte followed by its
+// attribute byte (background * 16 + foreground). Keeping the DOS layout lets
+// the window and snapshot code do its address arithmetic unchanged, and lets
+// tests read every cell back. The terminal renderer shows this buffer; it is
+// the only reader besides the program itself.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zelmora::platform {
+
+inline constexpr int screen_columns = 80;
+inline constexpr int screen_rows = 25;
+inline constexpr std::size_t video_bytes = screen_columns * screen_rows * 2;
+
+inline constexpr std::uint16_t colour_segment = 0xB800;
+inline constexpr std::uint16_t mono_segment = 0xB000;
+
+// The BIOS data area values the drawing code consults: the low byte of the
+// video controller's port (0xD4 means a colour adapter) and the text column
+// count.
+std::uint8_t bios_video_port_low();
+std::uint16_t bios_column_count();
+
+// The first byte of the text buffer for a segment. Both segments name the one
+// emulated buffer, so a mistaken monochrome address still lands on screen.
+std::uint8_t* video_memory(std::uint16_t segment);
+
+// A far address in the DOS sense: segment and offset into video memory.
+inline std::uint8_t* video_address(std::uint16_t segment, std::size_t offset) {
+    return video_memory(segment) + offset;
+}
+
+// Blanks the whole buffer (space on attribute 07h), as a fresh text screen.
+void clear_video_memory();
+
+}  // namespace zelmora::platform
