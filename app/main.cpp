@@ -1,8 +1,5 @@
-#include <cstdio>
+#include "app/program.h"
 
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    std::puts("Zelmora");
-    return 1;
+    return zelmora::run_program(argc, argv);
 }

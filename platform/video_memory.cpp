@@ -14,19 +14,52 @@ std::array<std::uint8_t, video_bytes> g_video = [] {
     }
     return v;
 }();
+
+// A spinner is one cell; a handful of tasks at most ever run together.
+constexpr int timer_cell_capacity = 16;
+std::array<int, timer_cell_capacity> g_timer_cells{};
+int g_timer_cell_count = 0;
 }  // namespace
 
-std::uint8_t bios_video_port_low() { return 0xD4; }
+std::uint8_t bios_video_port_low() {
+    return 0xD4;
+}
 
-std::uint16_t bios_column_count() { return screen_columns; }
+std::uint16_t bios_column_count() {
+    return screen_columns;
+}
 
-std::uint8_t* video_memory(std::uint16_t /*segment*/) { return g_video.data(); }
+std::uint8_t* video_memory(std::uint16_t /*segment*/) {
+    return g_video.data();
+}
 
 void clear_video_memory() {
     for (std::size_t i = 0; i < g_video.size(); i += 2) {
         g_video[i] = ' ';
         g_video[i + 1] = 0x07;
     }
+}
+
+std::mutex& video_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+void mark_timer_cell(int column, int row) {
+    if (column < 0 || column >= screen_columns || row < 0 || row >= screen_rows) return;
+    const int cell = row * screen_columns + column;
+    for (int i = 0; i < g_timer_cell_count; ++i) {
+        if (g_timer_cells[i] == cell) return;
+    }
+    if (g_timer_cell_count < timer_cell_capacity) g_timer_cells[g_timer_cell_count++] = cell;
+}
+
+int take_timer_cells(int* out, int capacity) {
+    int n = g_timer_cell_count < capacity ? g_timer_cell_count : capacity;
+    for (int i = 0; i < n; ++i)
+        out[i] = g_timer_cells[i];
+    g_timer_cell_count = 0;
+    return n;
 }
 
 }  // namespace zelmora::platform

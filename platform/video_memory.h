@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 namespace zelmora::platform {
 
@@ -38,5 +39,26 @@ inline std::uint8_t* video_address(std::uint16_t segment, std::size_t offset) {
 
 // Blanks the whole buffer (space on attribute 07h), as a fresh text screen.
 void clear_video_memory();
+
+// The program draws from its main thread only, and the renderer reads the
+// buffer on that same thread, so ordinary drawing needs no lock. The one
+// exception is the timer thread, which turns a spinner in its own cell while
+// the main thread works: it holds this mutex while its tasks run, and the
+// renderer holds it while it copies the buffer. Tests that read a cell a
+// timer task owns take it too.
+std::mutex& video_mutex();
+
+// Called by a timer task, with video_mutex() held, for each cell it wrote
+// (0-based column and row). The timer thread then shows those cells at once,
+// because the main thread may not reach a key wait or an idle call for a
+// long while, which is exactly when a spinner matters. Cells outside the
+// screen are ignored; when the small list is full the cell is left to the
+// next ordinary screen update.
+void mark_timer_cell(int column, int row);
+
+// Moves the marked cells into `out` (at most `capacity` of them, each as
+// row * screen_columns + column) and empties the list. Caller holds
+// video_mutex().
+int take_timer_cells(int* out, int capacity);
 
 }  // namespace zelmora::platform

@@ -1,0 +1,39 @@
+#pragma once
+// The program's own switches, declared in the order the parser searches
+// them (from the last back to the first).
+
+#include "app/switch.h"
+#include "app/switch_set.h"
+
+namespace zelmora {
+
+struct ProgramSwitches {
+    Switch setup{'S'};                                  // run the setup program
+    Switch help{'?'};                                   // print the usage text
+    Switch fake_run{'F'};                               // write nothing but the log
+    Switch first_run{'1'};                              // remind everyone in the window
+    Switch language{'L', switch_flags::takes_value};    // language of the bulletins
+    Switch no_multitasker{'M'};                         // give no time slices away
+    Switch conference{'C', switch_flags::takes_value};  // conference of the e-mails
+
+    SwitchSet set{{&setup, &help, &fake_run, &first_run, &language, &no_multitasker, &conference}};
+
+    ProgramSwitches();
+    // The set points into this object.
+    ProgramSwitches(const ProgramSwitches&) = delete;
+    ProgramSwitches& operator=(const ProgramSwitches&) = delete;
+
+    void parse_arguments(int argc, const char* const* argv) { set.parse_arguments(argc, argv); }
+
+    // A host path written with '/' (which also introduces a switch) counts as
+    // a path when it names something that exists, or a file in a directory
+    // that exists; "/S/F" and the like stay switches.
+    static bool is_host_path(std::string_view argument);
+
+    // -?, or a plain argument "?" anywhere.
+    bool wants_usage() const;
+    // The first plain argument, or "ZELMORA.INI" when there is none or it is empty.
+    std::string configuration_path() const;
+};
+
+}  // namespace zelmora

@@ -1,0 +1,240 @@
+#include "bbs/shared_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/dos_path.h"
+#include "platform/fatal_error.h"
+#include "platform/file_system.h"
+#include "platform/region_lock.h"
+#include "platform/retry_wait.h"
+
+namespace zelmora {
+
+namespace {
+
+std::atomic<bool> g_share_loaded{false};
+
+// Refusals that can pass while we wait: a deny-write lock held elsewhere,
+// descriptor or memory exhaustion, a busy or failing network share. Anything
+// else (no such file, no permission, a directory) stays as it is.
+bool passing_refusal(int error) {
+    switch (error) {
+        case EAGAIN:
+        case EINTR:
+        case EMFILE:
+        case ENFILE:
+        case ENOMEM:
+        case ETXTBSY:
+        case EBUSY:
+        case EIO:
+        case ESTALE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+platform::LockKind lock_kind(const SharedHandle& handle) {
+    // DOS region locks are exclusive; a handle open only for reading can
+    // take no write lock, so it takes a read lock, which still keeps writers out.
+    return handle.writable() ? platform::LockKind::write : platform::LockKind::read;
+}
+
+// A region lock held for one access and released on every way out.
+class RegionLock {
+  public:
+    enum class State { locked, unlocked, refused };
+
+    // Locks `length` bytes from `start` when file sharing is in use, trying
+    // while another program holds them.
+    RegionLock(SharedHandle& handle, std::int64_t start, std::int64_t length)
+        : fd_(handle.fd()), start_(start), length_(length) {
+        if (!share_loaded() || length <= 0 || handle.holds_file_lock()) return;
+        for (int attempt = 1;; ++attempt) {
+            switch (platform::lock_region(fd_, start, length, lock_kind(handle))) {
+                case platform::LockResult::locked:
+                    state_ = State::locked;
+                    return;
+                case platform::LockResult::unsupported:
+                    // This file system takes no locks: go on as DOS does
+                    // without file sharing.
+                    return;
+                case platform::LockResult::held:
+                    break;
+            }
+            if (attempt == platform::retry_attempts) {
+                state_ = State::refused;
+                return;
+            }
+            platform::retry_wait();
+        }
+    }
+    ~RegionLock() {
+        if (state_ == State::locked) platform::unlock_region(fd_, start_, length_);
+    }
+    RegionLock(const RegionLock&) = delete;
+    RegionLock& operator=(const RegionLock&) = delete;
+
+    bool refused() const { return state_ == State::refused; }
+
+  private:
+    int fd_;
+    std::int64_t start_;
+    std::int64_t length_;
+    State state_ = State::unlocked;
+};
+
+}  // namespace
+
+bool share_loaded() {
+    return g_share_loaded.load();
+}
+
+void detect_share() {
+    g_share_loaded.store(platform::region_locks_supported());
+}
+
+void set_share_loaded(bool loaded) {
+    g_share_loaded.store(loaded);
+}
+
+std::string join_path(std::string_view dir, std::string_view name) {
+    std::string out(dir);
+    if (out.empty() || !platform::is_path_separator(out.back())) {
+        out += dir.starts_with('/') ? '/' : '\\';
+    }
+    out += name;
+    return out;
+}
+
+bool file_exists(std::string_view path) {
+    return platform::path_exists(path);
+}
+
+SharedHandlePtr shared_open(std::string_view path, std::string_view mode, Sharing sharing,
+                            int* error) {
+    int last_error = 0;
+    for (int attempt = 1;; ++attempt) {
+        auto handle = std::make_unique<SharedHandle>();
+        if (handle->open(path, mode)) {
+            if (sharing == Sharing::deny_none || !share_loaded()) return handle;
+            auto got = platform::lock_region(handle->fd(), 0, 0, lock_kind(*handle));
+            if (got == platform::LockResult::locked) handle->file_lock_ = true;
+            if (got != platform::LockResult::held) return handle;
+            last_error = EAGAIN;  // a sharing violation: someone writes the file
+        } else {
+            last_error = handle->error();
+        }
+        if (!passing_refusal(last_error) || attempt == platform::retry_attempts) break;
+        platform::retry_wait();
+    }
+    if (error != nullptr) *error = last_error;
+    return nullptr;
+}
+
+std::size_t locked_read(void* buffer, std::size_t size, std::size_t count, SharedHandle& handle) {
+    std::int64_t position = handle.tell();
+    if (position < 0) return 0;
+    RegionLock lock(handle, position, static_cast<std::int64_t>(size * count));
+    if (lock.refused()) return 0;
+    return handle.read(buffer, size, count);
+}
+
+std::size_t locked_write(const void* buffer, std::size_t size, std::size_t count,
+                         SharedHandle& handle) {
+    std::int64_t position = handle.tell();
+    if (position < 0) return 0;
+    RegionLock lock(handle, position, static_cast<std::int64_t>(size * count));
+    if (lock.refused()) return 0;
+    return handle.write(buffer, size, count);
+}
+
+SharedFile::SharedFile(std::size_t record_size) : record_(record_size, 0) {}
+
+SharedFile::~SharedFile() {
+    close();
+}
+
+SharedHandle& SharedFile::open(std::string_view path) {
+    // `path` may be name_ itself (a reopen): build the new name first.
+    std::string name = path.starts_with('/') ? std::string(path) : platform::upper_ascii(path);
+    close();
+    name_ = std::move(name);
+    int error = 0;
+    handle_ = shared_open(name_, "r+b", Sharing::deny_none, &error);
+    if (!handle_ && error == ENOENT && platform::create_file_if_missing(name_, &error)) {
+        handle_ = shared_open(name_, "r+b", Sharing::deny_none, &error);
+    }
+    if (!handle_) fatal_error("Unable to open: %s", name_.c_str());
+    return *handle_;
+}
+
+void SharedFile::close() {
+    handle_.reset();
+}
+
+long SharedFile::record_count() const {
+    if (!handle_) return 0;
+    std::int64_t length = handle_->length();
+    if (length <= 0) return 0;
+    return static_cast<long>(length / static_cast<std::int64_t>(record_.size()));
+}
+
+void SharedFile::require_records(long minimum) const {
+    if (handle_ && record_count() < minimum) {
+        fatal_error("Possibly Corrupted Data File: %s", name_.c_str());
+    }
+}
+
+bool SharedFile::attempt(Access access, long n,
+                         const std::function<void(std::span<std::uint8_t>)>* change) {
+    if (n < 1) return false;
+    const auto size = static_cast<std::int64_t>(record_.size());
+    const std::int64_t offset = (static_cast<std::int64_t>(n) - 1) * size;
+    if (!handle_->seek(offset, SEEK_SET)) return false;
+    switch (access) {
+        case Access::read:
+            return locked_read(record_.data(), record_.size(), 1, *handle_) == 1;
+        case Access::write:
+            return locked_write(record_.data(), record_.size(), 1, *handle_) == 1;
+        case Access::update: {
+            RegionLock lock(*handle_, offset, size);
+            if (lock.refused()) return false;
+            if (handle_->read(record_.data(), record_.size(), 1) != 1) return false;
+            (*change)(record_);
+            return handle_->seek(offset, SEEK_SET) &&
+                   handle_->write(record_.data(), record_.size(), 1) == 1;
+        }
+    }
+    return false;
+}
+
+void SharedFile::access(Access access, long n,
+                        const std::function<void(std::span<std::uint8_t>)>* change) {
+    if (!handle_) return;
+    for (int reopen = 0;; ++reopen) {
+        if (attempt(access, n, change)) return;
+        if (reopen == record_reopen_limit) break;
+        open(name_);
+    }
+    const char* verb = access == Access::read    ? "read"
+                       : access == Access::write ? "write"
+                                                 : "update";
+    fatal_error("Unable to %s record %ld of %s", verb, n, name_.c_str());
+}
+
+void SharedFile::read_record(long n) {
+    access(Access::read, n, nullptr);
+}
+
+void SharedFile::write_record(long n) {
+    access(Access::write, n, nullptr);
+}
+
+void SharedFile::update_record(long n, const std::function<void(std::span<std::uint8_t>)>& change) {
+    access(Access::update, n, &change);
+}
+
+}  // namespace zelmora

@@ -1,0 +1,138 @@
+#pragma once
+// Record access to the BBS's data files while the nodes run.
+//
+// Every file is opened so that it denies nobody. Every record read or written
+// takes a region lock on exactly the bytes it touches, held for that one
+// access; a lock, or an open, that another program holds up is tried again
+// once a second (platform/retry_wait.h) for up to a minute. Nothing is
+// buffered in the process, so no stale copy of a record is ever served.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/binary_file.h"
+
+namespace zelmora {
+
+// Whether record accesses take locks. False until detect_share() finds that
+// this host's file systems accept region locks.
+bool share_loaded();
+void detect_share();
+// For tests: force the decision.
+void set_share_loaded(bool loaded);
+
+// The directory, a separator unless the directory already ends in one (or
+// when it is empty), then the name. The separator is '/' after a host path
+// and '\' otherwise.
+std::string join_path(std::string_view dir, std::string_view name);
+
+// True when the path names an existing file or directory.
+bool file_exists(std::string_view path);
+
+enum class Sharing {
+    deny_none,   // the data files: nobody is kept out by the open itself
+    deny_write,  // the attachment copy: nobody writes the file while it is open
+};
+
+class SharedHandle;
+using SharedHandlePtr = std::unique_ptr<SharedHandle>;
+
+// Opens with a mode of BinaryFile ("r+b", "w+b", "rb", "wb", ...), trying up
+// to 60 times a second apart while the open is refused for a passing reason
+// (a deny-write lock held elsewhere, too many open files, a busy or failing
+// network share). A file that does not exist, a path that is not there, or
+// any other lasting refusal ends the attempts at once. Nothing when all
+// failed; `error`, when given, receives the errno of the last attempt.
+SharedHandlePtr shared_open(std::string_view path, std::string_view mode, Sharing sharing,
+                            int* error = nullptr);
+
+// An open BBS file.
+class SharedHandle : public platform::BinaryFile {
+  public:
+    // True while the handle holds a whole-file lock for deny-write sharing;
+    // record accesses then take no locks of their own, which would punch
+    // holes into it when released.
+    bool holds_file_lock() const { return file_lock_; }
+
+  private:
+    friend SharedHandlePtr shared_open(std::string_view, std::string_view, Sharing, int*);
+    bool file_lock_ = false;
+};
+
+// Reads or writes `count` items of `size` bytes at the handle's position,
+// under a lock of exactly those bytes when share_loaded(). A lock held by
+// someone else is tried again up to 60 times a second apart; then nothing is
+// read or written and the result is 0. Otherwise the result is the number of
+// whole items transferred.
+std::size_t locked_read(void* buffer, std::size_t size, std::size_t count, SharedHandle& handle);
+std::size_t locked_write(const void* buffer, std::size_t size, std::size_t count,
+                         SharedHandle& handle);
+
+// One BBS file of fixed-size records, numbered from 1.
+class SharedFile {
+  public:
+    explicit SharedFile(std::size_t record_size);
+    ~SharedFile();
+    SharedFile(const SharedFile&) = delete;
+    SharedFile& operator=(const SharedFile&) = delete;
+
+    // Opens the file for reading and writing, creating it empty when it does
+    // not exist (an existing file is never truncated). Closes it first when
+    // open. A file that can be neither opened nor created ends the program:
+    // "Unable to open: %s".
+    SharedHandle& open(std::string_view path);
+    void close();
+    bool is_open() const { return handle_ != nullptr; }
+
+    // The path as stored for reopening: a DOS path upper-cased, a host path
+    // as given.
+    const std::string& name() const { return name_; }
+    std::size_t record_size() const { return record_.size(); }
+
+    // Whole records in the file (a partial record at the end does not count);
+    // 0 when not open.
+    long record_count() const;
+    // Ends the program with "Possibly Corrupted Data File: %s" when the open
+    // file holds fewer records.
+    void require_records(long minimum) const;
+
+    // The one record buffer: every read fills it, every write writes it.
+    std::span<std::uint8_t> record() { return record_; }
+    std::span<const std::uint8_t> record() const { return record_; }
+
+    // Record n into the buffer, and the buffer into record n (record_count()
+    // + 1 appends). Nothing happens when the file is not open. A failed
+    // access reopens the file and tries again a few times; then the program
+    // ends, naming the file and the record.
+    void read_record(long n);
+    void write_record(long n);
+
+    // Reads record n, lets `change` edit the buffer and writes it back, all
+    // under one lock of the record, so that a node's change of the record
+    // cannot fall between the read and the write and be lost. Failures are
+    // handled as by read_record.
+    void update_record(long n, const std::function<void(std::span<std::uint8_t>)>& change);
+
+    // The handle, for the few callers that stream (message texts).
+    SharedHandle* handle() { return handle_.get(); }
+
+  private:
+    enum class Access { read, write, update };
+    bool attempt(Access access, long n, const std::function<void(std::span<std::uint8_t>)>* change);
+    void access(Access access, long n, const std::function<void(std::span<std::uint8_t>)>* change);
+
+    std::vector<std::uint8_t> record_;
+    std::string name_;
+    SharedHandlePtr handle_;
+};
+
+// How many times a record access reopens the file before the program ends.
+inline constexpr int record_reopen_limit = 3;
+
+}  // namespace zelmora

@@ -1,0 +1,33 @@
+#pragma once
+// The BBS's system files: SYSDAT2.DAT names a node's main path, SYSDAT1.DAT
+// carries the board's names and its message counter.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "bbs/system_records.h"
+
+namespace zelmora {
+
+// Reads the main path named by SYSDAT2.DAT in the given directory (record
+// 1; the file is closed again). A file without a whole record ends the
+// program with "Possibly Corrupted Data File: %s".
+std::string read_node_main_path(std::string_view system_directory);
+
+// SYSDAT1.DAT record 1 as read at start-up; all zero before.
+const std::array<std::uint8_t, sysdat1_layout::size>& system_record();
+std::string bbs_name_of_system();
+std::string sysop_name_of_system();
+
+// Adds one to the board's message counter in SYSDAT1.DAT, reading the record
+// afresh and writing it back under one lock, so that what the nodes changed
+// since the start-up survives.
+void count_posted_message();
+
+// Part of the start-up (open_bbs_files): reads record 1 into memory.
+void load_system_record();
+void reset_system_record();
+
+}  // namespace zelmora

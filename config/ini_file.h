@@ -1,0 +1,80 @@
+#pragma once
+// An INI file held in memory for editing: an ordered list of sections, each
+// an ordered list of lines kept with their text as read. Comments, blank
+// lines and lines the engine does not understand survive a rewrite, and only
+// a line whose value is changed is rebuilt, so a file the sysop keeps by hand
+// comes back as he wrote it.
+//
+// Section 0 is the global section: the lines before the first header. Its
+// header "[Global]" exists only in memory; a "[GLOBAL]" header in the file is
+// merged into it and therefore not written back. A later header that matches
+// an earlier section (see IniSection::matches) is merged into that section.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/ini_section.h"
+
+namespace zelmora {
+
+class IniFile {
+  public:
+    IniFile() = default;
+    ~IniFile() { clear(); }
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+    IniFile(IniFile&&) = default;
+    IniFile& operator=(IniFile&&) = default;
+
+    // Reads the file at a DOS or host path. 0 when it was read, 1 when it
+    // cannot be opened for reading; either way the global section exists and
+    // the path is kept, so that keys can be set and the file created by save().
+    int load(std::string_view path);
+
+    // Makes the first section whose name matches current and returns its
+    // index plus 1. When none matches, appends an empty section "[" + name +
+    // "]" (so that a later save writes it), keeps the current section and
+    // returns 0.
+    int select_section(std::string_view name);
+
+    // The value of `key` in the current section, cut to `max` characters,
+    // into `value`; false (and `value` untouched) when the key is missing.
+    bool get_value(std::string_view key, std::string& value,
+                   std::size_t max = std::string::npos) const;
+
+    // Sets `key` in the current section; an empty value removes it.
+    void set_value(std::string_view key, std::string_view value);
+
+    // Removes the first line with that key from the current section.
+    void remove_key(std::string_view key);
+
+    // Writes every section back as a DOS text file. 0 when written; 1 when the
+    // file cannot be written, and then the file on disk is as it was.
+    int save();
+
+    // Forgets the path and every section.
+    void clear();
+
+    // The in-memory core, without any file: replaces the contents with the
+    // lines of a DOS text (lines end at LF, a CR before it dropped, the text
+    // ends at a Ctrl-Z), and composes the text save() writes.
+    void parse(std::string_view text);
+    std::string compose() const;
+
+    const std::string& path() const { return path_; }
+    std::size_t current_section() const { return current_; }
+    const std::vector<IniSection>& sections() const { return sections_; }
+
+  private:
+    void reset_to_global();
+    void add_line(std::string text);
+    int find_section(std::string_view name) const;
+
+    std::string path_;
+    std::vector<IniSection> sections_;
+    std::size_t current_ = 0;
+};
+
+}  // namespace zelmora

@@ -1,0 +1,208 @@
+#include "platform/binary_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/dos_path.h"
+
+namespace zelmora::platform {
+
+namespace {
+
+struct ParsedMode {
+    int flags = 0;
+    bool readable = false;
+    bool writable = false;
+};
+
+bool parse_mode(std::string_view mode, ParsedMode& out) {
+    if (mode.empty()) return false;
+    bool plus = false;
+    for (char c : mode.substr(1)) {
+        if (c == '+') {
+            plus = true;
+        } else if (c != 'b') {
+            return false;
+        }
+    }
+    switch (mode.front()) {
+        case 'r':
+            out = {plus ? O_RDWR : O_RDONLY, true, plus};
+            return true;
+        case 'w':
+            out = {(plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC, plus, true};
+            return true;
+        case 'a':
+            out = {(plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND, plus, true};
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+BinaryFile::~BinaryFile() {
+    close();
+}
+
+BinaryFile::BinaryFile(BinaryFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      readable_(other.readable_),
+      writable_(other.writable_),
+      error_(other.error_),
+      host_path_(std::move(other.host_path_)) {}
+
+BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+        readable_ = other.readable_;
+        writable_ = other.writable_;
+        error_ = other.error_;
+        host_path_ = std::move(other.host_path_);
+    }
+    return *this;
+}
+
+bool BinaryFile::open(std::string_view path, std::string_view mode) {
+    close();
+    ParsedMode parsed;
+    if (!parse_mode(mode, parsed)) {
+        error_ = EINVAL;
+        return false;
+    }
+    ResolvedPath resolved = resolve_path(path);
+    if (!resolved) {
+        error_ = ENODEV;
+        return false;
+    }
+    int fd;
+    do {
+        fd = ::open(resolved.host.c_str(), parsed.flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        error_ = errno;
+        return false;
+    }
+    // A directory opens read-only on Linux; DOS refuses it as a file.
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        error_ = EISDIR;
+        return false;
+    }
+    fd_ = fd;
+    readable_ = parsed.readable;
+    writable_ = parsed.writable;
+    error_ = 0;
+    host_path_ = std::move(resolved.host);
+    return true;
+}
+
+bool BinaryFile::close() {
+    if (fd_ < 0) return true;
+    // Linux releases the descriptor even when close fails; never retry it.
+    int rc = ::close(std::exchange(fd_, -1));
+    readable_ = writable_ = false;
+    if (rc != 0 && errno != EINTR) {
+        error_ = errno;
+        return false;
+    }
+    return true;
+}
+
+std::size_t BinaryFile::read(void* buffer, std::size_t size, std::size_t count) {
+    if (fd_ < 0 || size == 0 || count == 0) return 0;
+    std::size_t wanted = size * count;
+    std::size_t got = 0;
+    auto* out = static_cast<char*>(buffer);
+    while (got < wanted) {
+        ssize_t n = ::read(fd_, out + got, wanted - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error_ = errno;
+            break;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got / size;
+}
+
+std::size_t BinaryFile::write(const void* buffer, std::size_t size, std::size_t count) {
+    if (fd_ < 0 || size == 0 || count == 0) return 0;
+    std::size_t wanted = size * count;
+    std::size_t put = 0;
+    const auto* in = static_cast<const char*>(buffer);
+    while (put < wanted) {
+        ssize_t n = ::write(fd_, in + put, wanted - put);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error_ = errno;
+            break;
+        }
+        put += static_cast<std::size_t>(n);
+    }
+    return put / size;
+}
+
+bool BinaryFile::seek(std::int64_t offset, int whence) {
+    if (fd_ < 0) return false;
+    if (lseek(fd_, static_cast<off_t>(offset), whence) < 0) {
+        error_ = errno;
+        return false;
+    }
+    return true;
+}
+
+std::int64_t BinaryFile::tell() const {
+    if (fd_ < 0) return -1;
+    return lseek(fd_, 0, SEEK_CUR);
+}
+
+std::int64_t BinaryFile::length() const {
+    struct stat st;
+    if (fd_ < 0 || fstat(fd_, &st) != 0) return -1;
+    return st.st_size;
+}
+
+bool BinaryFile::truncate(std::int64_t length) {
+    if (fd_ < 0 || ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+        error_ = fd_ < 0 ? EBADF : errno;
+        return false;
+    }
+    return true;
+}
+
+bool BinaryFile::sync() {
+    return fd_ >= 0 && fsync(fd_) == 0;
+}
+
+bool BinaryFile::date_time(DosDateTime& out) const {
+    struct stat st;
+    if (fd_ < 0 || fstat(fd_, &st) != 0) return false;
+    out = local_date_time(st.st_mtime);
+    return true;
+}
+
+bool BinaryFile::set_date_time(const DosDateTime& when) {
+    std::optional<std::time_t> host = to_host_time(when);
+    if (fd_ < 0 || !host) return false;
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;  // DOS keeps no access time
+    times[1].tv_sec = *host;
+    times[1].tv_nsec = 0;
+    if (futimens(fd_, times) != 0) {
+        error_ = errno;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace zelmora::platform

@@ -1,0 +1,79 @@
+#pragma once
+// Binary streams over DOS or host paths.
+//
+// Nothing is buffered in the process: every read and write is a system call
+// on the file, so a record that a BBS node changed a moment ago is read as it
+// is now, and a record written here is at once visible to the nodes. The
+// files this serves hold records of 1 to 16384 bytes, where a stream buffer
+// gains nothing and could serve stale data.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+
+namespace zelmora::platform {
+
+class BinaryFile {
+  public:
+    BinaryFile() = default;
+    ~BinaryFile();
+    BinaryFile(BinaryFile&& other) noexcept;
+    BinaryFile& operator=(BinaryFile&& other) noexcept;
+    BinaryFile(const BinaryFile&) = delete;
+    BinaryFile& operator=(const BinaryFile&) = delete;
+
+    // Opens with a C library mode: "rb" read, "wb" create or truncate, "ab"
+    // append (create, never truncate), each with '+' for reading and writing
+    // as well ("r+b", "w+b", "a+b"); the 'b' may be left out or stand before
+    // the '+'. Closes an open file first. False on failure; error() tells why.
+    bool open(std::string_view path, std::string_view mode);
+
+    // Closes; false when the close reported an error (data may be lost).
+    bool close();
+
+    bool is_open() const { return fd_ >= 0; }
+    bool readable() const { return readable_; }
+    bool writable() const { return writable_; }
+
+    // errno of the last failure: ENODEV when the path's drive is not mapped,
+    // EINVAL for a mode this class does not know.
+    int error() const { return error_; }
+
+    // The host path that was opened.
+    const std::string& host_path() const { return host_path_; }
+
+    // Like fread/fwrite: the number of whole items transferred. A short read
+    // at the end of the file still moves the position past the bytes it got.
+    std::size_t read(void* buffer, std::size_t size, std::size_t count);
+    std::size_t write(const void* buffer, std::size_t size, std::size_t count);
+
+    // whence is SEEK_SET, SEEK_CUR or SEEK_END. False on failure (a negative
+    // position, a closed file).
+    bool seek(std::int64_t offset, int whence);
+    // The current position, -1 when it cannot be had.
+    std::int64_t tell() const;
+    // The file's length, -1 when it cannot be had.
+    std::int64_t length() const;
+    bool truncate(std::int64_t length);
+    // Pushes written data to the storage device.
+    bool sync();
+
+    // The file's modification time as a DOS date and time, and setting it.
+    bool date_time(DosDateTime& out) const;
+    bool set_date_time(const DosDateTime& when);
+
+    // The descriptor, for region locks.
+    int fd() const { return fd_; }
+
+  private:
+    int fd_ = -1;
+    bool readable_ = false;
+    bool writable_ = false;
+    int error_ = 0;
+    std::string host_path_;
+};
+
+}  // namespace zelmora::platform

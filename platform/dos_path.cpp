@@ -1,0 +1,357 @@
+#include "platform/dos_path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+namespace zelmora::platform {
+
+namespace {
+
+// A mapped root as the sysop wrote it and, when it exists, as the kernel
+// names it. getcwd() and /proc/self/exe give canonical paths, so telling which
+// drive holds one of them must compare against both spellings.
+struct Root {
+    std::string stated;
+    std::string canonical;
+};
+
+struct DriveMapState {
+    std::mutex mutex;
+    bool loaded = false;
+    std::array<std::optional<Root>, drive_count> roots;
+};
+
+DriveMapState& state() {
+    static DriveMapState s;
+    return s;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string host_cwd() {
+    std::string buffer(PATH_MAX, '\0');
+    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE) return "/";
+        buffer.resize(buffer.size() * 2);
+    }
+    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+    return buffer;
+}
+
+// Splits at '/' and '\'; empty components and "." are dropped, ".." removes
+// the previous component but never one of the first `floor` components.
+void push_components(std::vector<std::string>& parts, std::string_view text, std::size_t floor) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && is_path_separator(text[i]))
+            ++i;
+        std::size_t start = i;
+        while (i < text.size() && !is_path_separator(text[i]))
+            ++i;
+        std::string_view part = text.substr(start, i - start);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (parts.size() > floor) parts.pop_back();
+            continue;
+        }
+        parts.emplace_back(part);
+    }
+}
+
+// A host path without "." and "..", without doubled or trailing '/'.
+std::string normalise_host(std::string_view path) {
+    std::vector<std::string> parts;
+    push_components(parts, path, 0);
+    std::string out;
+    for (const auto& p : parts)
+        out += "/" + p;
+    return out.empty() ? "/" : out;
+}
+
+std::string join_host(const std::string& dir, std::string_view name) {
+    std::string out = dir;
+    if (out.empty() || out.back() != '/') out += '/';
+    out += name;
+    return out;
+}
+
+void load_locked(DriveMapState& s) {
+    s.roots = {};
+    const char* value = std::getenv("ZELMORA_DRIVES");
+    std::string_view map = value != nullptr ? trim(value) : std::string_view{};
+    if (map.empty()) {
+        // An unset (or blank) map gives the single drive C: on the host root.
+        s.roots[2] = Root{"/", "/"};
+        s.loaded = true;
+        return;
+    }
+    while (!map.empty()) {
+        std::size_t end = map.find(';');
+        std::string_view entry = trim(map.substr(0, end));
+        map = end == std::string_view::npos ? std::string_view{} : map.substr(end + 1);
+        // "X=/dir"; anything else is not a mapping and is skipped.
+        std::size_t equals = entry.find('=');
+        if (equals == std::string_view::npos) continue;
+        std::string_view name = trim(entry.substr(0, equals));
+        if (name.size() != 1) continue;
+        char letter = upper_ascii(name[0]);
+        if (letter < 'A' || letter > 'Z') continue;
+        std::string_view dir = trim(entry.substr(equals + 1));
+        if (dir.empty()) continue;
+        std::string stated = dir.front() == '/'
+                                 ? normalise_host(dir)
+                                 : normalise_host(host_cwd() + "/" + std::string(dir));
+        std::string canonical = stated;
+        if (char* real = realpath(stated.c_str(), nullptr)) {
+            canonical = real;
+            std::free(real);
+        }
+        s.roots[letter - 'A'] = Root{stated, canonical};
+    }
+    s.loaded = true;
+}
+
+std::array<std::optional<Root>, drive_count> roots() {
+    DriveMapState& s = state();
+    std::lock_guard lock(s.mutex);
+    if (!s.loaded) load_locked(s);
+    return s.roots;
+}
+
+// Length of `root` when it is `path` or a leading directory of it, else 0.
+std::size_t root_prefix(std::string_view path, const std::string& root) {
+    if (root == "/") return path.starts_with('/') ? 1 : 0;
+    if (!path.starts_with(root)) return 0;
+    if (path.size() != root.size() && path[root.size()] != '/') return 0;
+    return root.size();
+}
+
+// The deepest mapped drive holding `host` (normalised), with the root
+// spelling that matched.
+struct Holder {
+    int drive = -1;
+    std::string root;
+};
+
+Holder holding_drive(const std::string& host) {
+    Holder best;
+    std::size_t best_len = 0;
+    auto all = roots();
+    for (int d = 0; d < drive_count; ++d) {
+        if (!all[d]) continue;
+        for (const std::string* r : {&all[d]->stated, &all[d]->canonical}) {
+            std::size_t len = root_prefix(host, *r);
+            if (len > best_len) {
+                best_len = len;
+                best = Holder{d, *r};
+            }
+        }
+    }
+    return best;
+}
+
+// Components of `host` below `root` (host lies under root).
+std::vector<std::string> components_below(const std::string& host, const std::string& root) {
+    std::vector<std::string> parts;
+    std::size_t skip = root == "/" ? 0 : root.size();
+    push_components(parts, std::string_view(host).substr(skip), 0);
+    return parts;
+}
+
+// Appends one component to a host path, finding its name as stored.
+class Walker {
+  public:
+    Walker(std::string root, bool upper_missing)
+        : host_(std::move(root)), upper_missing_(upper_missing) {}
+
+    void add(const std::string& name) {
+        if (existing_) {
+            std::string exact = join_host(host_, name);
+            struct stat st;
+            if (lstat(exact.c_str(), &st) == 0) {
+                host_ = std::move(exact);
+                return;
+            }
+            if (std::optional<std::string> found = find_ignoring_case(name)) {
+                host_ = join_host(host_, *found);
+                return;
+            }
+            // Nothing below a missing component can exist either.
+            existing_ = false;
+        }
+        host_ = join_host(host_, upper_missing_ ? upper_ascii(name) : name);
+    }
+
+    std::string take() { return std::move(host_); }
+
+  private:
+    std::optional<std::string> find_ignoring_case(const std::string& name) const {
+        std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(host_.c_str()), closedir);
+        if (!dir) return std::nullopt;
+        std::optional<std::string> best;
+        while (dirent* entry = readdir(dir.get())) {
+            std::string_view candidate = entry->d_name;
+            if (candidate == "." || candidate == "..") continue;
+            if (!equal_ignoring_case(candidate, name)) continue;
+            if (!best || candidate < *best) best = std::string(candidate);
+        }
+        return best;
+    }
+
+    std::string host_;
+    bool upper_missing_;
+    bool existing_ = true;
+};
+
+bool is_drive_prefix(std::string_view path) {
+    if (path.size() < 2 || path[1] != ':') return false;
+    char letter = upper_ascii(path[0]);
+    return letter >= 'A' && letter <= 'Z';
+}
+
+}  // namespace
+
+std::vector<DriveMapping> drive_map() {
+    std::vector<DriveMapping> out;
+    auto all = roots();
+    for (int d = 0; d < drive_count; ++d) {
+        if (all[d]) out.push_back(DriveMapping{d, all[d]->stated});
+    }
+    return out;
+}
+
+void reload_drive_map() {
+    DriveMapState& s = state();
+    std::lock_guard lock(s.mutex);
+    load_locked(s);
+}
+
+std::optional<std::string> drive_root(int drive) {
+    if (drive < 0 || drive >= drive_count) return std::nullopt;
+    auto all = roots();
+    if (!all[drive]) return std::nullopt;
+    return all[drive]->stated;
+}
+
+int current_drive() {
+    return holding_drive(host_cwd()).drive;
+}
+
+int path_drive(std::string_view path) {
+    if (path.starts_with('/')) return -1;
+    if (is_drive_prefix(path)) return upper_ascii(path[0]) - 'A';
+    return current_drive();
+}
+
+std::size_t last_separator(std::string_view path) {
+    return path.find_last_of("\\/");
+}
+
+std::string_view file_name_part(std::string_view path) {
+    std::size_t sep = last_separator(path);
+    if (sep != std::string_view::npos) return path.substr(sep + 1);
+    if (is_drive_prefix(path)) return path.substr(2);
+    return path;
+}
+
+char upper_ascii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string upper_ascii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = upper_ascii(c);
+    return out;
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (upper_ascii(a[i]) != upper_ascii(b[i])) return false;
+    }
+    return true;
+}
+
+ResolvedPath resolve_path(std::string_view path) {
+    if (path.empty()) return ResolvedPath{true, ""};
+
+    std::string root;
+    std::vector<std::string> parts;
+    bool dos = true;
+
+    if (path.front() == '/') {
+        root = "/";
+        dos = false;
+        push_components(parts, path, 0);
+    } else {
+        int drive;
+        std::string_view rest = path;
+        if (is_drive_prefix(path)) {
+            drive = upper_ascii(path[0]) - 'A';
+            rest = path.substr(2);
+        } else {
+            drive = current_drive();
+        }
+        std::string cwd = host_cwd();
+        Holder here = holding_drive(cwd);
+        if (drive < 0) {
+            // No mapped drive holds the current directory: a relative path
+            // still means the current directory, bounded by the host root.
+            if (!rest.empty() && is_path_separator(rest.front())) return ResolvedPath{};
+            root = "/";
+            push_components(parts, cwd, 0);
+        } else {
+            std::optional<std::string> mapped = drive_root(drive);
+            if (!mapped) return ResolvedPath{};
+            root = *mapped;
+            bool from_root = !rest.empty() && is_path_separator(rest.front());
+            if (!from_root && here.drive == drive) {
+                // Relative to the current directory, which lies on this drive.
+                root = here.root;
+                parts = components_below(normalise_host(cwd), here.root);
+            }
+        }
+        push_components(parts, rest, 0);
+    }
+
+    Walker walker(root, dos);
+    for (const auto& part : parts)
+        walker.add(part);
+    return ResolvedPath{true, walker.take()};
+}
+
+std::string to_dos_path(std::string_view host_path) {
+    if (!host_path.starts_with('/')) return std::string(host_path);
+    bool trailing = host_path.size() > 1 && host_path.back() == '/';
+    std::string host = normalise_host(host_path);
+    Holder holder = holding_drive(host);
+    if (holder.drive < 0) return std::string(host_path);
+    std::string out;
+    out += static_cast<char>('A' + holder.drive);
+    out += ":\\";
+    bool first = true;
+    for (const auto& part : components_below(host, holder.root)) {
+        if (!first) out += '\\';
+        out += part;
+        first = false;
+    }
+    if (trailing && out.back() != '\\') out += '\\';
+    return out;
+}
+
+}  // namespace zelmora::platform

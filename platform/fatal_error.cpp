@@ -1,0 +1,70 @@
+#include "platform/fatal_error.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace zelmora::platform {
+
+namespace {
+std::atomic<FatalErrorHandler> g_handler{plain_fatal_error_handler};
+// Set while a handler runs: a handler that fails fatally itself (a box that
+// cannot be drawn) falls back to the plain form instead of recursing.
+std::atomic<bool> g_reporting{false};
+}  // namespace
+
+void set_fatal_error_handler(FatalErrorHandler handler) {
+    g_handler.store(handler != nullptr ? handler : plain_fatal_error_handler);
+}
+
+void reset_fatal_error_handler() {
+    g_handler.store(plain_fatal_error_handler);
+}
+
+FatalErrorHandler fatal_error_handler() {
+    return g_handler.load();
+}
+
+void plain_fatal_error_handler(const char* message) {
+    std::size_t length = std::strlen(message);
+    if (length > plain_fatal_message_limit) length = plain_fatal_message_limit;
+    std::fwrite(message, 1, length, stdout);
+    if (length == 0 || message[length - 1] != '\n') std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace zelmora::platform
+
+namespace zelmora {
+
+namespace {
+
+[[noreturn]] void report(const char* message) {
+    platform::FatalErrorHandler handler = platform::fatal_error_handler();
+    if (platform::g_reporting.exchange(true)) handler = platform::plain_fatal_error_handler;
+    struct Reset {
+        ~Reset() { platform::g_reporting.store(false); }
+    } reset;
+    handler(message);
+    std::exit(1);
+}
+
+}  // namespace
+
+void vfatal_error(const char* format, std::va_list args) {
+    char message[platform::fatal_message_capacity];
+    std::vsnprintf(message, sizeof message, format, args);
+    report(message);
+}
+
+void fatal_error(const char* format, ...) {
+    char message[platform::fatal_message_capacity];
+    std::va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    report(message);
+}
+
+}  // namespace zelmora

@@ -1,0 +1,131 @@
+#include "platform/file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/dos_path.h"
+
+namespace zelmora::platform {
+
+namespace {
+
+std::optional<std::string> host(std::string_view path) {
+    ResolvedPath resolved = resolve_path(path);
+    if (!resolved || resolved.host.empty()) return std::nullopt;
+    return std::move(resolved.host);
+}
+
+}  // namespace
+
+bool path_exists(std::string_view path) {
+    auto h = host(path);
+    return h && access(h->c_str(), F_OK) == 0;
+}
+
+std::optional<FileStatus> file_status(std::string_view path) {
+    auto h = host(path);
+    struct stat st;
+    if (!h || stat(h->c_str(), &st) != 0) return std::nullopt;
+    return FileStatus{S_ISDIR(st.st_mode), static_cast<std::int64_t>(st.st_size),
+                      local_date_time(st.st_mtime)};
+}
+
+bool is_directory(std::string_view path) {
+    auto status = file_status(path);
+    return status && status->is_directory;
+}
+
+std::optional<DosDateTime> file_date_time(std::string_view path) {
+    auto status = file_status(path);
+    if (!status) return std::nullopt;
+    return status->modified;
+}
+
+bool set_file_date_time(std::string_view path, const DosDateTime& when) {
+    auto h = host(path);
+    std::optional<std::time_t> t = to_host_time(when);
+    if (!h || !t) return false;
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = *t;
+    times[1].tv_nsec = 0;
+    return utimensat(AT_FDCWD, h->c_str(), times, 0) == 0;
+}
+
+bool remove_file(std::string_view path) {
+    auto h = host(path);
+    return h && unlink(h->c_str()) == 0;
+}
+
+bool make_directory(std::string_view path) {
+    auto h = host(path);
+    return h && mkdir(h->c_str(), 0777) == 0;
+}
+
+bool create_file_if_missing(std::string_view path, int* error) {
+    auto report = [error](int e) {
+        if (error != nullptr) *error = e;
+        return false;
+    };
+    ResolvedPath resolved = resolve_path(path);
+    if (!resolved) return report(ENODEV);
+    if (resolved.host.empty()) return report(ENOENT);
+    // O_EXCL: a node that creates the file at the same moment keeps what it
+    // wrote; this never truncates.
+    int fd = ::open(resolved.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    if (errno != EEXIST) return report(errno);
+    struct stat st;
+    if (stat(resolved.host.c_str(), &st) != 0) return report(errno);
+    if (S_ISDIR(st.st_mode)) return report(EISDIR);
+    return true;
+}
+
+std::string current_directory() {
+    std::string buffer(PATH_MAX, '\0');
+    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE) return "/";
+        buffer.resize(buffer.size() * 2);
+    }
+    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+    return buffer;
+}
+
+std::string program_path() {
+    std::string buffer(PATH_MAX, '\0');
+    for (;;) {
+        ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) return {};
+        if (static_cast<std::size_t>(n) < buffer.size()) {
+            buffer.resize(static_cast<std::size_t>(n));
+            return buffer;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::vector<std::string> search_path_directories() {
+    std::vector<std::string> out;
+    const char* value = std::getenv("PATH");
+    if (value == nullptr) return out;
+    std::string_view rest = value;
+    for (;;) {
+        std::size_t colon = rest.find(':');
+        std::string_view entry = rest.substr(0, colon);
+        out.emplace_back(entry.empty() ? "." : entry);
+        if (colon == std::string_view::npos) break;
+        rest.remove_prefix(colon + 1);
+    }
+    return out;
+}
+
+}  // namespace zelmora::platform

@@ -1,0 +1,49 @@
+#pragma once
+// File and directory services over DOS or host paths (see dos_path.h).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace zelmora::platform {
+
+// True when the path names an existing file or directory.
+bool path_exists(std::string_view path);
+
+struct FileStatus {
+    bool is_directory = false;
+    std::int64_t size = 0;
+    DosDateTime modified;  // the DOS date and time of the file
+};
+
+// The status of an existing file or directory; nothing when it cannot be had.
+std::optional<FileStatus> file_status(std::string_view path);
+bool is_directory(std::string_view path);
+
+// The DOS date and time of a file, and setting it.
+std::optional<DosDateTime> file_date_time(std::string_view path);
+bool set_file_date_time(std::string_view path, const DosDateTime& when);
+
+// Removes a file (not a directory).
+bool remove_file(std::string_view path);
+// Creates one directory (its name upper-cased, as for every name created).
+bool make_directory(std::string_view path);
+
+// Creates an empty file when none of that name exists; an existing file is
+// left exactly as it is. True when the file exists afterwards; otherwise
+// *error (when given) receives the errno.
+bool create_file_if_missing(std::string_view path, int* error = nullptr);
+
+// The host's current directory.
+std::string current_directory();
+// The host path of the running executable.
+std::string program_path();
+// The directories of the host's PATH, in order; empty entries are the
+// current directory, as the shell takes them.
+std::vector<std::string> search_path_directories();
+
+}  // namespace zelmora::platform

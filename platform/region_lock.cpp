@@ -1,0 +1,69 @@
+#include "platform/region_lock.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+namespace zelmora::platform {
+
+namespace {
+
+struct flock region(short type, std::int64_t start, std::int64_t length) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = static_cast<off_t>(start);
+    lock.l_len = static_cast<off_t>(length);
+    lock.l_pid = 0;  // must be 0 for open-file-description locks
+    return lock;
+}
+
+int temporary_file() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string base = dir != nullptr && *dir != '\0' ? dir : "/tmp";
+    int fd = ::open(base.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    // Some file systems refuse O_TMPFILE: a named file, removed at once.
+    std::string name = base + "/zelmora-lock-XXXXXX";
+    fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) unlink(name.c_str());
+    return fd;
+}
+
+}  // namespace
+
+LockResult lock_region(int fd, std::int64_t start, std::int64_t length, LockKind kind) {
+    struct flock lock = region(kind == LockKind::write ? F_WRLCK : F_RDLCK, start, length);
+    for (;;) {
+        if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return LockResult::locked;
+        if (errno == EINTR) continue;
+        // POSIX allows either code for a lock held elsewhere.
+        if (errno == EAGAIN || errno == EACCES) return LockResult::held;
+        // ENOLCK (a network file system without a lock service), EINVAL,
+        // EOPNOTSUPP: this file cannot be locked at all, and waiting will not
+        // change that.
+        return LockResult::unsupported;
+    }
+}
+
+bool unlock_region(int fd, std::int64_t start, std::int64_t length) {
+    struct flock lock = region(F_UNLCK, start, length);
+    for (;;) {
+        if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
+
+bool region_locks_supported() {
+    int fd = temporary_file();
+    if (fd < 0) return false;
+    bool ok = lock_region(fd, 0, 1, LockKind::write) == LockResult::locked;
+    if (ok) unlock_region(fd, 0, 1);
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace zelmora::platform

@@ -1,0 +1,21 @@
+#pragma once
+// A request from outside (SIGTERM, SIGHUP) to end the program.
+//
+// The signal only sets a flag; the work loops look at it between records, so
+// the record being written is finished and the files are closed properly, and
+// the program then ends with exit code 1. Waits for a key or a second wake up
+// at once when the request comes in.
+
+namespace zelmora::platform {
+
+bool stop_requested();
+// Safe to call from a signal handler.
+void request_stop();
+// Tests only.
+void clear_stop_request();
+
+// Ends the program for a stop request: std::exit(1), so the exit handlers
+// (terminal restore, files) run.
+[[noreturn]] void end_for_stop_request();
+
+}  // namespace zelmora::platform

@@ -1,0 +1,328 @@
+#include "platform/terminal_renderer.h"
+
+#ifndef _XOPEN_SOURCE_EXTENDED
+#define _XOPEN_SOURCE_EXTENDED 1
+#endif
+#include <curses.h>
+#include <langinfo.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <mutex>
+
+#include "platform/cp437.h"
+#include "platform/cursor.h"
+#include "platform/headless.h"
+#include "platform/signals.h"
+#include "platform/terminal_colours.h"
+#include "platform/video_memory.h"
+#include "platform/wait_hook.h"
+
+// term.h defines macros for every capability name (lines, columns, ...);
+// none of them is wanted here.
+#undef lines
+#undef columns
+
+namespace zelmora::platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int cell_count = screen_columns * screen_rows;
+// A value no cell can have (character | attribute << 8 fits 16 bits).
+constexpr std::uint32_t unknown_cell = 0xFFFFFFFF;
+
+struct Session {
+    SCREEN* screen = nullptr;
+    ColourDepth depth = ColourDepth::None;
+    std::array<wchar_t, 256> glyphs{};
+    std::array<std::uint32_t, cell_count> shown{};
+    int rows = 0;
+    int cols = 0;
+    int cursor_state = -1;  // what curs_set was last given
+    Clock::time_point last_frame{};
+};
+
+std::mutex g_mutex;  // every ncurses call, and the session
+Session* g_session = nullptr;
+std::atomic<bool> g_active{false};
+bool g_failed = false;
+bool g_exit_handler = false;
+
+// Terminfo strings may carry padding ("$<5>"), which only tputs understands;
+// the rescue writes bytes raw, so it is cut out.
+std::string without_padding(const char* s) {
+    std::string out;
+    for (; *s; ++s) {
+        if (s[0] == '$' && s[1] == '<') {
+            const char* end = std::strchr(s, '>');
+            if (end) {
+                s = end;
+                continue;
+            }
+        }
+        out.push_back(*s);
+    }
+    return out;
+}
+
+std::string capability(const char* name) {
+    char* value = tigetstr(const_cast<char*>(name));
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+    return without_padding(value);
+}
+
+// What each code page 437 byte shows as here. A UTF-8 terminal gets the real
+// glyph; any locale that cannot encode it, or a glyph the C library thinks is
+// not one column wide, gets a plain ASCII stand-in so the columns never slip.
+void build_glyphs(Session& s) {
+    std::mbstate_t state{};
+    char bytes[MB_LEN_MAX];
+    for (int ch = 0; ch < 256; ++ch) {
+        const auto u = static_cast<wchar_t>(cp437_to_unicode(static_cast<std::uint8_t>(ch)));
+        state = {};
+        const bool encodable = std::wcrtomb(bytes, u, &state) != static_cast<std::size_t>(-1);
+        if (encodable && wcwidth(u) == 1) {
+            s.glyphs[ch] = u;
+            continue;
+        }
+        wchar_t stand_in = '?';
+        if (u >= 0x2500 && u <= 0x257F) {
+            // Box drawing: lines and corners.
+            static constexpr std::wstring_view horizontal = L"\u2500\u2550";
+            static constexpr std::wstring_view vertical = L"\u2502\u2551";
+            stand_in = horizontal.find(u) != std::wstring_view::npos ? L'-'
+                       : vertical.find(u) != std::wstring_view::npos ? L'|'
+                                                                     : L'+';
+        } else if (u >= 0x2580 && u <= 0x25A0) {
+            stand_in = '#';  // blocks and shades
+        } else if (u == 0x00A0) {
+            stand_in = ' ';
+        }
+        s.glyphs[ch] = stand_in;
+    }
+}
+
+void init_colours(Session& s) {
+    if (!has_colors() || start_color() == ERR) {
+        s.depth = ColourDepth::None;
+        return;
+    }
+    s.depth = colour_depth_for(COLORS, COLOR_PAIRS);
+    const int pairs = colour_pairs_needed(s.depth);
+    if (s.depth == ColourDepth::Sixteen) {
+        for (int p = 1; p <= pairs; ++p)
+            init_pair(p, (p - 1) % 16, (p - 1) / 16);
+    } else if (s.depth == ColourDepth::Eight) {
+        for (int p = 1; p <= pairs; ++p)
+            init_pair(p, p % 8, p / 8);
+    }
+}
+
+void draw_cell(Session& s, int index, std::uint32_t value) {
+    const auto ch = static_cast<std::uint8_t>(value & 0xFF);
+    const auto attr = static_cast<std::uint8_t>(value >> 8);
+    const CellLook look = cell_look(s.depth, attr);
+    wchar_t text[2] = {look.blank ? L' ' : s.glyphs[ch], 0};
+    attr_t attrs = A_NORMAL;
+    if (look.bold) attrs |= A_BOLD;
+    if (look.reverse) attrs |= A_REVERSE;
+    cchar_t cell;
+    setcchar(&cell, text, attrs, static_cast<short>(look.pair), nullptr);
+    // The n-string form never moves the cursor or wraps, so the bottom-right
+    // cell is as safe to write as any other.
+    mvwadd_wchnstr(stdscr, index / screen_columns, index % screen_columns, &cell, 1);
+}
+
+void place_cursor(Session& s) {
+    const int column = cursor_column() - 1;
+    const int row = cursor_row() - 1;
+    const bool visible = cursor_shown() && column < s.cols && row < s.rows;
+    const int state = visible ? 1 : 0;
+    if (state != s.cursor_state) {
+        curs_set(state);
+        s.cursor_state = state;
+    }
+    if (visible) wmove(stdscr, row, column);
+}
+
+// Caller holds g_mutex.
+void draw_frame(Session& s) {
+    std::array<std::uint8_t, video_bytes> frame;
+    {
+        std::lock_guard video(video_mutex());
+        std::memcpy(frame.data(), video_memory(colour_segment), video_bytes);
+    }
+    int rows = 0;
+    int cols = 0;
+    getmaxyx(stdscr, rows, cols);
+    if (rows != s.rows || cols != s.cols) {
+        s.rows = rows;
+        s.cols = cols;
+        s.shown.fill(unknown_cell);
+    }
+    const int visible_rows = rows < screen_rows ? rows : screen_rows;
+    const int visible_cols = cols < screen_columns ? cols : screen_columns;
+    for (int r = 0; r < visible_rows; ++r) {
+        for (int c = 0; c < visible_cols; ++c) {
+            const int index = r * screen_columns + c;
+            const std::uint32_t value = frame[index * 2] | (frame[index * 2 + 1] << 8);
+            if (s.shown[index] == value) continue;
+            draw_cell(s, index, value);
+            s.shown[index] = value;
+        }
+    }
+    place_cursor(s);
+    wnoutrefresh(stdscr);
+    doupdate();
+    s.last_frame = Clock::now();
+}
+
+void flush_before_wait() {
+    flush_screen();
+}
+
+void stop_at_exit() {
+    stop_console();
+}
+
+}  // namespace
+
+bool start_console() {
+    if (g_active.load()) return true;
+    if (is_headless()) return false;
+    std::lock_guard lock(g_mutex);
+    if (g_session != nullptr) return true;
+    if (g_failed) return false;
+
+    install_signal_handlers();
+    // The program's own text is code page 437; the locale only decides how
+    // the terminal is spoken to.
+    std::setlocale(LC_CTYPE, "");
+
+    termios saved{};
+    const bool have_modes = tcgetattr(STDOUT_FILENO, &saved) == 0;
+
+    // ncurses leaves the input file alone until asked to read; the keyboard
+    // reads standard input itself (console_input.cpp).
+    SCREEN* screen = newterm(nullptr, stdout, stdin);
+    if (screen == nullptr) {
+        g_failed = true;
+        const char* term = std::getenv("TERM");
+        std::fprintf(stderr,
+                     "Zelmora: cannot drive the terminal \"%s\"; running without a screen\n",
+                     term ? term : "");
+        become_headless();
+        return false;
+    }
+    auto* s = new Session;
+    s->screen = screen;
+    raw();  // Ctrl-C is a key here (Ctrl-Break), not a signal
+    noecho();
+    nonl();  // Enter stays CR (13), Ctrl-J stays LF (10)
+    meta(stdscr, TRUE);
+    intrflush(stdscr, FALSE);
+    leaveok(stdscr, FALSE);
+    scrollok(stdscr, FALSE);
+    init_colours(*s);
+    build_glyphs(*s);
+    s->shown.fill(unknown_cell);
+    getmaxyx(stdscr, s->rows, s->cols);
+
+    if (have_modes) {
+        const std::string restore = capability("sgr0") + capability("cnorm") + capability("rmcup");
+        arm_terminal_rescue(STDOUT_FILENO, saved, restore);
+    }
+    if (before_wait_hook() == nullptr) set_before_wait_hook(flush_before_wait);
+    if (!g_exit_handler) {
+        g_exit_handler = true;
+        std::atexit(stop_at_exit);
+    }
+    g_session = s;
+    draw_frame(*s);
+    g_active.store(true);
+    return true;
+}
+
+void stop_console() {
+    if (!g_active.load()) return;
+    std::lock_guard lock(g_mutex);
+    Session* s = g_session;
+    if (s == nullptr) return;
+    g_active.store(false);
+    draw_frame(*s);
+    curs_set(1);
+    endwin();
+    delscreen(s->screen);
+    disarm_terminal_rescue();
+    if (before_wait_hook() == flush_before_wait) set_before_wait_hook(nullptr);
+    g_session = nullptr;
+    delete s;
+}
+
+bool console_active() {
+    return g_active.load();
+}
+
+void flush_screen() {
+    if (!g_active.load() && !start_console()) return;
+    std::lock_guard lock(g_mutex);
+    if (g_session != nullptr) draw_frame(*g_session);
+}
+
+void flush_screen_if_due() {
+    if (!g_active.load() && !start_console()) return;
+    std::lock_guard lock(g_mutex);
+    if (g_session == nullptr) return;
+    if (Clock::now() - g_session->last_frame < std::chrono::milliseconds(frame_interval_ms)) return;
+    draw_frame(*g_session);
+}
+
+void show_timer_cells() {
+    if (!g_active.load()) return;
+    std::lock_guard lock(g_mutex);
+    Session* s = g_session;
+    std::array<int, 16> cells;
+    std::array<std::uint32_t, 16> values;
+    int n = 0;
+    {
+        std::lock_guard video(video_mutex());
+        n = take_timer_cells(cells.data(), static_cast<int>(cells.size()));
+        const std::uint8_t* memory = video_memory(colour_segment);
+        for (int i = 0; i < n; ++i) {
+            values[i] = memory[cells[i] * 2] | (memory[cells[i] * 2 + 1] << 8);
+        }
+    }
+    if (s == nullptr || n == 0) return;
+    bool drawn = false;
+    for (int i = 0; i < n; ++i) {
+        const int index = cells[i];
+        if (index / screen_columns >= s->rows || index % screen_columns >= s->cols) continue;
+        if (s->shown[index] == values[i]) continue;
+        draw_cell(*s, index, values[i]);
+        s->shown[index] = values[i];
+        drawn = true;
+    }
+    if (!drawn) return;
+    place_cursor(*s);
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+std::string terminfo_string(const char* name) {
+    if (!g_active.load()) return {};
+    std::lock_guard lock(g_mutex);
+    if (g_session == nullptr) return {};
+    return capability(name);
+}
+
+}  // namespace zelmora::platform

@@ -1,0 +1,137 @@
+// The command line as a sysop meets it: the real binary, started from a batch
+// file (no terminal) with its output compared byte for byte, and in a
+// terminal read back through a terminal emulator.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/terminal_session.h"
+
+namespace zelmora {
+namespace {
+
+// A fresh working directory, to show that nothing is written into it.
+class ScratchDirectory {
+  public:
+    ScratchDirectory() {
+        char name[] = "/tmp/zelmora-app-XXXXXX";
+        if (mkdtemp(name)) path_ = name;
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    const std::string& path() const { return path_; }
+    bool empty() const { return std::filesystem::is_empty(path_); }
+
+  private:
+    std::string path_;
+};
+
+// zelmora with `args`, headless, in `directory`.
+test::ProcessResult run_zelmora(const std::vector<std::string>& args,
+                                const ScratchDirectory& directory) {
+    std::vector<std::string> argv = {"/usr/bin/env", "-C", directory.path(), ZELMORA_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return test::run_without_terminal(argv);
+}
+
+const std::string usage =
+    "\n * Zelmora/TriBBS v10.0.1.2  Automated subscription renewal reminder.\n"
+    "   Native Linux edition.\n"
+    "---------------------------------------------------------------------------\n"
+    "Usage: ZELMORA [fpath] [switches]\n"
+    "\n"
+    "[fpath]    Use configuration file specified by \"[fpath]\".  If filename\n"
+    "           is omitted from \"[fpath]\", Zelmora will look for \n"
+    "           \"ZELMORA.INI\" in path specified by \"[fpath]\".\n"
+    "\n"
+    "[switches]\n"
+    "\n"
+    "\t-?         This help.\n"
+    "\t-S         Run setup.\n"
+    "\t-1         Initial run - this is only used the first time Zelmora\n"
+    "\t           is run.  It will post reminders to all expiring users\n"
+    "\t           regardless of when they last logged on.\n"
+    "\t-F         Fake run - Do everything except physically write files.\n"
+    "\t-#<conf#>  Conference number in which to post e-mail notices in (over-\n"
+    "\t           rides .INI conference setting).\n"
+    "\t-L<lang#>  Language number (in LANGUAGE.MNU) which the logon bulletins\n"
+    "\t           use (overrides .INI language setting).\n"
+    "\t-M         Disable multitasker awareness.\n";
+
+TEST(CommandLine, UsageTextByteForByte) {
+    const std::vector<std::vector<std::string>> asks = {
+        {"-?"}, {"?"}, {"/?"}, {"MY.INI", "?"}, {"-F", "-?", "-S"}};
+    for (const auto& args : asks) {
+        ScratchDirectory dir;
+        ASSERT_FALSE(dir.path().empty());
+        const auto result = run_zelmora(args, dir);
+        EXPECT_EQ(result.exit_code, 1) << args.front();
+        EXPECT_EQ(result.out, usage) << args.front();
+        EXPECT_EQ(result.err, "") << args.front();
+        EXPECT_TRUE(dir.empty()) << args.front();
+    }
+}
+
+TEST(CommandLine, ErrorsAreOneLineOnStandardErrorAndExitOne) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"-Q"}, "Invalid parameter - Q\n"},
+        {{"-S-F"}, "Syntax Error - -F\n"},
+        {{"-L"}, "Missing data for switch - L\n"},
+        {{"MY.INI", "-F", "-L"}, "Missing data for switch - L\n"},
+        {{"-#5"}, "Invalid parameter - #5\n"},
+        {{"-?", "-Q"}, "Invalid parameter - Q\n"},  // the error wins over the help
+    };
+    for (const Case& c : cases) {
+        ScratchDirectory dir;
+        ASSERT_FALSE(dir.path().empty());
+        const auto result = run_zelmora(c.args, dir);
+        EXPECT_EQ(result.exit_code, 1) << c.args.front();
+        EXPECT_EQ(result.err, c.message) << c.args.front();
+        EXPECT_EQ(result.out, "") << c.args.front();
+        EXPECT_TRUE(dir.empty()) << c.args.front();
+    }
+}
+
+// In a terminal the text arrives as the sysop reads it: line by line from the
+// top, tabs at every eighth column.
+TEST(CommandLine, UsageTextOnATerminal) {
+    test::TerminalSession session({ZELMORA_BINARY, "-?"});
+    ASSERT_EQ(session.wait_exit(), 1);
+
+    std::vector<std::string> expected;
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) {
+        std::string shown;
+        for (char c : line) {
+            if (c == '\t')
+                shown.append(8 - shown.size() % 8, ' ');
+            else
+                shown += c;
+        }
+        shown.erase(shown.find_last_not_of(' ') + 1);  // a screen row has no end
+        expected.push_back(shown);
+    }
+    ASSERT_LE(expected.size(), 25u);
+    for (std::size_t row = 0; row < expected.size(); ++row) {
+        std::string text = session.row_text(static_cast<int>(row));
+        text.erase(text.find_last_not_of(' ') + 1);
+        EXPECT_EQ(text, expected[row]) << "row " << row;
+    }
+}
+
+}  // namespace
+}  // namespace zelmora

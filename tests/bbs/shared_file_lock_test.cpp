@@ -1,0 +1,204 @@
+// Record locks as another program on the same machine sees them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "bbs/shared_file.h"
+#include "platform/fatal_error.h"
+#include "platform/retry_wait.h"
+#include "platform/wait_hook.h"
+#include "tests/bbs/shared_file_lock_holder.h"
+#include "tests/platform/scratch_tree.h"
+
+namespace zelmora {
+namespace {
+
+using bbs_testing::LockHolder;
+using platform_testing::DriveMapScope;
+using platform_testing::ScratchTree;
+
+constexpr std::int64_t size = 1024;
+
+// The wait hook counts the waits and, on the chosen one, has the other
+// program let go of its lock; the release is answered before the hook
+// returns, so the next attempt is sure to find the record free.
+int g_waits = 0;
+int g_release_at = 0;
+LockHolder* g_holder = nullptr;
+std::int64_t g_release_start = 0;
+std::string g_fatal;
+
+void on_wait() {
+    if (++g_waits == g_release_at && g_holder != nullptr) {
+        g_holder->unlock(g_release_start, size);
+    }
+}
+
+[[noreturn]] void throw_fatal(const char* message) {
+    g_fatal = message;
+    throw std::runtime_error(message);
+}
+
+class SharedFileLocks : public ::testing::Test {
+  protected:
+    SharedFileLocks() : drives_("C=" + t_.root()) {
+        std::string users;
+        for (char c : {'1', '2', '3'})
+            users += std::string(size, c);
+        t_.put("tribbs/mwork/users.dat", users);
+        node_ = std::make_unique<LockHolder>(t_.path("tribbs/mwork/users.dat"));
+        g_waits = 0;
+        g_release_at = 0;
+        g_holder = node_.get();
+        g_fatal.clear();
+        platform::set_before_wait_hook(on_wait);
+        platform::set_retry_interval(std::chrono::milliseconds(1));
+        platform::set_fatal_error_handler(throw_fatal);
+        set_share_loaded(true);
+        users_.open("C:\\TRIBBS\\MWORK\\USERS.DAT");
+    }
+    ~SharedFileLocks() override {
+        g_holder = nullptr;
+        platform::set_before_wait_hook(nullptr);
+        platform::reset_retry_interval();
+        platform::reset_fatal_error_handler();
+        set_share_loaded(false);
+    }
+    static std::int64_t at(long record) { return (record - 1) * size; }
+    char first_byte() const { return static_cast<char>(users_.record()[0]); }
+
+    ScratchTree t_;
+    DriveMapScope drives_;
+    std::unique_ptr<LockHolder> node_;
+    SharedFile users_{size};
+};
+
+TEST_F(SharedFileLocks, AReadWaitsForANodesLockAndSucceedsOnceItIsReleased) {
+    ASSERT_TRUE(node_->lock(at(2), size));
+    g_release_at = 3;
+    g_release_start = at(2);
+    users_.read_record(2);
+    EXPECT_EQ(first_byte(), '2');
+    EXPECT_EQ(g_waits, 3);
+}
+
+TEST_F(SharedFileLocks, AReadOrWriteGivesUpAfterSixtyAttempts) {
+    ASSERT_TRUE(node_->lock(at(2), size));
+    SharedHandle& handle = *users_.handle();
+    char buffer[size];
+    std::memset(buffer, 'x', sizeof buffer);
+    ASSERT_TRUE(handle.seek(at(2), SEEK_SET));
+    EXPECT_EQ(locked_read(buffer, size, 1, handle), 0u);
+    EXPECT_EQ(g_waits, platform::retry_attempts - 1);
+    EXPECT_EQ(buffer[0], 'x');
+    ASSERT_TRUE(handle.seek(at(2), SEEK_SET));
+    EXPECT_EQ(locked_write(buffer, size, 1, handle), 0u);
+    EXPECT_EQ(t_.get("tribbs/mwork/users.dat").substr(at(2), 1), "2");
+    // Even one byte of overlap is a conflict.
+    ASSERT_TRUE(handle.seek(at(2) - 1, SEEK_SET));
+    EXPECT_EQ(locked_read(buffer, 2, 1, handle), 0u);
+}
+
+TEST_F(SharedFileLocks, OtherRecordsAreNotHeldUp) {
+    ASSERT_TRUE(node_->lock(at(2), size));
+    users_.read_record(1);
+    EXPECT_EQ(first_byte(), '1');
+    users_.read_record(3);
+    users_.write_record(3);
+    users_.write_record(4);
+    EXPECT_EQ(users_.record_count(), 4);
+    EXPECT_EQ(g_waits, 0);
+}
+
+TEST_F(SharedFileLocks, ARecordWeHoldCannotBeLockedByAnotherProgram) {
+    bool checked = false;
+    users_.update_record(2, [&](std::span<std::uint8_t> record) {
+        EXPECT_FALSE(node_->lock(at(2), size));
+        EXPECT_FALSE(node_->lock(at(2) + size - 1, 1));
+        EXPECT_TRUE(node_->lock(at(1), size));
+        EXPECT_TRUE(node_->lock(at(3), size));
+        node_->unlock(0, 0);
+        record[0] = 'U';
+        checked = true;
+    });
+    ASSERT_TRUE(checked);
+    // Released afterwards, with the change on disk.
+    EXPECT_TRUE(node_->lock(at(2), size));
+    EXPECT_EQ(t_.get("tribbs/mwork/users.dat")[at(2)], 'U');
+}
+
+TEST_F(SharedFileLocks, AWriteReleasesExactlyTheBytesItLocked) {
+    ASSERT_TRUE(node_->lock(at(1), size));
+    users_.read_record(3);
+    users_.record()[0] = 'W';
+    users_.write_record(2);
+    EXPECT_TRUE(node_->lock(at(2), size));
+    EXPECT_EQ(t_.get("tribbs/mwork/users.dat")[at(2)], 'W');
+    EXPECT_EQ(g_waits, 0);
+}
+
+TEST_F(SharedFileLocks, AnUpdateWaitsForTheRecordToo) {
+    ASSERT_TRUE(node_->lock(at(3), size));
+    g_release_at = 1;
+    g_release_start = at(3);
+    users_.update_record(3, [](std::span<std::uint8_t> record) { record[1] = '!'; });
+    EXPECT_EQ(g_waits, 1);
+    EXPECT_EQ(t_.get("tribbs/mwork/users.dat").substr(at(3), 3), "3!3");
+}
+
+TEST_F(SharedFileLocks, ARecordHeldForeverEndsTheRunAfterAFewReopens) {
+    ASSERT_TRUE(node_->lock(at(2), size));
+    EXPECT_THROW(users_.read_record(2), std::runtime_error);
+    EXPECT_EQ(g_fatal, "Unable to read record 2 of C:\\TRIBBS\\MWORK\\USERS.DAT");
+    EXPECT_EQ(g_waits, (record_reopen_limit + 1) * (platform::retry_attempts - 1));
+}
+
+TEST_F(SharedFileLocks, WithoutFileSharingNoLockIsRequested) {
+    set_share_loaded(false);
+    ASSERT_TRUE(node_->lock(at(2), size));
+    users_.read_record(2);
+    EXPECT_EQ(first_byte(), '2');
+    users_.update_record(2, [](std::span<std::uint8_t> record) { record[0] = 'n'; });
+    EXPECT_EQ(t_.get("tribbs/mwork/users.dat")[at(2)], 'n');
+    EXPECT_EQ(g_waits, 0);
+}
+
+TEST_F(SharedFileLocks, DenyWriteKeepsWritersOutForAsLongAsTheFileIsOpen) {
+    ASSERT_TRUE(node_->lock(at(3), 1));
+    int error = 0;
+    EXPECT_EQ(shared_open("C:\\TRIBBS\\MWORK\\USERS.DAT", "rb", Sharing::deny_write, &error),
+              nullptr);
+    EXPECT_EQ(error, EAGAIN);
+    EXPECT_EQ(g_waits, platform::retry_attempts - 1);
+    ASSERT_TRUE(node_->unlock(at(3), 1));
+
+    auto source = shared_open("C:\\TRIBBS\\MWORK\\USERS.DAT", "rb", Sharing::deny_write);
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->holds_file_lock());
+    EXPECT_FALSE(node_->lock(at(3), 1));
+    char block[size];
+    EXPECT_EQ(locked_read(block, size, 1, *source), 1u);
+    // The block read took no lock of its own, so none was dropped either.
+    EXPECT_FALSE(node_->lock(0, 1));
+    source.reset();
+    EXPECT_TRUE(node_->lock(0, 0));
+}
+
+TEST_F(SharedFileLocks, TheRealRetryIntervalIsASecond) {
+    // The one test that waits out a real interval.
+    platform::reset_retry_interval();
+    ASSERT_TRUE(node_->lock(at(1), size));
+    g_release_at = 1;
+    g_release_start = at(1);
+    auto start = std::chrono::steady_clock::now();
+    users_.read_record(1);
+    auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(g_waits, 1);
+    EXPECT_GE(waited, std::chrono::milliseconds(1000));
+}
+
+}  // namespace
+}  // namespace zelmora

@@ -1,0 +1,157 @@
+#include "bbs/system_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "bbs/bbs_paths.h"
+#include "bbs/data_files.h"
+#include "bbs/shared_file.h"
+#include "bbs/user_base.h"
+#include "tests/bbs/bbs_fixture.h"
+
+namespace zelmora {
+namespace {
+
+namespace fs = std::filesystem;
+using bbs_test::BbsFixture;
+using bbs_test::FatalError;
+using bbs_test::file_bytes;
+using bbs_test::user;
+
+class SystemFiles : public BbsFixture {};
+
+TEST_F(SystemFiles, NodeMainPathComesFromSysdat2) {
+    bbsgen::BbsDescription d;
+    d.node_dir = "NODE3";
+    d.node_main_text = "D:\\BOARD";
+    d.noise = true;  // the bytes after the text's NUL must not leak into it
+    generate(d);
+    EXPECT_EQ(read_node_main_path("C:\\NODE3"), "D:\\BOARD");
+    EXPECT_EQ(read_node_main_path("C:\\node3\\"), "D:\\BOARD");
+    EXPECT_FALSE(bbs_data_files().node_config.is_open());
+}
+
+TEST_F(SystemFiles, SystemFileWithoutAWholeRecordIsReportedAsCorrupted) {
+    generate({});
+    fs::resize_file(bbs.node_dir / "SYSDAT2.DAT", 100);
+    try {
+        read_node_main_path(bbs.node_path);
+        FAIL() << "no fatal error";
+    } catch (const FatalError& e) {
+        EXPECT_STREQ(e.what(), "Possibly Corrupted Data File: C:\\TRIBBS\\SYSDAT2.DAT");
+    }
+
+    fs::resize_file(bbs.main_dir / "SYSDAT1.DAT", 0);
+    try {
+        open_bbs_files();
+        FAIL() << "no fatal error";
+    } catch (const FatalError& e) {
+        EXPECT_STREQ(e.what(), "Possibly Corrupted Data File: C:\\TRIBBS\\SYSDAT1.DAT");
+    }
+}
+
+TEST_F(SystemFiles, StartUpReadsNamesCountsAndOpensTheUserFiles) {
+    bbsgen::BbsDescription d;
+    d.bbs_name = "Night Owl BBS";
+    d.sysop_name = "Olive Owl";
+    d.noise = true;
+    d.conferences = {bbsgen::ConferenceSpec::named("A"), bbsgen::ConferenceSpec::named("B"),
+                     bbsgen::ConferenceSpec::named("C")};
+    d.file_areas = 5;
+    d.users = {user("Olive Owl"), user("Pat Pine")};
+    d.lower_case_names = true;  // found all the same, as on DOS
+    start(d);
+
+    EXPECT_EQ(bbs_name_of_system(), "Night Owl BBS");
+    EXPECT_EQ(sysop_name_of_system(), "Olive Owl");
+    EXPECT_EQ(bbs_paths().conference_count, 3);
+    EXPECT_EQ(bbs_paths().file_area_count, 5);
+    EXPECT_EQ(user_count(), 2);
+    const BbsDataFiles& files = bbs_data_files();
+    EXPECT_FALSE(files.system_config.is_open());
+    EXPECT_FALSE(files.conferences.is_open());
+    EXPECT_FALSE(files.file_areas.is_open());
+    for (const SharedFile* f : {&files.users, &files.user_index, &files.alias_index,
+                                &files.user_mail, &files.user_flags}) {
+        EXPECT_TRUE(f->is_open()) << f->name();
+    }
+    EXPECT_EQ(files.users.name(), "C:\\TRIBBS\\MWORK\\USERS.DAT");
+    // The nodes' files are locked record by record from here on.
+    EXPECT_TRUE(share_loaded());
+
+    close_bbs_files();
+    EXPECT_FALSE(files.users.is_open());
+    EXPECT_FALSE(files.alias_index.is_open());
+}
+
+TEST_F(SystemFiles, StartUpCreatesMissingFilesEmpty) {
+    generate({});
+    fs::remove(bbs.mwork_dir / "FAREA.DAT");
+    fs::remove(bbs.mwork_dir / "USERS.SPF");
+    open_bbs_files();
+    EXPECT_EQ(bbs_paths().file_area_count, 0);
+    ASSERT_TRUE(fs::exists(bbs.mwork_dir / "FAREA.DAT"));
+    EXPECT_EQ(fs::file_size(bbs.mwork_dir / "FAREA.DAT"), 0u);
+    EXPECT_EQ(fs::file_size(bbs.mwork_dir / "USERS.SPF"), 0u);
+}
+
+TEST_F(SystemFiles, PostedMessageChangesOnlyTheCounterAndTheReservedBytes) {
+    bbsgen::BbsDescription d;
+    d.noise = true;  // every carried byte non-zero, every reserved bit set
+    d.message_counter = 0x12FF;
+    d.system_flags = 0x7FFFF;
+    start(d);
+    const auto before = file_bytes(bbs.main_dir / "SYSDAT1.DAT");
+
+    count_posted_message();
+
+    const auto after = file_bytes(bbs.main_dir / "SYSDAT1.DAT");
+    ASSERT_EQ(after.size(), 4096u);
+    auto expected = before;
+    expected[1431] = 0x00;  // 0x12FF + 1 = 0x1300, little-endian
+    expected[1432] = 0x13;
+    expected[1463] &= 0x07;  // flag bits 19..23 cleared, 16..18 kept
+    for (std::size_t i = 1464; i < 4096; ++i)
+        expected[i] = 0;  // bits 24..79, bytes 1471..
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(after[1461], 0xFF);  // the BBS's own flags survive
+    EXPECT_EQ(after[1462], 0xFF);
+    EXPECT_FALSE(bbs_data_files().system_config.is_open());
+}
+
+TEST_F(SystemFiles, MessageCounterWrapsAsASixteenBitNumber) {
+    bbsgen::BbsDescription d;
+    d.message_counter = 32767;
+    start(d);
+    count_posted_message();
+    auto bytes = file_bytes(bbs.main_dir / "SYSDAT1.DAT");
+    EXPECT_EQ(bytes[1431], 0x00);
+    EXPECT_EQ(bytes[1432], 0x80);  // -32768
+    count_posted_message();
+    bytes = file_bytes(bbs.main_dir / "SYSDAT1.DAT");
+    EXPECT_EQ(bytes[1431], 0x01);
+    EXPECT_EQ(bytes[1432], 0x80);
+}
+
+TEST_F(SystemFiles, CounterUpdateKeepsWhatANodeChangedSinceStartUp) {
+    bbsgen::BbsDescription d;
+    d.message_counter = 7;
+    start(d);
+    // A node posts a message and renames the board after the start-up.
+    auto bytes = file_bytes(bbs.main_dir / "SYSDAT1.DAT");
+    bytes[1431] = 50;
+    bytes[81] = 'X';
+    bbs_test::write_bytes(bbs.main_dir / "SYSDAT1.DAT", bytes);
+
+    count_posted_message();
+
+    bytes = file_bytes(bbs.main_dir / "SYSDAT1.DAT");
+    EXPECT_EQ(bytes[1431], 51);
+    EXPECT_EQ(bytes[81], 'X');
+    // The copy in memory is the one read at start-up.
+    EXPECT_EQ(bbs_name_of_system(), "Zelmora Test Board");
+}
+
+}  // namespace
+}  // namespace zelmora

@@ -1,0 +1,145 @@
+// The INI engine on real files: loading, saving, and what a save may change.
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "config/ini_file.h"
+#include "platform/dos_path.h"
+#include "tests/config/scratch_dir.h"
+
+namespace zelmora {
+namespace {
+
+using testing::read_file;
+using testing::ScratchDir;
+using testing::write_file;
+
+TEST(IniStorage, LoadAndSaveKeepEveryUnchangedLine) {
+    ScratchDir dir;
+    const std::string path = dir / "ZELMORA.INI";
+    write_file(path,
+               "; Zelmora\r\nSysop = Sam\r\n\r\n[Zelmora]\r\nDays Warning = 15 ; two weeks\r\n"
+               "Message = MAIL.TXT");
+    IniFile ini;
+    ASSERT_EQ(ini.load(path), 0);
+    EXPECT_EQ(ini.path(), path);
+    ASSERT_EQ(ini.select_section("Zelmora"), 2);
+    ini.set_value("Days Warning", "20");
+    ASSERT_EQ(ini.save(), 0);
+    EXPECT_EQ(read_file(path),
+              "; Zelmora\r\nSysop = Sam\r\n\r\n[Zelmora]\r\nDays Warning = 20 ; two weeks\r\n"
+              "Message = MAIL.TXT\r\n");
+    // Saving leaves the engine as it was: a second save writes the same bytes.
+    ASSERT_EQ(ini.save(), 0);
+    EXPECT_EQ(read_file(path),
+              "; Zelmora\r\nSysop = Sam\r\n\r\n[Zelmora]\r\nDays Warning = 20 ; two weeks\r\n"
+              "Message = MAIL.TXT\r\n");
+}
+
+TEST(IniStorage, MissingFileLoadsAsEmptyAndIsCreatedBySave) {
+    ScratchDir dir;
+    const std::string path = dir / "NEW.INI";
+    IniFile ini;
+    EXPECT_EQ(ini.load(path), 1);
+    EXPECT_EQ(ini.select_section("GLOBAL"), 1);
+    ini.set_value("Sysop", "Sam");
+    EXPECT_EQ(ini.select_section("Zelmora"), 0);
+    ini.select_section("Zelmora");
+    ini.set_value("Days Warning", "15");
+    ASSERT_EQ(ini.save(), 0);
+    EXPECT_EQ(read_file(path), "Sysop = Sam\r\n[Zelmora]\r\nDays Warning = 15\r\n");
+}
+
+TEST(IniStorage, LongLinesStayOneLine) {
+    ScratchDir dir;
+    const std::string path = dir / "LONG.INI";
+    const std::string long_value(700, 'v');
+    const std::string long_comment = "; " + std::string(1000, 'c');
+    write_file(path, "Key = " + long_value + "\n" + long_comment + "\nAfter = 1\n");
+    IniFile ini;
+    ASSERT_EQ(ini.load(path), 0);
+    std::string value;
+    ASSERT_TRUE(ini.get_value("Key", value));
+    EXPECT_EQ(value, long_value);
+    ASSERT_TRUE(ini.get_value("After", value));
+    EXPECT_EQ(value, "1");
+    ASSERT_EQ(ini.save(), 0);
+    EXPECT_EQ(read_file(path), "Key = " + long_value + "\r\n" + long_comment + "\r\nAfter = 1\r\n");
+}
+
+TEST(IniStorage, DosPathThroughTheDriveMap) {
+    ScratchDir dir;
+    write_file(dir.path() / "bbs" / "Zelmora" / "zelmora.ini", "Sysop = Sam\n");
+    ::setenv("ZELMORA_DRIVES", ("D=" + (dir / "bbs")).c_str(), 1);
+    platform::reload_drive_map();
+    IniFile ini;
+    EXPECT_EQ(ini.load("D:\\ZELMORA\\ZELMORA.INI"), 0);
+    std::string value;
+    EXPECT_TRUE(ini.get_value("Sysop", value));
+    EXPECT_EQ(value, "Sam");
+    ini.set_value("System", "Board");
+    EXPECT_EQ(ini.save(), 0);
+    // The existing file is rewritten, not a second one beside it.
+    EXPECT_EQ(read_file(dir.path() / "bbs" / "Zelmora" / "zelmora.ini"),
+              "Sysop = Sam\r\nSystem = Board\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "bbs" / "Zelmora"),
+                            std::filesystem::directory_iterator()),
+              1);
+    // A drive that is not mapped cannot be read or written.
+    IniFile other;
+    EXPECT_EQ(other.load("Q:\\ZELMORA.INI"), 1);
+    other.set_value("Sysop", "Sam");
+    EXPECT_EQ(other.save(), 1);
+    ::unsetenv("ZELMORA_DRIVES");
+    platform::reload_drive_map();
+}
+
+TEST(IniStorage, SaveThatCannotWriteReportsItAndChangesNothing) {
+    ScratchDir dir;
+    IniFile no_dir;
+    EXPECT_EQ(no_dir.load(dir / "NODIR/ZELMORA.INI"), 1);
+    no_dir.set_value("Sysop", "Sam");
+    EXPECT_EQ(no_dir.save(), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "NODIR"));
+
+    // A directory standing where the file should be.
+    std::filesystem::create_directory(dir.path() / "ZELMORA.INI");
+    IniFile on_dir;
+    EXPECT_EQ(on_dir.load(dir / "ZELMORA.INI"), 1);
+    on_dir.set_value("Sysop", "Sam");
+    EXPECT_EQ(on_dir.save(), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "ZELMORA.INI"));
+    std::string value;
+    EXPECT_TRUE(on_dir.get_value("Sysop", value));  // memory is unchanged
+    EXPECT_EQ(value, "Sam");
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(IniStorage, SaveKeepsPermissionsAndSymbolicLinks) {
+    ScratchDir dir;
+    const std::string real = dir / "real.ini";
+    const std::string link = dir / "ZELMORA.INI";
+    write_file(real, "Sysop = Sam\r\n");
+    ::chmod(real.c_str(), 0640);
+    std::filesystem::create_symlink(real, link);
+    IniFile ini;
+    ASSERT_EQ(ini.load(link), 0);
+    ini.set_value("Sysop", "Sue");
+    ASSERT_EQ(ini.save(), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(read_file(real), "Sysop = Sue \r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+}  // namespace
+}  // namespace zelmora

@@ -1,0 +1,180 @@
+// The setters, seen in the configuration file written back.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "bbs/bbs_paths.h"
+#include "bbs/data_files.h"
+#include "config/settings.h"
+#include "tests/config/settings_fixture.h"
+
+namespace zelmora {
+namespace {
+
+using testing::read_file;
+using testing::write_file;
+
+class SettingsSetters : public testing::SettingsTest {};
+
+// A configuration as a sysop might keep it by hand.
+constexpr const char* hand_written =
+    "; Zelmora configuration\r\n"
+    "Sysop = Sue Sysop ; who signs the reminders\r\n"
+    "Pay Level=25\r\n"
+    "\r\n"
+    "[Zelmora]\r\n"
+    "Days Warning = 15 ; two weeks\r\n"
+    "Message = MAIL.TXT\r\n"
+    "Logon Ansi = LOGON.ANS\r\n";
+
+TEST_F(SettingsSetters, ChangedKeysAreRewrittenAndEverythingElseKept) {
+    const auto g = make_bbs(board());
+    write_file(g.ini_file, hand_written);
+    Settings s(program_in("ZELMORA"), "");
+    ASSERT_EQ(s.status(), 0);
+    s.set_days_warning(20);
+    s.set_message("");  // removes the line
+    s.set_pay_level_or_higher(true);
+    s.set_pay_level(25);
+    s.set_expired_ansi("EXPIRED.ANS");  // a new key
+    EXPECT_EQ(s.days_warning(), 20);
+    EXPECT_EQ(s.message(), "");
+    EXPECT_EQ(s.expired_ansi(), "EXPIRED.ANS");
+    ASSERT_EQ(s.ini().save(), 0);
+    EXPECT_EQ(read_file(g.ini_file),
+              "; Zelmora configuration\r\n"
+              "Sysop = Sue Sysop ; who signs the reminders\r\n"
+              "Pay Level = 25+ \r\n"
+              "\r\n"
+              "[Zelmora]\r\n"
+              "Days Warning = 20 ; two weeks\r\n"
+              "Logon Ansi = LOGON.ANS\r\n"
+              "Expired Ansi = EXPIRED.ANS\r\n");
+
+    s.set_pay_level_or_higher(false);
+    s.set_pay_level(40);
+    EXPECT_EQ(s.pay_level(), 40);
+    EXPECT_EQ(s.pay_level_or_higher(), 0);
+    std::string value;
+    s.ini().select_section("GLOBAL");
+    ASSERT_TRUE(s.ini().get_value("Pay Level", value));
+    EXPECT_EQ(value, "40");
+}
+
+TEST_F(SettingsSetters, NewConfigurationSavedAsTheSetupProgramSavesIt) {
+    const auto g = make_bbs(board());
+    Settings s(program_in("ZELMORA"), "");
+    ASSERT_EQ(s.status(), 1);
+    s.apply_defaults("");
+    ASSERT_EQ(s.status(), 0);
+    // The setup program's order; the very first value must not be lost to
+    // the section that the new file does not have yet.
+    s.set_logon_ansi("LOGON.ANS");
+    s.set_logon_bbs("");
+    s.set_logon_rip("");
+    s.set_expired_ansi("");
+    s.set_expired_bbs("");
+    s.set_expired_rip("");
+    s.set_message("MAIL.TXT");
+    s.set_attachment("");
+    s.set_bbs_name(s.bbs_name());
+    s.set_sysop_name(s.sysop_name());
+    s.set_node_main(bbs_paths().main_path);
+    s.set_pay_level(s.pay_level());
+    s.set_days_warning(s.days_warning());
+    s.set_language(s.language());
+    s.set_conference(s.conference());
+    EXPECT_EQ(s.logon_ansi(), "LOGON.ANS");
+    ASSERT_EQ(s.ini().save(), 0);
+    EXPECT_EQ(read_file(g.ini_file),
+              "System = Night Owl BBS\r\n"
+              "Sysop = Olga Owl\r\n"
+              "Node Main = C:\\TRIBBS\\\r\n"
+              "Pay Level = 30+\r\n"
+              "Automated Message Conference = 1\r\n"
+              "[Zelmora]\r\n"
+              "Logon Ansi = LOGON.ANS\r\n"
+              "Message = MAIL.TXT\r\n"
+              "Days Warning = 15\r\n"
+              "Language = 0\r\n");
+    // And it reads back as written.
+    reset_bbs_data();
+    Settings again(program_in("ZELMORA"), "");
+    EXPECT_EQ(again.status(), 0);
+    EXPECT_EQ(again.logon_ansi(), "LOGON.ANS");
+    EXPECT_EQ(again.message(), "MAIL.TXT");
+    EXPECT_EQ(again.sysop_name(), "Olga Owl");
+}
+
+TEST_F(SettingsSetters, ProductSetterWithoutTheSectionReportsFive) {
+    auto d = board();
+    d.ini = bbsgen::IniSpec{};
+    const auto g = make_bbs(d);
+    write_file(g.ini_file, "Sysop = Sue\r\n");
+    Settings s(program_in("ZELMORA"), "");
+    ASSERT_EQ(s.status(), 5);
+    // The section was added while loading; a setter now works at once.
+    s.set_attachment("RENEW.ZIP");
+    EXPECT_EQ(s.attachment(), "RENEW.ZIP");
+    ASSERT_EQ(s.ini().save(), 0);
+    EXPECT_EQ(read_file(g.ini_file), "Sysop = Sue\r\n[Zelmora]\r\nAttachment = RENEW.ZIP\r\n");
+}
+
+TEST_F(SettingsSetters, NodeMainTakesTheMainPathFromTheNodeFile) {
+    auto d = board();
+    d.ini = bbsgen::IniSpec{};
+    d.ini->global = {{"Node Main", "C:\\TRIBBS\\"}};
+    const auto g = make_bbs(d);
+    Settings s(program_in("ZELMORA"), "");
+    ASSERT_EQ(s.status(), 0);
+
+    // A second board's node directory.
+    std::string record(256, '\0');
+    record.replace(0, 11, "C:\\OTHERBB\\");
+    write_file(host("c/OTHERBB/NODE1/SYSDAT2.DAT"), record);
+    s.set_node_main("C:\\OTHERBB\\NODE1");
+    EXPECT_EQ(bbs_paths().main_path, "C:\\OTHERBB\\");
+    EXPECT_EQ(bbs_paths().system_directory, "C:\\OTHERBB\\NODE1\\");
+    EXPECT_EQ(s.display_dir(), "C:\\OTHERBB\\DISPLAY\\");
+    EXPECT_EQ(s.mwork_dir(), "C:\\OTHERBB\\MWORK\\");
+    std::string value;
+    s.ini().select_section("GLOBAL");
+    ASSERT_TRUE(s.ini().get_value("Node Main", value));
+    EXPECT_EQ(value, "C:\\OTHERBB\\");
+
+    // No SYSDAT2.DAT there, an empty field, and one too short to hold a
+    // record: the main path stays, and the setup program's save goes on.
+    write_file(host("c/SHORT/SYSDAT2.DAT"), std::string(100, 'x'));
+    for (const char* path : {"C:\\NOSUCH", "", "C:\\SHORT"}) {
+        SCOPED_TRACE(path);
+        s.set_node_main(path);
+        EXPECT_EQ(bbs_paths().main_path, "C:\\OTHERBB\\");
+        ASSERT_TRUE(s.ini().get_value("Node Main", value));
+        EXPECT_EQ(value, "C:\\OTHERBB\\");
+    }
+}
+
+TEST_F(SettingsSetters, CommandLineOverridesStayInMemory) {
+    auto d = board();
+    d.ini = bbsgen::IniSpec{};
+    d.ini->global = {{"Automated Message Conference", "2"}};
+    d.ini->product = {{"Language", "1"}};
+    const auto g = make_bbs(d);
+    const std::string before = read_file(g.ini_file);
+    {
+        Settings s(program_in("ZELMORA"), "");
+        ASSERT_EQ(s.status(), 0);
+        s.set_conference(7);
+        s.set_language(3);
+        s.set_days_warning(32767);
+        EXPECT_EQ(s.conference(), 7);
+        EXPECT_EQ(s.language(), 3);
+        EXPECT_EQ(s.days_warning(), 32767);
+    }
+    EXPECT_EQ(read_file(g.ini_file), before);
+}
+
+}  // namespace
+}  // namespace zelmora

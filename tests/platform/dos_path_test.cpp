@@ -1,0 +1,211 @@
+#include "platform/dos_path.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/platform/scratch_tree.h"
+
+namespace zelmora::platform {
+namespace {
+
+using platform_testing::CurrentDirScope;
+using platform_testing::DriveMapScope;
+using platform_testing::ScratchTree;
+
+struct PathCase {
+    const char* dos;
+    const char* host;  // relative to the tree; nullptr: the drive does not exist
+};
+
+// The BBS tree once in lower case (as a Linux copy may have it) and once in
+// upper case (as DOS wrote it): the same DOS paths must find both.
+class DosPathTree : public ::testing::TestWithParam<bool> {
+  protected:
+    DosPathTree() : drives_("C=" + c_.root() + ";D=" + d_.root()) {
+        upper_ = GetParam();
+        c_.put(name("tribbs/mwork/users.dat"), "users");
+        c_.put(name("tribbs/sysdat1.dat"), "sys");
+        d_.mkdir("files");
+    }
+    std::string name(const std::string& lower) const { return upper_ ? upper_ascii(lower) : lower; }
+    std::string host(const char* relative) const { return c_.path(relative); }
+
+    ScratchTree c_;
+    ScratchTree d_;
+    DriveMapScope drives_;
+    bool upper_ = false;
+};
+
+TEST_P(DosPathTree, ResolvesEveryComponentWithoutRegardToCase) {
+    const PathCase cases[] = {
+        {"C:\\TRIBBS\\MWORK\\USERS.DAT", "tribbs/mwork/users.dat"},
+        {"c:\\tribbs\\mwork\\users.dat", "tribbs/mwork/users.dat"},
+        {"C:/Tribbs/MWork/Users.Dat", "tribbs/mwork/users.dat"},
+        {"C:\\TRIBBS\\.\\MWORK\\\\USERS.DAT", "tribbs/mwork/users.dat"},
+        {"C:\\TRIBBS\\MWORK\\..\\SYSDAT1.DAT", "tribbs/sysdat1.dat"},
+        {"C:\\TRIBBS\\", "tribbs"},
+    };
+    for (const auto& c : cases) {
+        ResolvedPath r = resolve_path(c.dos);
+        ASSERT_TRUE(r) << c.dos;
+        EXPECT_EQ(r.host, host(name(c.host).c_str())) << c.dos;
+    }
+}
+
+TEST_P(DosPathTree, NamesThatDoNotExistYetAreUpperCased) {
+    // The existing part keeps its stored case; what the program creates gets
+    // the DOS spelling.
+    EXPECT_EQ(resolve_path("C:\\tribbs\\mwork\\m0007.txt").host,
+              host(name("tribbs/mwork").c_str()) + "/M0007.TXT");
+    EXPECT_EQ(resolve_path("C:\\TRIBBS\\display\\new\\7.ans").host,
+              host(name("tribbs").c_str()) + "/DISPLAY/NEW/7.ANS");
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredCase, DosPathTree, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Upper" : "Lower"; });
+
+TEST(DosPath, NeverClimbsAboveTheDriveRoot) {
+    ScratchTree c;
+    DriveMapScope drives("C=" + c.root());
+    const PathCase cases[] = {
+        {"C:\\..\\..\\etc\\passwd", "ETC/PASSWD"},
+        {"C:\\A\\..\\..\\..\\B", "B"},
+        {"C:..\\..", ""},
+        {"C:\\", ""},
+        {"C:", ""},
+    };
+    for (const auto& c2 : cases) {
+        ResolvedPath r = resolve_path(c2.dos);
+        ASSERT_TRUE(r) << c2.dos;
+        EXPECT_EQ(r.host, c.path(c2.host)) << c2.dos;
+    }
+}
+
+TEST(DosPath, AnUnmappedDriveDoesNotExist) {
+    ScratchTree c;
+    DriveMapScope drives("C=" + c.root());
+    for (const char* path : {"Q:\\X", "q:x", "D:\\"}) {
+        ResolvedPath r = resolve_path(path);
+        EXPECT_FALSE(r) << path;
+        EXPECT_TRUE(r.host.empty()) << path;
+    }
+}
+
+TEST(DosPath, RelativePathsStartAtTheCurrentDirectoryAndStayOnItsDrive) {
+    ScratchTree c;
+    c.put("tribbs/mwork/users.dat", "");
+    DriveMapScope drives("C=" + c.root());
+    CurrentDirScope cwd(c.path("tribbs"));
+    EXPECT_EQ(resolve_path("MWORK\\USERS.DAT").host, c.path("tribbs/mwork/users.dat"));
+    EXPECT_EQ(resolve_path("mwork/m0007.txt").host, c.path("tribbs/mwork/M0007.TXT"));
+    EXPECT_EQ(resolve_path("C:MWORK").host, c.path("tribbs/mwork"));
+    EXPECT_EQ(resolve_path("..\\..\\..\\X").host, c.path("X"));
+    EXPECT_EQ(resolve_path("\\TRIBBS").host, c.path("tribbs"));
+    EXPECT_EQ(current_drive(), 2);
+}
+
+TEST(DosPath, HostPathsAreUsedAsWritten) {
+    ScratchTree t;
+    t.put("Data/Node1/users.dat", "");
+    DriveMapScope drives("C=/nonexistent-root");
+    EXPECT_EQ(resolve_path(t.path("Data/Node1/users.dat")).host, t.path("Data/Node1/users.dat"));
+    // A missing name keeps the sysop's spelling; only DOS paths are upper-cased.
+    EXPECT_EQ(resolve_path(t.path("Data/my.ini")).host, t.path("Data/my.ini"));
+    EXPECT_EQ(resolve_path(t.path("Data\\Node1\\users.dat")).host, t.path("Data/Node1/users.dat"));
+}
+
+TEST(DosPath, AnExactNameWinsAndOfSeveralCaseMatchesTheUpperCaseOne) {
+    ScratchTree t;
+    t.put("Users.Dat", "mixed");
+    t.put("USERS.DAT", "upper");
+    t.put("users.dat", "lower");
+    DriveMapScope drives("C=" + t.root());
+    EXPECT_EQ(resolve_path("C:\\users.dat").host, t.path("users.dat"));
+    EXPECT_EQ(resolve_path("C:\\Users.Dat").host, t.path("Users.Dat"));
+    EXPECT_EQ(resolve_path("C:\\uSERS.dAT").host, t.path("USERS.DAT"));
+}
+
+TEST(DosPath, WithoutAMapTheHostRootIsDriveC) {
+    ScratchTree t;
+    t.put("bbs/sysdat2.dat", "");
+    DriveMapScope drives(std::nullopt);
+    ASSERT_EQ(drive_map().size(), 1u);
+    EXPECT_EQ(drive_root(2), "/");
+    std::string dos = to_dos_path(t.path("bbs/sysdat2.dat"));
+    EXPECT_EQ(dos.substr(0, 3), "C:\\");
+    EXPECT_EQ(resolve_path(upper_ascii(dos)).host, t.path("bbs/sysdat2.dat"));
+}
+
+TEST(DosPath, TheMapIsReadForgivingly) {
+    DriveMapScope drives(" c=/srv/c/ ; d = /srv/d;bogus;1=/x;E=;F=/srv/f//g/..");
+    auto map = drive_map();
+    ASSERT_EQ(map.size(), 3u);
+    EXPECT_EQ(drive_root(2), "/srv/c");
+    EXPECT_EQ(drive_root(3), "/srv/d");
+    EXPECT_EQ(drive_root(5), "/srv/f");
+    EXPECT_EQ(drive_root(4), std::nullopt);
+    // A blank map is taken as no map at all.
+    DriveMapScope blank("  ");
+    EXPECT_EQ(drive_root(2), "/");
+}
+
+TEST(DosPath, HostPathsAreShownInDosFormUnderTheDeepestRoot) {
+    ScratchTree t;
+    t.mkdir("c/bbs/d");
+    DriveMapScope drives("C=" + t.path("c") + ";D=" + t.path("c/bbs/d"));
+    EXPECT_EQ(to_dos_path(t.path("c/tribbs/mwork")), "C:\\tribbs\\mwork");
+    EXPECT_EQ(to_dos_path(t.path("c/tribbs/")), "C:\\tribbs\\");
+    EXPECT_EQ(to_dos_path(t.path("c")), "C:\\");
+    EXPECT_EQ(to_dos_path(t.path("c/bbs/d/files")), "D:\\files");
+    // Under no mapped drive, and a neighbour whose name merely starts alike.
+    EXPECT_EQ(to_dos_path(t.path("other/x")), t.path("other/x"));
+    EXPECT_EQ(to_dos_path(t.path("cx/y")), t.path("cx/y"));
+    EXPECT_EQ(to_dos_path("C:\\ALREADY"), "C:\\ALREADY");
+}
+
+TEST(DosPath, TheCurrentDriveHoldsTheCurrentDirectory) {
+    ScratchTree t;
+    t.mkdir("c/sub");
+    t.mkdir("c/d");
+    t.mkdir("elsewhere");
+    DriveMapScope drives("C=" + t.path("c") + ";D=" + t.path("c/d"));
+    {
+        CurrentDirScope cwd(t.path("c/sub"));
+        EXPECT_EQ(current_drive(), 2);
+        EXPECT_EQ(path_drive("X.INI"), 2);
+        EXPECT_EQ(path_drive("d:\\X.INI"), 3);
+    }
+    {
+        CurrentDirScope cwd(t.path("c/d"));
+        EXPECT_EQ(current_drive(), 3);
+    }
+    {
+        CurrentDirScope cwd(t.path("elsewhere"));
+        EXPECT_EQ(current_drive(), -1);
+        // A relative path still works; a root-relative one names no drive.
+        EXPECT_EQ(resolve_path("X.INI").host, t.path("elsewhere/X.INI"));
+        EXPECT_FALSE(resolve_path("\\X.INI"));
+    }
+}
+
+TEST(DosPath, SplittingTreatsBothSeparatorsAlike) {
+    struct {
+        const char* path;
+        const char* file;
+    } cases[] = {
+        {"C:\\TRIBBS\\ZELMORA.INI", "ZELMORA.INI"},
+        {"/srv/bbs/zelmora.ini", "zelmora.ini"},
+        {"C:\\TRIBBS/sub\\X.INI", "X.INI"},
+        {"C:MY.INI", "MY.INI"},
+        {"MY.INI", "MY.INI"},
+        {"C:\\TRIBBS\\", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(file_name_part(c.path), c.file) << c.path;
+    EXPECT_EQ(last_separator("a\\b/c"), 3u);
+    EXPECT_EQ(last_separator("abc"), std::string_view::npos);
+}
+
+}  // namespace
+}  // namespace zelmora::platform

@@ -1,0 +1,81 @@
+#include "platform/file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "tests/platform/scratch_tree.h"
+
+namespace zelmora::platform {
+namespace {
+
+using platform_testing::DriveMapScope;
+using platform_testing::ScratchTree;
+
+TEST(FileSystem, CreatingAMissingFileNeverTouchesAnExistingOne) {
+    ScratchTree t;
+    t.mkdir("mwork");
+    t.put("mwork/users.dat", "keep me");
+    DriveMapScope drives("C=" + t.root());
+    EXPECT_TRUE(create_file_if_missing("C:\\MWORK\\USERS.DAT"));
+    EXPECT_EQ(t.get("mwork/users.dat"), "keep me");
+    EXPECT_TRUE(create_file_if_missing("C:\\MWORK\\users.spm"));
+    EXPECT_EQ(t.get("mwork/USERS.SPM"), "");
+    int error = 0;
+    EXPECT_FALSE(create_file_if_missing("C:\\MWORK", &error));
+    EXPECT_EQ(error, EISDIR);
+    EXPECT_FALSE(create_file_if_missing("C:\\NOWHERE\\X.DAT", &error));
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_FALSE(create_file_if_missing("Q:\\X.DAT", &error));
+    EXPECT_EQ(error, ENODEV);
+}
+
+TEST(FileSystem, StatusDatesAndRemoval) {
+    ScratchTree t;
+    t.put("files/news.zip", "12345");
+    DriveMapScope drives("C=" + t.root());
+    auto status = file_status("C:\\FILES\\NEWS.ZIP");
+    ASSERT_TRUE(status);
+    EXPECT_FALSE(status->is_directory);
+    EXPECT_EQ(status->size, 5);
+    EXPECT_TRUE(is_directory("C:\\FILES"));
+    EXPECT_TRUE(is_directory("C:\\"));
+    EXPECT_FALSE(is_directory("C:\\FILES\\NEWS.ZIP"));
+    EXPECT_FALSE(file_status("C:\\FILES\\OLD.ZIP"));
+
+    DosDateTime when{{2001, 9, 8, 6}, {7, 6, 4, 0}};
+    ASSERT_TRUE(set_file_date_time("C:\\FILES\\NEWS.ZIP", when));
+    auto back = file_date_time("C:\\files\\news.zip");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->date.year, 2001);
+    EXPECT_EQ(back->date.day, 8);
+    EXPECT_EQ(back->time.hour, 7);
+    EXPECT_EQ(back->time.second, 4);
+
+    EXPECT_TRUE(make_directory("C:\\files\\new"));
+    EXPECT_TRUE(t.exists("files/NEW"));
+    EXPECT_FALSE(remove_file("C:\\FILES\\NEW"));
+    EXPECT_TRUE(remove_file("C:\\FILES\\NEWS.ZIP"));
+    EXPECT_FALSE(path_exists("C:\\FILES\\NEWS.ZIP"));
+}
+
+TEST(FileSystem, TheSearchPathAndTheProgramsOwnPath) {
+    const char* old = std::getenv("PATH");
+    std::string saved = old != nullptr ? old : "";
+    ::setenv("PATH", "/usr/bin::/opt/bbs", 1);
+    auto dirs = search_path_directories();
+    ::setenv("PATH", saved.c_str(), 1);
+    ASSERT_EQ(dirs.size(), 3u);
+    EXPECT_EQ(dirs[0], "/usr/bin");
+    EXPECT_EQ(dirs[1], ".");
+    EXPECT_EQ(dirs[2], "/opt/bbs");
+    std::string self = program_path();
+    ASSERT_FALSE(self.empty());
+    EXPECT_EQ(self.front(), '/');
+    EXPECT_TRUE(path_exists(self));
+}
+
+}  // namespace
+}  // namespace zelmora::platform

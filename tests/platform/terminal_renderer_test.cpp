@@ -1,0 +1,235 @@
+// The renderer end to end: the screen probe draws into video memory in a
+// pseudo-terminal, and libvterm shows what a sysop's terminal would.
+
+#include <signal.h>
+#include <termios.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/terminal_session.h"
+
+namespace zelmora::test {
+namespace {
+
+// The PC colours by name, as xterm numbers them.
+enum Xterm { Black, Red, Green, Yellow, Blue, Magenta, Cyan, White };
+constexpr int pc_to_xterm[16] = {Black,   Blue,        Green,      Cyan,     Red,       Magenta,
+                                 Yellow,  White,       Black + 8,  Blue + 8, Green + 8, Cyan + 8,
+                                 Red + 8, Magenta + 8, Yellow + 8, White + 8};
+
+// Code page 437 as it looks, 64 bytes a row.
+const char* const glyph_rows[4] = {
+    " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼ !\"#$%&'()*+,-./0123456789:;<=>?",
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~⌂",
+    "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
+    "└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0",
+};
+
+std::vector<std::string> probe(std::vector<std::string> steps) {
+    steps.insert(steps.begin(), screen_probe_path());
+    return steps;
+}
+
+TEST(TerminalRenderer, ShowsEveryCodePage437ByteAsItsGlyph) {
+    TerminalSession session(probe({"table", "ready", "keys:1"}));
+    ASSERT_TRUE(session.wait_for_text("ready"));
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(session.row_text(row).substr(0, std::string(glyph_rows[row]).size()),
+                  glyph_rows[row])
+            << "row " << row;
+    }
+    // Nothing of the control range reached the terminal as a control: the
+    // rest of each row is still blank and the table starts at column 1.
+    EXPECT_EQ(session.cell(64, 0).ch, U' ');
+    session.type("x");
+    EXPECT_EQ(session.wait_exit(), 0);
+}
+
+TEST(TerminalRenderer, ShowsEveryAttributeAsItsPairOfColoursWith256Colours) {
+    TerminalSession session(probe({"table", "ready", "keys:1"}));
+    ASSERT_TRUE(session.wait_for_text("ready"));
+    for (int attr = 0; attr < 256; ++attr) {
+        const ScreenCell cell = session.cell(attr % 64, 5 + attr / 64);
+        SCOPED_TRACE("attribute " + std::to_string(attr));
+        EXPECT_EQ(cell.ch, U'A');
+        EXPECT_EQ(cell.foreground, pc_to_xterm[attr & 15]);
+        // Bit 7 gives the bright background.
+        EXPECT_EQ(cell.background, pc_to_xterm[attr >> 4]);
+        EXPECT_FALSE(cell.bold);
+        EXPECT_FALSE(cell.reverse);
+    }
+    session.type("x");
+    EXPECT_EQ(session.wait_exit(), 0);
+}
+
+TEST(TerminalRenderer, ShowsBrightForegroundsByBoldWithEightColours) {
+    SessionOptions options;
+    options.term = "xterm";
+    TerminalSession session(probe({"table", "ready", "keys:1"}), options);
+    ASSERT_TRUE(session.wait_for_text("ready"));
+    for (int attr = 0; attr < 128; ++attr) {
+        const ScreenCell cell = session.cell(attr % 64, 5 + attr / 64);
+        SCOPED_TRACE("attribute " + std::to_string(attr));
+        EXPECT_EQ(cell.background, pc_to_xterm[attr >> 4]);
+        if ((attr & 7) == 0 && (attr >> 4) == 0) {
+            // Black on black has no pair of its own: it is grey on black,
+            // and the invisible character is a blank.
+            EXPECT_EQ(cell.foreground, White);
+            EXPECT_FALSE(cell.bold);
+            EXPECT_EQ(cell.ch, attr == 0 ? U' ' : U'A');
+            continue;
+        }
+        EXPECT_EQ(cell.ch, U'A');
+        EXPECT_EQ(cell.foreground, pc_to_xterm[attr & 7]);
+        EXPECT_EQ(cell.bold, (attr & 8) != 0);
+    }
+    session.type("x");
+    EXPECT_EQ(session.wait_exit(), 0);
+}
+
+TEST(TerminalRenderer, UsesTheAlternateScreenAndRestoresTheTerminalAtTheEnd) {
+    TerminalSession session(probe({"cursor:hide", "ready", "keys:1"}));
+    ASSERT_TRUE(session.wait_for_text("ready"));
+    EXPECT_TRUE(session.alternate_screen());
+    EXPECT_FALSE(session.cursor_visible());
+    EXPECT_FALSE(session.modes().c_lflag & ECHO);
+    session.type("x");
+    ASSERT_EQ(session.wait_exit(), 0);
+    EXPECT_FALSE(session.alternate_screen());
+    EXPECT_TRUE(session.cursor_visible());
+    EXPECT_TRUE(session.modes().c_lflag & ECHO);
+    EXPECT_TRUE(session.modes().c_lflag & ICANON);
+}
+
+struct WayOut {
+    const char* name;
+    std::vector<std::string> steps;
+    int signal;  // sent once the probe shows "ready"; 0 for none
+    int exit_code;
+};
+
+class TerminalRestored : public testing::TestWithParam<WayOut> {};
+
+TEST_P(TerminalRestored, OnEveryWayOut) {
+    const WayOut& way = GetParam();
+    TerminalSession session(probe(way.steps));
+    ASSERT_TRUE(session.wait_for_text("ready"));
+    ASSERT_TRUE(session.alternate_screen());
+    if (way.signal) session.send_signal(way.signal);
+    const auto code = session.wait_exit();
+    ASSERT_TRUE(code.has_value());
+    if (way.exit_code >= 0) {
+        EXPECT_EQ(*code, way.exit_code);
+    } else {
+        EXPECT_NE(*code, 0);  // a crash: the code depends on the build
+    }
+    EXPECT_FALSE(session.alternate_screen());
+    EXPECT_TRUE(session.cursor_visible());
+    EXPECT_TRUE(session.modes().c_lflag & ECHO);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TerminalRestored,
+    testing::Values(WayOut{"TermDuringKeyWait", {"cursor:hide", "ready", "keys:1"}, SIGTERM, 1},
+                    WayOut{"HupDuringKeyWait", {"cursor:hide", "ready", "keys:1"}, SIGHUP, 1},
+                    WayOut{"TermDuringWork", {"cursor:hide", "ready", "work"}, SIGTERM, 1},
+                    WayOut{"FatalError", {"cursor:hide", "ready", "fatal"}, 0, 1},
+                    WayOut{"CrashSignal", {"cursor:hide", "ready", "keys:1"}, SIGSEGV, -1}),
+    [](const testing::TestParamInfo<WayOut>& info) { return info.param.name; });
+
+TEST(TerminalRenderer, WorkingLoopFinishesItsRecordOnStopRequest) {
+    TerminalSession session(probe({"ready", "work"}));
+    ASSERT_TRUE(session.wait_for_text("ready"));
+    session.send_signal(SIGTERM);
+    EXPECT_EQ(session.wait_exit(), 1);
+    // The loop saw the request and said so before the program ended.
+    EXPECT_NE(session.output().find("stopping"), std::string::npos);
+}
+
+TEST(TerminalRenderer, PlacesTheCursorWhereTheProgramPutIt) {
+    TerminalSession session(probe({"cursor:show", "at:10:5", "ready", "keys:1", "cursor:hide",
+                                   "text:0:0:07:hidden", "ready", "keys:1"}));
+    ASSERT_TRUE(session.wait_for_text("ready"));
+    EXPECT_TRUE(session.cursor_visible());
+    EXPECT_EQ(session.cursor_column(), 9);
+    EXPECT_EQ(session.cursor_row(), 4);
+    session.type("x");
+    ASSERT_TRUE(session.wait_for_text("hidden"));
+    EXPECT_FALSE(session.cursor_visible());
+    session.type("x");
+    EXPECT_EQ(session.wait_exit(), 0);
+}
+
+TEST(TerminalRenderer, SendsOnlyTheCellsThatChanged) {
+    TerminalSession session(
+        probe({"table", "ready", "keys:1", "text:70:20:1F:Z", "ready", "keys:1"}));
+    ASSERT_TRUE(session.wait_for_text("ready"));
+    session.pump_for(std::chrono::milliseconds(100));
+    const std::size_t before = session.output().size();
+    session.type("x");
+    ASSERT_TRUE(session.wait_until([&] { return session.cell(70, 20).ch == U'Z'; }));
+    ASSERT_TRUE(session.wait_for_text("ready"));
+    // Two small changes ("k1=120" then "ready" on row 25, and one cell): far
+    // less than the table of 500 cells would take to draw again.
+    EXPECT_LT(session.output().size() - before, 200u);
+    EXPECT_EQ(session.cell(70, 20).foreground, 15);
+    EXPECT_EQ(session.cell(70, 20).background, Blue);
+    session.type("x");
+    EXPECT_EQ(session.wait_exit(), 0);
+}
+
+TEST(TerminalRenderer, ShowsTheTopLeftPartOnASmallTerminal) {
+    SessionOptions options;
+    options.columns = 40;
+    options.rows = 10;
+    TerminalSession session(probe({"text:0:0:07:top left", "text:30:9:07:0123456789AB",
+                                   "text:0:20:07:far below", "ready", "keys:1"}),
+                            options);
+    // "ready" is on row 25, off this screen: wait for what is on it.
+    ASSERT_TRUE(session.wait_for_text("top left"));
+    EXPECT_TRUE(session.wait_for_text("0123456789"));
+    EXPECT_EQ(session.row_text(9).substr(30), "0123456789");
+    EXPECT_EQ(session.screen_text().find("far below"), std::string::npos);
+    session.type("x");
+    EXPECT_EQ(session.wait_exit(), 0);
+}
+
+TEST(TerminalRenderer, ASpinnerTurnsWhileTheMainThreadIsBusy) {
+    TerminalSession session(probe({"ready", "spin:10:3:1500", "keys:1"}));
+    ASSERT_TRUE(session.wait_for_text("ready"));
+    // Column 10, row 3 as given puts the spinner at 0-based (10, 3).
+    for (char32_t expected : {U'|', U'/', U'-', U'\\', U'|'}) {
+        ASSERT_TRUE(session.wait_until([&] { return session.cell(10, 3).ch == expected; }, 3s))
+            << "waiting for " << static_cast<char>(expected);
+    }
+    EXPECT_EQ(session.cell(10, 3).foreground, White);
+    EXPECT_EQ(session.cell(10, 3).background, Blue);
+    ASSERT_TRUE(session.wait_for_text("spun"));
+    session.type("x");
+    EXPECT_EQ(session.wait_exit(), 0);
+}
+
+TEST(TerminalRenderer, HeadlessWritesNothingToStandardOutput) {
+    const std::string log = testing::TempDir() + "headless_probe.log";
+    const ProcessResult result = run_without_terminal(
+        {screen_probe_path(), "--log=" + log, "table", "ready", "keys:1", "wait:20"});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    // No key can come: read_key answers Esc and the 20-second question its
+    // default at once.
+    FILE* f = std::fopen(log.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char buffer[256] = {};
+    std::string text(buffer, std::fread(buffer, 1, sizeof buffer - 1, f));
+    std::fclose(f);
+    EXPECT_EQ(text.substr(0, text.find(" ms=")), "ready\nk1=27\nwait=0");
+    const int ms = std::atoi(text.c_str() + text.find(" ms=") + 4);
+    EXPECT_LT(ms, 1000);
+}
+
+}  // namespace
+}  // namespace zelmora::test

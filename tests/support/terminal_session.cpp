@@ -1,0 +1,341 @@
+#include "tests/support/terminal_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace zelmora::test {
+
+using Clock = std::chrono::steady_clock;
+
+struct TerminalSession::Emulator {
+    VTerm* vt = nullptr;
+    VTermScreen* screen = nullptr;
+    ~Emulator() {
+        if (vt) vterm_free(vt);
+    }
+};
+
+struct EmulatorCallbacks {
+    static int settermprop(VTermProp prop, VTermValue* value, void* user) {
+        auto* session = static_cast<TerminalSession*>(user);
+        if (prop == VTERM_PROP_CURSORVISIBLE) session->cursor_visible_ = value->boolean != 0;
+        if (prop == VTERM_PROP_ALTSCREEN) session->alternate_screen_ = value->boolean != 0;
+        return 1;
+    }
+    static int movecursor(VTermPos pos, VTermPos, int visible, void* user) {
+        auto* session = static_cast<TerminalSession*>(user);
+        session->cursor_row_ = pos.row;
+        session->cursor_column_ = pos.col;
+        session->cursor_visible_ = visible != 0;
+        return 1;
+    }
+    // Answers the emulator gives (device status reports) go back to the
+    // program, as a real terminal's would.
+    static void output(const char* s, std::size_t len, void* user) {
+        auto* session = static_cast<TerminalSession*>(user);
+        std::size_t done = 0;
+        while (done < len) {
+            ssize_t n = write(session->master_, s + done, len - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+    }
+};
+
+namespace {
+
+const VTermScreenCallbacks screen_callbacks = {
+    nullptr,                         // damage
+    nullptr,                         // moverect
+    EmulatorCallbacks::movecursor,   // movecursor
+    EmulatorCallbacks::settermprop,  // settermprop
+    nullptr,                         // bell
+    nullptr,                         // resize
+    nullptr,                         // sb_pushline
+    nullptr,                         // sb_popline
+};
+
+std::optional<int> decode_status(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return std::nullopt;
+}
+
+std::vector<char*> c_strings(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (auto& s : strings)
+        out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+// The environment for a child: ours without the locale and terminal
+// settings, then the test's.
+std::vector<std::string> child_environment(const std::vector<std::string>& extra,
+                                           const std::string& term) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string_view entry(*e);
+        if (entry.starts_with("TERM=") || entry.starts_with("LANG=") || entry.starts_with("LC_") ||
+            entry.starts_with("COLUMNS=") || entry.starts_with("LINES=") ||
+            entry.starts_with("ZELMORA_")) {
+            continue;
+        }
+        env.emplace_back(entry);
+    }
+    if (!term.empty()) env.push_back("TERM=" + term);
+    env.emplace_back("LANG=C.UTF-8");
+    env.emplace_back("LC_ALL=C.UTF-8");
+    for (const auto& e : extra)
+        env.push_back(e);
+    return env;
+}
+
+}  // namespace
+
+TerminalSession::TerminalSession(std::vector<std::string> argv, SessionOptions options)
+    : emulator_(std::make_unique<Emulator>()), rows_(options.rows), columns_(options.columns) {
+    emulator_->vt = vterm_new(rows_, columns_);
+    vterm_set_utf8(emulator_->vt, 1);
+    emulator_->screen = vterm_obtain_screen(emulator_->vt);
+    vterm_screen_enable_altscreen(emulator_->screen, 1);
+    vterm_screen_set_callbacks(emulator_->screen, &screen_callbacks, this);
+    vterm_output_set_callback(emulator_->vt, EmulatorCallbacks::output, this);
+    vterm_screen_reset(emulator_->screen, 1);
+
+    std::vector<std::string> env = child_environment(options.environment, options.term);
+    std::vector<char*> child_argv = c_strings(argv);
+    std::vector<char*> child_env = c_strings(env);
+
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows_);
+    size.ws_col = static_cast<unsigned short>(columns_);
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ < 0) throw std::runtime_error("forkpty failed");
+    if (pid_ == 0) {
+        if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) {
+            _exit(126);
+        }
+        execve(child_argv[0], child_argv.data(), child_env.data());
+        _exit(127);
+    }
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+TerminalSession::~TerminalSession() {
+    if (pid_ > 0 && !exit_code_) {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    if (master_ >= 0) close(master_);
+}
+
+void TerminalSession::type(std::string_view bytes) {
+    std::size_t done = 0;
+    const auto give_up = Clock::now() + 5s;
+    while (done < bytes.size() && Clock::now() < give_up) {
+        ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (errno == EAGAIN) {
+            read_output(10ms);  // the program may be blocked writing to us
+        } else {
+            break;
+        }
+    }
+}
+
+bool TerminalSession::read_output(std::chrono::milliseconds timeout) {
+    pollfd fd = {master_, POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(timeout.count())) <= 0) return false;
+    bool any = false;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n <= 0) break;  // EAGAIN, or EIO once the program has gone
+        output_.append(buffer, static_cast<std::size_t>(n));
+        vterm_input_write(emulator_->vt, buffer, static_cast<std::size_t>(n));
+        any = true;
+    }
+    if (!any && (fd.revents & (POLLHUP | POLLERR))) {
+        // Nothing more will come; do not spin on a closed terminal.
+        poll(nullptr, 0, static_cast<int>(timeout.count() < 20 ? timeout.count() : 20));
+    }
+    return any;
+}
+
+bool TerminalSession::wait_until(const std::function<bool()>& done,
+                                 std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (done()) return true;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return done();
+        read_output(std::min(left, std::chrono::milliseconds(50)));
+    }
+}
+
+bool TerminalSession::wait_for_text(std::string_view text, std::chrono::milliseconds timeout) {
+    return wait_until([&] { return screen_text().find(text) != std::string::npos; }, timeout);
+}
+
+void TerminalSession::pump_for(std::chrono::milliseconds duration) {
+    const auto deadline = Clock::now() + duration;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return;
+        read_output(left);
+    }
+}
+
+ScreenCell TerminalSession::cell(int column, int row) const {
+    VTermScreenCell raw{};
+    vterm_screen_get_cell(emulator_->screen, VTermPos{row, column}, &raw);
+    ScreenCell out;
+    out.ch = raw.chars[0] == 0 ? U' ' : static_cast<char32_t>(raw.chars[0]);
+    out.bold = raw.attrs.bold != 0;
+    out.reverse = raw.attrs.reverse != 0;
+    if (VTERM_COLOR_IS_INDEXED(&raw.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&raw.fg)) {
+        out.foreground = raw.fg.indexed.idx;
+    }
+    if (VTERM_COLOR_IS_INDEXED(&raw.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&raw.bg)) {
+        out.background = raw.bg.indexed.idx;
+    }
+    return out;
+}
+
+std::string TerminalSession::row_text(int row) const {
+    std::string text;
+    for (int c = 0; c < columns_; ++c)
+        text += utf8(cell(c, row).ch);
+    return text;
+}
+
+std::string TerminalSession::screen_text() const {
+    std::string text;
+    for (int r = 0; r < rows_; ++r) {
+        if (r) text += '\n';
+        text += row_text(r);
+    }
+    return text;
+}
+
+termios TerminalSession::modes() const {
+    termios t{};
+    tcgetattr(master_, &t);
+    return t;
+}
+
+void TerminalSession::send_signal(int sig) {
+    if (pid_ > 0 && !exit_code_) kill(pid_, sig);
+}
+
+std::optional<int> TerminalSession::wait_exit(std::chrono::milliseconds timeout) {
+    if (exit_code_) return exit_code_;
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        read_output(20ms);
+        int status = 0;
+        pid_t done = waitpid(pid_, &status, WNOHANG);
+        if (done == pid_) {
+            exit_code_ = decode_status(status);
+            // The last output may still be in the terminal's buffer.
+            while (read_output(20ms)) {
+            }
+            return exit_code_;
+        }
+        if (Clock::now() >= deadline) return std::nullopt;
+    }
+}
+
+ProcessResult run_without_terminal(const std::vector<std::string>& argv,
+                                   const std::vector<std::string>& environment,
+                                   std::chrono::milliseconds timeout) {
+    int out_pipe[2];
+    int err_pipe[2];
+    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
+    std::vector<std::string> args = argv;
+    std::vector<std::string> env = child_environment(environment, "xterm-256color");
+    std::vector<char*> child_argv = c_strings(args);
+    std::vector<char*> child_env = c_strings(env);
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        int null_in = open("/dev/null", O_RDONLY);
+        dup2(null_in, STDIN_FILENO);
+        dup2(out_pipe[1], STDOUT_FILENO);
+        dup2(err_pipe[1], STDERR_FILENO);
+        close(out_pipe[0]);
+        close(err_pipe[0]);
+        // Away from the test's own terminal, if it has one.
+        setsid();
+        execve(child_argv[0], child_argv.data(), child_env.data());
+        _exit(127);
+    }
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    ProcessResult result;
+    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+    int open_count = 2;
+    const auto deadline = Clock::now() + timeout;
+    while (open_count > 0 && Clock::now() < deadline) {
+        if (poll(fds, 2, 100) <= 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            char buffer[4096];
+            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                (i == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_count;
+            }
+        }
+    }
+    for (auto& fd : fds) {
+        if (fd.fd >= 0) close(fd.fd);
+    }
+    int status = 0;
+    if (open_count > 0) kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    result.exit_code = decode_status(status).value_or(-1);
+    return result;
+}
+
+std::string screen_probe_path() {
+    return ZEL_SCREEN_PROBE;
+}
+
+std::string utf8(char32_t c) {
+    std::string s;
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | (c >> 6));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += static_cast<char>(0xE0 | (c >> 12));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (c >> 18));
+        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+}  // namespace zelmora::test

@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/ui/screen_fixture.h"
+#include "ui/button.h"
+#include "ui/delay.h"
+#include "ui/label.h"
+#include "ui/menu_item.h"
+#include "ui/shadow_button.h"
+#include "ui/window.h"
+
+namespace zelmora {
+namespace {
+
+using testing::cell;
+using testing::Cell;
+using testing::fill_pattern;
+using testing::screen_bytes;
+using testing::screen_equals;
+using testing::set_cell;
+using testing::text_at;
+
+TEST(MenuItem, HotKeyKeyCodeAndLengthComeFromTheLabel) {
+    struct Case {
+        const char* label;
+        int key_code_given;
+        int hot_key;
+        int key_code;
+        int visible;
+    };
+    const Case cases[] = {
+        {"~Yes", 0, 'Y', 277, 3},    {"O~ff", 0, 'F', 289, 3},   {"  ~No  ", 0, 'N', 305, 6},
+        {"~yes", 0, 'Y', 277, 3},    {"E~xit~", 0, 'X', 301, 4}, {"Plain", 0, 0, 0, 5},
+        {"~3 days", 0, '3', 378, 6}, {"~Save", 13, 'S', 13, 4},  {"@X1F~Go", 0, 'G', 290, 2},
+    };
+    for (const Case& c : cases) {
+        MenuItem item(c.label, {}, c.key_code_given);
+        EXPECT_EQ(item.hot_key(), c.hot_key) << c.label;
+        EXPECT_EQ(item.key_code(), c.key_code) << c.label;
+        EXPECT_EQ(item.visible_length(), c.visible) << c.label;
+        EXPECT_EQ(item.label(), c.label);
+        EXPECT_TRUE(item.enabled());
+        EXPECT_FALSE(item.is_separator());
+    }
+}
+
+TEST(MenuItem, HandleKeyRunsTheActionOnTheHotKeyOnly) {
+    int calls = 0;
+    MenuItem item("~Yes", [&] { return ++calls; });
+    EXPECT_EQ(item.handle_key('y'), 0);
+    EXPECT_EQ(item.handle_key('Y'), 0);
+    EXPECT_EQ(calls, 2);
+    // The Alt key is not a menu item's business.
+    EXPECT_EQ(item.handle_key(277), 277);
+    EXPECT_EQ(item.handle_key('n'), 'n');
+    EXPECT_EQ(item.handle_key(0), 0);
+    EXPECT_EQ(calls, 2);
+
+    item.disable();
+    EXPECT_EQ(item.handle_key('y'), 'y');
+    EXPECT_EQ(item.execute(), 0);
+    EXPECT_EQ(calls, 2);
+    item.enable();
+    EXPECT_EQ(item.execute(), 3);
+}
+
+TEST(MenuItem, WithoutLabelOrActionIsASeparator) {
+    MenuItem separator(std::nullopt);
+    EXPECT_TRUE(separator.is_separator());
+    EXPECT_FALSE(separator.enabled());
+    EXPECT_EQ(separator.hot_key(), 0);
+    EXPECT_EQ(separator.handle_key('a'), 'a');
+    EXPECT_EQ(separator.execute(), 0);
+}
+
+class ButtonTest : public testing::ScreenTest {
+  protected:
+    // A uniform background makes the edge colours easy to state: yellow on
+    // blue everywhere.
+    void SetUp() override {
+        testing::ScreenTest::SetUp();
+        for (int r = 0; r < 25; ++r) {
+            for (int c = 0; c < 80; ++c)
+                set_cell(c, r, {'.', 0x1E});
+        }
+    }
+};
+
+TEST_F(ButtonTest, ButtonDefaultsAndKeyHandling) {
+    Button b(5, 5, "~Ok");
+    EXPECT_EQ(b.colour(), 0x70);
+    EXPECT_EQ(b.hot_key_colour(), 0x04);
+    EXPECT_EQ(b.focus_colour(), 0x7F);
+    EXPECT_EQ(b.window().width(), 4);
+    EXPECT_EQ(b.window().style(), SaveUnder);
+    EXPECT_FALSE(b.focused());
+    EXPECT_FALSE(b.pressed());
+    EXPECT_EQ(b.handle_key(b.key_code()), 0);
+    EXPECT_EQ(b.handle_key('o'), b.key_code());
+}
+
+TEST_F(ButtonTest, SetColourDerivesTheFocusColour) {
+    struct Case {
+        std::uint8_t colour, focus;
+    };
+    const Case cases[] = {{0x70, 0x7F}, {0x4F, 0x4C}, {0x1E, 0x19}, {0x07, 0x08}};
+    for (const Case& c : cases) {
+        Button b(1, 1, "x");
+        b.set_colour(c.colour);
+        EXPECT_EQ(b.colour(), c.colour);
+        EXPECT_EQ(b.window().face_attr(), c.colour);
+        EXPECT_EQ(b.window().frame_attr(), c.colour);
+        EXPECT_EQ(b.focus_colour(), c.focus) << int(c.colour);
+    }
+}
+
+TEST_F(ButtonTest, SetBackgroundRecolursHotKeyAndFocus) {
+    struct Case {
+        int background;
+        std::uint8_t hot, focus;
+    };
+    const Case cases[] = {{7, 0x74, 0x7F}, {9, 0x94, 0x91}, {0, 0x04, 0x08}, {4, 0x44, 0x4C}};
+    for (const Case& c : cases) {
+        Button b(1, 1, "x");
+        b.set_background(c.background);
+        EXPECT_EQ(b.hot_key_colour(), c.hot) << c.background;
+        EXPECT_EQ(b.focus_colour(), c.focus) << c.background;
+    }
+}
+
+TEST_F(ButtonTest, ShadowButtonGeometryAndColours) {
+    ShadowButton b(10, 5, "  ~No  ");
+    EXPECT_EQ(b.window().x(), 9);
+    EXPECT_EQ(b.window().y(), 5);
+    EXPECT_EQ(b.window().width(), 8);
+    b.show();
+
+    // Face: 1-based row 6, columns 10 to 17.
+    EXPECT_EQ(text_at(9, 5, 8), "   No   ");
+    EXPECT_EQ(cell(9, 5), (Cell{' ', 0x7F}));  // marker cell, not focused
+    EXPECT_EQ(cell(10, 5), (Cell{' ', 0x70}));
+    EXPECT_EQ(cell(12, 5), (Cell{'N', 0x74}));  // hot key in red on grey
+    EXPECT_EQ(cell(13, 5), (Cell{'o', 0x70}));
+    EXPECT_EQ(cell(16, 5), (Cell{' ', 0x7F}));
+    for (int c = 9; c <= 16; ++c) {
+        // Raised top edge on row 5: grey half block on the blue there.
+        EXPECT_EQ(cell(c, 4), (Cell{0xDC, 0x17})) << c;
+        // Bottom edge on row 7: on black except under the first column.
+        EXPECT_EQ(cell(c, 6), (Cell{0xDF, static_cast<std::uint8_t>(c == 9 ? 0x17 : 0x07)})) << c;
+    }
+    // Drop shadow in column 18.
+    EXPECT_EQ(cell(17, 5), (Cell{' ', 0x00}));
+    EXPECT_EQ(cell(17, 6), (Cell{' ', 0x00}));
+    EXPECT_EQ(cell(17, 4), (Cell{'.', 0x1E}));
+    EXPECT_EQ(cell(8, 5), (Cell{'.', 0x1E}));
+    EXPECT_EQ(cell(18, 5), (Cell{'.', 0x1E}));
+}
+
+TEST_F(ButtonTest, FocusMarkersInTheFocusColour) {
+    ShadowButton b(10, 5, "  ~No  ");
+    b.show();
+    b.set_focused(true);
+    EXPECT_EQ(cell(9, 5), (Cell{0x10, 0x7F}));
+    EXPECT_EQ(cell(16, 5), (Cell{0x11, 0x7F}));
+    b.set_focus_colour(0x7C);
+    EXPECT_EQ(cell(9, 5), (Cell{0x10, 0x7C}));
+    b.set_focused(false);
+    EXPECT_EQ(cell(9, 5), (Cell{' ', 0x7C}));
+    EXPECT_EQ(cell(16, 5), (Cell{' ', 0x7C}));
+}
+
+TEST_F(ButtonTest, PressedButtonIsPushedIntoTheBackground) {
+    ShadowButton b(10, 5, "  ~No  ");
+    b.show();
+    b.press();
+    EXPECT_TRUE(b.pressed());
+    EXPECT_EQ(b.window().x(), 10);
+    EXPECT_EQ(text_at(10, 5, 8), "   No   ");
+    for (int c = 10; c <= 17; ++c) {
+        EXPECT_EQ(cell(c, 4), (Cell{0xDC, 0x17})) << c;
+        EXPECT_EQ(cell(c, 6), (Cell{0xDF, 0x17})) << c;
+    }
+    // Where the face was, and where the shadow would be, the screen is back.
+    for (int r = 4; r <= 6; ++r) {
+        EXPECT_EQ(cell(9, r), (Cell{'.', 0x1E})) << r;
+        EXPECT_EQ(cell(18, r), (Cell{'.', 0x1E})) << r;
+    }
+    b.press();  // already pressed: nothing moves
+    EXPECT_EQ(b.window().x(), 10);
+    b.release();
+    EXPECT_FALSE(b.pressed());
+    EXPECT_EQ(b.window().x(), 9);
+    EXPECT_EQ(cell(17, 5), (Cell{' ', 0x00}));
+}
+
+TEST_F(ButtonTest, ShowAndHideRestoreTheScreenAlsoAfterPressAndRelease) {
+    fill_pattern();
+    const auto before = screen_bytes();
+    {
+        ShadowButton b(10, 5, "  ~Yes  ");
+        b.show();
+        b.hide();
+        EXPECT_TRUE(screen_equals(before));
+        b.show();
+        b.set_focused(true);
+        b.press();
+        b.release();
+        b.press();
+        b.hide();
+        EXPECT_TRUE(screen_equals(before));
+        b.release();
+        b.move_to(40, 12);
+        b.hide();
+        EXPECT_TRUE(screen_equals(before));
+        b.show();
+    }  // destroyed while visible
+    EXPECT_TRUE(screen_equals(before));
+}
+
+TEST_F(ButtonTest, MovingAVisibleButtonRedrawsItAtTheNewPlace) {
+    fill_pattern();
+    const auto before = screen_bytes();
+    ShadowButton b(10, 5, "~Go");
+    b.show();
+    b.move_to(30, 10);
+    EXPECT_EQ(b.window().x(), 29);
+    EXPECT_EQ(b.window().y(), 9);
+    EXPECT_EQ(cell(30, 9).ch, 'G');
+    EXPECT_EQ(cell(29, 8).ch, 0xDC);
+    b.hide();
+    EXPECT_TRUE(screen_equals(before));
+}
+
+TEST_F(ButtonTest, ColourChangesOfAVisibleButtonRedrawIt) {
+    ShadowButton b(10, 5, "  ~No  ");
+    b.show();
+    b.set_colour(0x4F);
+    b.set_hot_key_colour(0x4E);
+    EXPECT_EQ(cell(11, 5), (Cell{' ', 0x4F}));
+    EXPECT_EQ(cell(12, 5), (Cell{'N', 0x4E}));
+    EXPECT_EQ(cell(12, 4), (Cell{0xDC, 0x14}));  // edges in the face's red
+    EXPECT_EQ(cell(12, 6), (Cell{0xDF, 0x04}));
+    b.hide();
+    EXPECT_EQ(cell(12, 5), (Cell{'.', 0x1E}));
+}
+
+std::vector<std::vector<std::uint8_t>> g_screens_at_pause;
+std::vector<int> g_pauses;
+void record_pause(int ms) {
+    g_pauses.push_back(ms);
+    g_screens_at_pause.push_back(screen_bytes());
+}
+
+TEST_F(ButtonTest, FlashHoldsPressedThenReleased) {
+    g_pauses.clear();
+    g_screens_at_pause.clear();
+    const DelayHandler previous = set_delay_handler(record_pause);
+    ShadowButton b(10, 5, "  ~No  ");
+    b.show();
+    b.flash(250);
+    set_delay_handler(previous);
+
+    ASSERT_EQ(g_pauses, (std::vector<int>{250, 250}));
+    auto at = [](const std::vector<std::uint8_t>& s, int c, int r) {
+        const std::size_t i = static_cast<std::size_t>(r) * 160 + c * 2;
+        return Cell{s[i], s[i + 1]};
+    };
+    // First pause: pressed, one column to the right, no shadow.
+    EXPECT_EQ(at(g_screens_at_pause[0], 13, 5), (Cell{'N', 0x74}));
+    EXPECT_EQ(at(g_screens_at_pause[0], 9, 5), (Cell{'.', 0x1E}));
+    EXPECT_EQ(at(g_screens_at_pause[0], 18, 5), (Cell{'.', 0x1E}));
+    // Second pause: released again with its shadow.
+    EXPECT_EQ(at(g_screens_at_pause[1], 12, 5), (Cell{'N', 0x74}));
+    EXPECT_EQ(at(g_screens_at_pause[1], 17, 5), (Cell{' ', 0x00}));
+    EXPECT_FALSE(b.pressed());
+}
+
+TEST_F(ButtonTest, LabelShowsItsTextWithTheHotKey) {
+    fill_pattern();
+    const auto before = screen_bytes();
+    Label label(3, 4, "~File");
+    EXPECT_EQ(label.colour(), 0x1F);
+    EXPECT_EQ(label.hot_key_colour(), 0x0F);
+    label.show();
+    EXPECT_EQ(text_at(2, 3, 4), "File");
+    EXPECT_EQ(cell(2, 3).attr, 0x1F);
+    EXPECT_EQ(cell(3, 3).attr, 0x1F);
+    label.hide();
+    EXPECT_TRUE(screen_equals(before));
+}
+
+}  // namespace
+}  // namespace zelmora

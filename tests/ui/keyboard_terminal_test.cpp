@@ -1,0 +1,188 @@
+// Keys end to end: typed into a pseudo-terminal as xterm sends them, read by
+// the screen probe through read_key and wait_key_timeout.
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/terminal_session.h"
+#include "tests/support/xterm_keys.h"
+
+namespace zelmora::test {
+namespace {
+
+struct TypedKey {
+    std::string name;
+    std::string bytes;
+    int code;
+};
+
+// Types each key into a probe that reads them all and checks what it read.
+// (Every probe here ends in a key wait, so that its last report is still on
+// the screen when the test reads it: at the end the alternate screen goes.)
+void expect_keys(const std::vector<TypedKey>& keys) {
+    TerminalSession session(
+        {screen_probe_path(), "ready", "keys:" + std::to_string(keys.size()), "keys:1"});
+    ASSERT_TRUE(session.wait_for_text("ready"));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::string prefix = "k" + std::to_string(i + 1) + "=";
+        session.type(keys[i].bytes);
+        ASSERT_TRUE(session.wait_until([&] { return session.row_text(24).starts_with(prefix); }))
+            << keys[i].name << " was not read";
+        const int code = std::atoi(session.row_text(24).c_str() + prefix.size());
+        EXPECT_EQ(code, keys[i].code) << keys[i].name;
+    }
+    session.type("x");
+    EXPECT_EQ(session.wait_exit(), 0);
+}
+
+TEST(KeyboardTerminal, ReadsTheKeysOfTheTableAsXtermSendsThem) {
+    using namespace xterm;
+    std::vector<TypedKey> keys = {
+        {"a", "a", 97},
+        {"Z", "Z", 90},
+        {"blank", " ", 32},
+        {"e acute (UTF-8)", "\xc3\xa9", 130},
+        {"Enter", std::string(enter), 13},
+        {"Ctrl-J", std::string(ctrl_j), 10},
+        {"Backspace", std::string(backspace), 8},
+        {"Ctrl-H", "\x08", 8},
+        {"Tab", std::string(tab), 9},
+        {"Shift-Tab", std::string(shift_tab), 271},
+        {"Up", std::string(up), 328},
+        {"Down", std::string(down), 336},
+        {"Left", std::string(left), 331},
+        {"Right", std::string(right), 333},
+        {"Home", std::string(home), 327},
+        {"End", std::string(end), 335},
+        {"Page Up", std::string(page_up), 329},
+        {"Page Down", std::string(page_down), 337},
+        {"Ins", std::string(insert), 338},
+        {"Del", std::string(del), 339},
+        {"Ctrl-Left", std::string(ctrl_left), 371},
+        {"Ctrl-Right", std::string(ctrl_right), 372},
+        {"Ctrl-Home", std::string(ctrl_home), 375},
+        {"Ctrl-End", std::string(ctrl_end), 373},
+        // The cursor keys in xterm's application mode, and with Shift.
+        {"Up (application)", "\x1bOA", 328},
+        {"Left (application)", "\x1bOD", 331},
+        {"Home (application)", "\x1bOH", 327},
+        {"End (application)", "\x1bOF", 335},
+        {"Shift-Left", "\x1b[1;2D", 331},
+        {"Ctrl-T", "\x14", 20},
+        {"Ctrl-Y", "\x19", 25},
+    };
+    for (int n = 1; n <= 10; ++n) {
+        keys.push_back({"F" + std::to_string(n), function_key(n), 314 + n});
+    }
+    expect_keys(keys);
+}
+
+TEST(KeyboardTerminal, AltWithEveryLetterAndDigitGivesItsAltCode) {
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+    const int letter_codes[26] = {286, 304, 302, 288, 274, 289, 290, 291, 279, 292, 293, 294, 306,
+                                  305, 280, 281, 272, 275, 287, 276, 278, 303, 273, 301, 277, 300};
+    const int digit_codes[10] = {385, 376, 377, 378, 379, 380, 381, 382, 383, 384};
+    std::vector<TypedKey> keys;
+    for (int i = 0; i < 26; ++i) {
+        keys.push_back({std::string("Alt-") + letters[i], xterm::alt(letters[i]), letter_codes[i]});
+        const char upper = static_cast<char>(letters[i] - 'a' + 'A');
+        keys.push_back({std::string("Alt-") + upper, xterm::alt(upper), letter_codes[i]});
+    }
+    for (int d = 0; d < 10; ++d) {
+        const char digit = static_cast<char>('0' + d);
+        keys.push_back({std::string("Alt-") + digit, xterm::alt(digit), digit_codes[d]});
+    }
+    expect_keys(keys);
+}
+
+TEST(KeyboardTerminal, ALoneEscIsEscAndEscBeforeAnotherKeyLosesNothing) {
+    expect_keys({
+        {"Esc", "\x1b", 27},
+        {"Esc", "\x1b", 27},
+        // Alt with a key that has no Alt code: Esc, then the key itself.
+        {"Alt-minus", "\x1b-", 27},
+        {"minus", "", '-'},
+    });
+}
+
+TEST(KeyboardTerminal, CtrlCIsEscAndTheProgramGoesOn) {
+    TerminalSession session({screen_probe_path(), "ready", "keys:1", "keys:1", "keys:1"});
+    ASSERT_TRUE(session.wait_for_text("ready"));
+    session.type(xterm::ctrl_c);
+    ASSERT_TRUE(session.wait_for_text("k1=27"));
+    session.type("q");
+    ASSERT_TRUE(session.wait_for_text("k1=113"));
+    session.type("x");
+    EXPECT_EQ(session.wait_exit(), 0);
+}
+
+std::string read_file(const std::string& path) {
+    std::string text;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            text.append(buffer, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+TEST(KeyboardTerminal, SigintPushesEscUnlessAKeyIsAlreadyPushedBack) {
+    const std::string log = testing::TempDir() + "sigint_probe.log";
+    TerminalSession session({screen_probe_path(), "--log=" + log, "ready", "keys:1", "push:78",
+                             "pause:500", "keys:2", "keys:1"});
+    ASSERT_TRUE(session.wait_for_text("ready"));
+    // In a key wait: Esc arrives at once. With 78 in the slot (during the
+    // pause) the next one is dropped: 78 is read, then the typed key.
+    session.send_signal(SIGINT);
+    ASSERT_TRUE(session.wait_for_text("push=78"));
+    session.send_signal(SIGINT);
+    ASSERT_TRUE(session.wait_for_text("k1=78"));
+    session.type("z");
+    ASSERT_TRUE(session.wait_for_text("k2=122"));
+    session.type("x");
+    EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_EQ(read_file(log), "ready\nk1=27\npush=78\nk1=78\nk2=122\nk1=120\n");
+}
+
+TEST(KeyboardTerminal, WaitWithoutAKeyEndsAfterFourToFiveSecondsAtRest) {
+    TerminalSession session({screen_probe_path(), "ready", "wait:5", "keys:1"});
+    ASSERT_TRUE(session.wait_for_text("ready"));
+    ASSERT_TRUE(session.wait_for_text("wait=", 8s));
+    const std::string line = session.row_text(24);
+    const int key = std::atoi(line.c_str() + line.find("wait=") + 5);
+    const int ms = std::atoi(line.c_str() + line.find("ms=") + 3);
+    const int cpu = std::atoi(line.c_str() + line.find("cpu=") + 4);
+    EXPECT_EQ(key, 0);
+    EXPECT_GE(ms, 4000);
+    EXPECT_LE(ms, 5100);
+    // Blocked in poll: a few wake-ups a second, no spinning.
+    EXPECT_LT(cpu, 100);
+    session.type("x");
+    EXPECT_EQ(session.wait_exit(), 0);
+}
+
+TEST(KeyboardTerminal, WaitAnswersAtOnceWithAKeyOrNoTime) {
+    TerminalSession session({screen_probe_path(), "ready", "wait:0", "push:78", "wait:5", "keys:1",
+                             "wait:9", "keys:1"});
+    ASSERT_TRUE(session.wait_until([&] { return session.row_text(24).starts_with("push="); }));
+    // wait:0 came and went: check it through the pushed key's wait.
+    ASSERT_TRUE(session.wait_for_text("wait=78"));
+    const std::string pushed = session.row_text(24);
+    EXPECT_LT(std::atoi(pushed.c_str() + pushed.find("ms=") + 3), 100);
+    // A key typed during the wait is returned, not the time-out.
+    session.type("y");
+    ASSERT_TRUE(session.wait_for_text("k1=121"));
+    session.type("\x1b[A");
+    ASSERT_TRUE(session.wait_for_text("wait=328"));
+    session.type("x");
+    EXPECT_EQ(session.wait_exit(), 0);
+}
+
+}  // namespace
+}  // namespace zelmora::test

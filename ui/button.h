@@ -1,0 +1,51 @@
+#pragma once
+// A label that can be pressed and focused.
+//
+// The program draws its buttons as ShadowButtons; a plain Button shows a flat
+// face with the focus markers, which is enough for the state it carries.
+
+#include <cstdint>
+#include <string_view>
+
+#include "ui/label.h"
+
+namespace zelmora {
+
+// The focus markers either side of a button's label (► and ◄).
+inline constexpr std::uint8_t focus_marker_left = 0x10;
+inline constexpr std::uint8_t focus_marker_right = 0x11;
+
+class Button : public Label {
+  public:
+    // The face (label plus a marker cell each side) starts at the 1-based
+    // screen position (column, row).
+    Button(int column, int row, std::string_view label);
+
+    // 0 when key is the button's key code, otherwise the key code.
+    int handle_key(int key) override;
+    void show() override;
+    void set_colour(std::uint8_t c) override;
+    // Pressed for ms milliseconds, then released for as long.
+    virtual void flash(int ms);
+    virtual void press();
+    virtual void release();
+    virtual void set_focused(bool on);
+    virtual bool focused() const;
+    virtual std::uint8_t focus_colour() const;
+    virtual void set_focus_colour(std::uint8_t c);
+    // Recolours the hot key and focus markers for a face of background b.
+    virtual void set_background(int b);
+    ~Button() override;
+
+    bool pressed() const { return pressed_; }
+
+  protected:
+    // Label, markers and hot key on the face; shared by the derived faces.
+    void draw_face();
+
+    bool pressed_ = false;
+    bool focused_ = false;
+    std::uint8_t focus_colour_ = 0;
+};
+
+}  // namespace zelmora

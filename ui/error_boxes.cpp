@@ -1,0 +1,46 @@
+#include "ui/error_boxes.h"
+
+#include <string>
+
+#include "platform/cursor.h"
+#include "platform/fatal_error.h"
+#include "platform/headless.h"
+#include "ui/colour_scheme.h"
+#include "ui/keyboard.h"
+#include "ui/message_box.h"
+
+namespace zelmora {
+
+namespace {
+
+// Shows the box, waits up to `seconds` for a key and removes the box again.
+void show_for(const char* title, std::string_view message, int seconds) {
+    MessageBox box;
+    box.set_frame(block_frame);
+    box.set_title("%s", title);
+    // The message may carry text the sysop typed; it is data, never a format.
+    const std::string text(message);
+    box.set_message("%s", text.c_str());
+    platform::hide_cursor();
+    box.show();
+    wait_key_timeout(seconds);
+    box.hide();
+    platform::show_cursor();
+}
+
+}  // namespace
+
+int show_command_line_error(std::string_view message) {
+    show_for("Command-line Error", message, command_line_error_seconds);
+    return 1;
+}
+
+void show_fatal_error_box(const char* message) {
+    show_for("Zelmora - Error", message, fatal_error_seconds);
+}
+
+void install_fatal_error_box() {
+    platform::set_fatal_error_handler(show_fatal_error_box);
+}
+
+}  // namespace zelmora

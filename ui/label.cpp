@@ -1,0 +1,68 @@
+#include "ui/label.h"
+
+#include <string>
+
+#include "ui/markup.h"
+
+namespace zelmora {
+
+Label::Label(int column, int row, std::string_view label)
+    : MenuItem(label), window_(column, row, visible_length(), 1) {
+    window_.set_frame(blank_frame);
+    window_.remove_style(0xFF);
+    window_.add_style(SaveUnder);
+    window_.set_text_attr(0x1F);
+    window_.set_face_attr(0x1F);
+    window_.set_frame_attr(0x1F);
+}
+
+Label::~Label() {
+    if (window_.is_visible()) Label::hide();
+}
+
+void Label::move_to(int column, int row) {
+    const bool was_visible = window_.is_visible();
+    if (was_visible) hide();
+    window_.move_to(column, row);
+    if (was_visible) show();
+}
+
+void Label::show() {
+    window_.show();
+    std::string expanded;
+    expand_hot_keys(expanded, hot_key_colour_, label());
+    const std::uint8_t t = window_.text_attr();
+    // Column 1 is the first cell of a window without a left frame.
+    window_.write(1, 0, expanded);
+    window_.set_text_attr(t);
+}
+
+void Label::hide() {
+    window_.hide();
+}
+
+std::uint8_t Label::colour() const {
+    return window_.text_attr();
+}
+
+void Label::set_colour(std::uint8_t c) {
+    const bool was_visible = window_.is_visible();
+    if (was_visible) hide();
+    window_.set_text_attr(c);
+    window_.set_face_attr(c);
+    window_.set_frame_attr(c);
+    if (was_visible) show();
+}
+
+std::uint8_t Label::hot_key_colour() const {
+    return hot_key_colour_;
+}
+
+void Label::set_hot_key_colour(std::uint8_t c) {
+    const bool was_visible = window_.is_visible();
+    if (was_visible) hide();
+    hot_key_colour_ = c;
+    if (was_visible) show();
+}
+
+}  // namespace zelmora

@@ -1,0 +1,52 @@
+#pragma once
+// The program's one modal dialog: a centred, framed box with a title bar and
+// one line of message, shown until a key, for a while, or as a Yes/No question
+// whose time-out gives the safe answer, No.
+//
+// Headless (no terminal to draw on or type at) each message a box shows is
+// also written to standard error as one line, and every wait ends at once.
+
+#include <string>
+
+#include "ui/window.h"
+
+namespace zelmora {
+
+class MessageBox : public Window {
+  public:
+    MessageBox();
+    ~MessageBox() override;
+
+    // Places the box (when not yet visible) and draws title and message.
+    void show() override;
+    void hide() override;
+    // printf-style; the result is cut to 79 characters. A visible box is
+    // redrawn.
+    virtual void set_title(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    virtual void set_message(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Asks Yes/No: 1 for Yes, 0 for No. Only the wait for the first key is
+    // limited to `seconds`; no key by then answers No. A time-out of 0 or less
+    // waits for the answer without limit (headless: No).
+    virtual int ask(int seconds);
+    // Shows the box until a key is pressed, then hides it; returns 0.
+    virtual int show_and_wait();
+
+    const std::string& title() const { return title_; }
+    const std::string& message() const { return message_; }
+
+    // The longest title or message kept.
+    static constexpr std::size_t text_limit = 79;
+
+  private:
+    // The box width for the current texts, and the texts cut to fit it.
+    int box_width() const;
+    // Writes the box's line to standard error when headless, once per text.
+    void report_headless();
+
+    std::string title_;
+    std::string message_;
+    int box_height_ = 6;
+    std::string last_report_;
+};
+
+}  // namespace zelmora

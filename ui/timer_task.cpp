@@ -1,0 +1,150 @@
+#include "ui/timer_task.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "platform/terminal_renderer.h"
+#include "platform/video_memory.h"
+
+namespace zelmora {
+
+namespace {
+
+// The shared state of the mechanism. The task list and the tick counter are
+// guarded by the video mutex, which the tick thread holds while tasks run:
+// linking a task in under it is the "interrupts off" of the PC.
+struct TickState {
+    TimerTask* head = nullptr;
+    std::uint16_t ticks = 0;
+
+    // Hooks, and the thread's life; guarded by control.
+    std::mutex control;
+    std::condition_variable wake;
+    int hooks = 0;
+    bool stopping = false;
+    std::thread thread;
+};
+
+// Never destroyed: the tick thread may still be running while static objects
+// are torn down at exit (a fatal error in the middle of the log); the exit
+// handler below stops it first.
+TickState& tick_state() {
+    static auto* state = new TickState;
+    return *state;
+}
+
+std::uint16_t g_task_count = 0;
+
+void run_tasks(TickState& s) {
+    {
+        std::lock_guard video(platform::video_mutex());
+        ++s.ticks;
+        const auto counter = static_cast<std::int16_t>(s.ticks);
+        for (TimerTask* task = s.head; task != nullptr;) {
+            // Read the link after the call, as the task list allows.
+            if (counter % task->period() == 0) task->tick();
+            task = task->next();
+        }
+    }
+    platform::show_timer_cells();
+}
+
+void tick_loop(TickState& s) {
+    using Clock = std::chrono::steady_clock;
+    auto next = Clock::now() + std::chrono::milliseconds(timer_tick_ms);
+    std::unique_lock lock(s.control);
+    for (;;) {
+        // Waits to a fixed schedule, so a slow tick does not make the next
+        // one late.
+        if (s.wake.wait_until(lock, next, [&] { return s.stopping; })) return;
+        lock.unlock();
+        run_tasks(s);
+        lock.lock();
+        next += std::chrono::milliseconds(timer_tick_ms);
+        const auto now = Clock::now();
+        if (next < now) next = now;
+    }
+}
+
+void stop_thread(TickState& s, std::unique_lock<std::mutex>& lock) {
+    if (!s.thread.joinable()) return;
+    s.stopping = true;
+    s.wake.notify_all();
+    std::thread thread = std::move(s.thread);
+    lock.unlock();
+    thread.join();
+    lock.lock();
+    s.stopping = false;
+}
+
+void stop_at_exit() {
+    TickState& s = tick_state();
+    std::unique_lock lock(s.control);
+    stop_thread(s, lock);
+}
+
+}  // namespace
+
+TimerTask::TimerTask(int period) : period_(static_cast<std::uint16_t>(period <= 0 ? 1 : period)) {
+    id_ = ++g_task_count;
+}
+
+TimerTask::~TimerTask() {
+    --g_task_count;
+}
+
+std::uint16_t TimerTask::live_count() {
+    return g_task_count;
+}
+
+TimerHook::TimerHook() {
+    TickState& s = tick_state();
+    std::unique_lock lock(s.control);
+    if (++s.hooks != 1) return;
+    {
+        std::lock_guard video(platform::video_mutex());
+        s.head = nullptr;
+    }
+    static bool exit_handler = [] { return std::atexit(stop_at_exit) == 0; }();
+    (void)exit_handler;
+    s.thread = std::thread(tick_loop, std::ref(s));
+}
+
+TimerHook::~TimerHook() {
+    TickState& s = tick_state();
+    std::unique_lock lock(s.control);
+    if (--s.hooks == 0) stop_thread(s, lock);
+}
+
+void TimerHook::add(TimerTask* task) {
+    if (task == nullptr) return;
+    TickState& s = tick_state();
+    std::lock_guard video(platform::video_mutex());
+    task->previous_ = nullptr;
+    task->next_ = s.head;
+    if (s.head != nullptr) s.head->previous_ = task;
+    s.head = task;
+}
+
+int TimerHook::live_hooks() {
+    TickState& s = tick_state();
+    std::lock_guard lock(s.control);
+    return s.hooks;
+}
+
+std::uint16_t TimerHook::tick_count() {
+    TickState& s = tick_state();
+    std::lock_guard video(platform::video_mutex());
+    return s.ticks;
+}
+
+bool TimerHook::ticking() {
+    TickState& s = tick_state();
+    std::lock_guard lock(s.control);
+    return s.thread.joinable();
+}
+
+}  // namespace zelmora

@@ -1,0 +1,306 @@
+#include "ui/window.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "platform/video_memory.h"
+#include "ui/markup.h"
+#include "ui/video_segment.h"
+
+namespace zelmora {
+
+namespace {
+constexpr int screen_columns = 80;
+constexpr int screen_rows = 25;
+constexpr std::size_t format_buffer_size = 2048;
+}  // namespace
+
+Window::Window() : Window(1, 1, screen_columns, screen_rows) {}
+
+Window::Window(int column, int row, int width, int height) {
+    const ColourScheme& scheme = colour_scheme();
+    face_attr_ = scheme.window_face_attr;
+    text_attr_ = scheme.window_text_attr;
+    frame_attr_ = scheme.window_frame_attr;
+    style_ = scheme.window_style;
+    tab_width_ = scheme.window_tab_width;
+    frame_ = scheme.window_frame;
+    Window::set_bounds(column, row, width, height);
+}
+
+Window::~Window() {
+    if (visible_) hide();
+}
+
+void Window::set_bounds(int column, int row, int width, int height) {
+    const bool was_visible = visible_;
+    if (was_visible) hide();
+    x_ = column - 1;
+    y_ = row - 1;
+    width_ = width;
+    height_ = height;
+    // Bring the window (not necessarily its shadow) onto the screen; the
+    // margins are the shadow's extent to the right and below.
+    if (x_ + width_ + 2 > screen_columns) x_ = screen_columns - width_;
+    if (y_ + height_ + 1 > screen_rows) y_ = screen_rows - height_;
+    origin_segment_ = video_segment();
+    origin_offset_ = static_cast<std::ptrdiff_t>(y_) * row_stride_ + x_ * 2;
+    if (was_visible) show();
+}
+
+void Window::move_to(int column, int row) {
+    set_bounds(column, row, width_, height_);
+}
+int Window::x() const {
+    return x_;
+}
+int Window::y() const {
+    return y_;
+}
+void Window::set_column(int column) {
+    move_to(column, y() + 1);
+}
+void Window::set_row(int row) {
+    move_to(x() + 1, row);
+}
+int Window::tab_width() const {
+    return tab_width_;
+}
+void Window::set_tab_width(int n) {
+    tab_width_ = n;
+}
+
+void Window::show() {
+    const int s = (style_ & (AttrShadow | HalfBlockShadow)) ? 1 : 0;
+    if (!visible_ && (style_ & SaveUnder)) {
+        // The window, its shadow and one column more on the right.
+        snapshot_.save(x_ + 1, y_ + 1, width_ + 2 * s + 1, height_ + s);
+    }
+
+    const std::uint8_t saved_text = text_attr();
+    set_text_attr(frame_attr_);
+    const int right = width_ - 1;
+    const int bottom = height_ - 1;
+    put_char(0, 0, frame_[0]);
+    put_char(right, 0, frame_[2]);
+    put_char(0, bottom, frame_[6]);
+    put_char(right, bottom, frame_[8]);
+    for (int r = 1; r <= height_ - 2; ++r) {
+        put_char(0, r, frame_[3]);
+        put_char(right, r, frame_[5]);
+    }
+    for (int c = 1; c <= width_ - 2; ++c) {
+        put_char(c, 0, frame_[1]);
+        put_char(c, bottom, frame_[7]);
+    }
+    set_text_attr(saved_text);
+
+    clear();
+    if (style_ & AttrShadow) {
+        draw_attr_shadow();
+    } else if (style_ & HalfBlockShadow) {
+        draw_half_block_shadow();
+    }
+    visible_ = true;
+}
+
+void Window::hide() {
+    if ((style_ & SaveUnder) && visible_) snapshot_.restore(x_ + 1, y_ + 1, true);
+    visible_ = false;
+}
+
+bool Window::is_visible() const {
+    return visible_;
+}
+
+void Window::clear() {
+    for (int r = 1; r <= height_ - 2; ++r)
+        clear_line(r, 0);
+}
+
+void Window::set_frame(const FrameChars& chars) {
+    frame_ = chars;
+    if (visible_) show();
+}
+
+const FrameChars& Window::frame_chars() const {
+    return frame_;
+}
+void Window::set_text_attr(std::uint8_t a) {
+    text_attr_ = a;
+}
+std::uint8_t Window::text_attr() const {
+    return text_attr_;
+}
+
+void Window::set_face_attr(std::uint8_t a) {
+    face_attr_ = a;
+    if (visible_) show();
+}
+
+std::uint8_t Window::face_attr() const {
+    return face_attr_;
+}
+std::uint8_t Window::frame_attr() const {
+    return frame_attr_;
+}
+
+void Window::set_frame_attr(std::uint8_t a) {
+    frame_attr_ = a;
+    if (visible_) show();
+}
+
+void Window::put_char_clipped(int column, int row, std::uint8_t ch) {
+    const int b_left = frame_blank(3) ? 1 : 0;
+    const int b_right = frame_blank(5) ? 1 : 0;
+    const int b_top = frame_blank(1) ? 1 : 0;
+    const int b_bottom = frame_blank(7) ? 1 : 0;
+    if (column <= width_ - 2 - b_left - b_right && row <= height_ - 1 - b_top - b_bottom) {
+        put_char(column, row, ch);
+    }
+}
+
+std::ptrdiff_t Window::cell_offset(int column, int row) const {
+    return origin_offset_ + static_cast<std::ptrdiff_t>(row) * row_stride_ + column * 2;
+}
+
+void Window::put_char(int column, int row, std::uint8_t ch) {
+    // Callers keep inside the window; a position off the emulated buffer is
+    // dropped rather than written into memory that is not the screen.
+    const std::ptrdiff_t at = cell_offset(column, row);
+    if (at < 0 || at + 1 >= static_cast<std::ptrdiff_t>(platform::video_bytes)) return;
+    std::uint8_t* cell = platform::video_memory(origin_segment_) + at;
+    cell[0] = ch;
+    cell[1] = text_attr_;
+}
+
+int Window::write(int column, int row, std::string_view text, bool plain) {
+    const std::uint8_t start_attr = text_attr_;
+    int a = start_attr;
+    const int first = column - (frame_blank(3) ? 1 : 0);
+    const int framed_sides = (frame_blank(3) ? 0 : 1) + (frame_blank(5) ? 0 : 1);
+    const int limit = width_ - framed_sides;
+
+    int n = 0;
+    std::size_t i = 0;
+    const std::uint8_t keep = text_attr_;
+    while (i < text.size() && column + n <= limit) {
+        if (auto code = colour_code_at(text.substr(i))) {
+            a = apply_colour_code(*code, start_attr);
+            i += colour_code_length;
+            continue;
+        }
+        const auto ch = static_cast<std::uint8_t>(text[i]);
+        ++i;
+        text_attr_ = plain ? keep : static_cast<std::uint8_t>(a);
+        if (ch == '\t') {
+            for (int t = 0; t < tab_width_ && column + n <= limit; ++t) {
+                put_char(first + n, row, ' ');
+                ++n;
+            }
+        } else {
+            put_char(first + n, row, ch);
+            ++n;
+        }
+        text_attr_ = keep;
+    }
+    // A text that switches colour without switching back leaves the window in
+    // the new colour; a plain write ignores colours altogether.
+    if (!plain) text_attr_ = static_cast<std::uint8_t>(a);
+    return n;
+}
+
+int Window::write_format(int column, int row, const char* format, ...) {
+    char buffer[format_buffer_size];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return write(column, row, buffer, false);
+}
+
+void Window::clear_line(int row, int start) {
+    const int from = start + (frame_blank(3) ? 0 : 1);
+    const int to = width_ - (frame_blank(5) ? 0 : 1);
+    for (int c = from; c < to; ++c)
+        put_char(c, row, ' ');
+}
+
+void Window::recolour_row(int row, int foreground, int background) {
+    const auto attr = static_cast<std::uint8_t>(foreground + 16 * background);
+    for (int c = 1; c <= width_ - 3; ++c) {
+        const std::ptrdiff_t at = cell_offset(c, row);
+        if (at < 0 || at + 1 >= static_cast<std::ptrdiff_t>(platform::video_bytes)) continue;
+        platform::video_memory(origin_segment_)[at + 1] = attr;
+    }
+}
+
+void Window::draw_rule(int row, std::uint8_t ch) {
+    if (ch == 0) ch = frame_[1];
+    const std::uint8_t saved = text_attr_;
+    text_attr_ = frame_attr_;
+    for (int c = 1; c <= width_ - 2; ++c)
+        put_char_clipped(c, row, ch);
+    text_attr_ = saved;
+}
+
+void Window::shade_cell(int screen_column, int screen_row, int and_mask, int or_mask, int ch) {
+    if (screen_column < 0 || screen_column >= screen_columns || screen_row < 0 ||
+        screen_row >= screen_rows) {
+        return;
+    }
+    std::uint8_t* cell = platform::video_memory(video_segment()) +
+                         static_cast<std::ptrdiff_t>(screen_row) * row_stride_ + screen_column * 2;
+    if (ch >= 0) cell[0] = static_cast<std::uint8_t>(ch);
+    cell[1] = static_cast<std::uint8_t>((cell[1] & and_mask) | or_mask);
+}
+
+void Window::draw_attr_shadow() {
+    // Two columns to the right and one row below; only the attribute changes.
+    for (int c = x_ + 2; c <= x_ + width_ + 1; ++c)
+        shade_cell(c, y_ + height_, 0, shadow_attr, -1);
+    for (int r = y_ + 1; r <= y_ + height_ - 1; ++r) {
+        shade_cell(x_ + width_, r, 0, shadow_attr, -1);
+        shade_cell(x_ + width_ + 1, r, 0, shadow_attr, -1);
+    }
+}
+
+void Window::draw_half_block_shadow() {
+    // Half a row below and one column to the right: black half blocks over
+    // the background that is already there.
+    for (int c = x_ + 1; c <= x_ + width_; ++c)
+        shade_cell(c, y_ + height_, 0xF0, 0x00, 0xDF);
+    shade_cell(x_ + width_, y_, 0xF0, 0x00, 0xDC);
+    for (int r = y_ + 1; r <= y_ + height_ - 1; ++r) {
+        shade_cell(x_ + width_, r, 0x0F, 0x00, ' ');
+    }
+}
+
+void Window::add_style(std::uint8_t bits) {
+    const bool was_visible = visible_;
+    if (was_visible) hide();
+    style_ |= bits;
+    if (was_visible) show();
+}
+
+void Window::remove_style(std::uint8_t bits) {
+    const bool was_visible = visible_;
+    if (was_visible) hide();
+    style_ &= static_cast<std::uint8_t>(~bits);
+    if (was_visible) show();
+}
+
+int Window::width() const {
+    return width_;
+}
+int Window::height() const {
+    return height_;
+}
+
+std::uint8_t Window::attr_at(int column, int row) const {
+    const std::ptrdiff_t at = cell_offset(column, row);
+    if (at < 0 || at + 1 >= static_cast<std::ptrdiff_t>(platform::video_bytes)) return 0;
+    return platform::video_memory(origin_segment_)[at + 1];
+}
+
+}  // namespace zelmora

@@ -1,0 +1,101 @@
+#pragma once
+// A rectangle of screen cells: the surface everything in the toolkit draws on.
+//
+// A window has a place and size, three colours, a nine-character frame, a tab
+// width and style bits. Shown, it draws its frame, clears its interior and
+// optionally a drop shadow, and (with SaveUnder) saves the cells beneath it so
+// that hiding it puts the old screen back. There is no window list: windows
+// that overlap are hidden in the reverse order of showing.
+//
+// Screen positions passed in are 1-based (column 1-80, row 1-25); x() and y()
+// return 0-based values. Positions inside the window are 0-based from its
+// top-left frame cell.
+
+#include <cstdint>
+#include <string_view>
+
+#include "ui/colour_scheme.h"
+#include "ui/screen_snapshot.h"
+
+namespace zelmora {
+
+class Window {
+  public:
+    // The whole screen: column 1, row 1, 80 x 25.
+    Window();
+    Window(int column, int row, int width, int height);
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The virtual operations keep this order; derived classes replace show and
+    // hide and append their own after attr_at.
+    virtual void set_bounds(int column, int row, int width, int height);
+    virtual void move_to(int column, int row);
+    virtual int x() const;
+    virtual int y() const;
+    virtual void set_column(int column);
+    virtual void set_row(int row);
+    virtual int tab_width() const;
+    virtual void set_tab_width(int n);
+    virtual void show();
+    virtual void hide();
+    virtual bool is_visible() const;
+    virtual void clear();
+    virtual void set_frame(const FrameChars& chars);
+    virtual const FrameChars& frame_chars() const;
+    virtual void set_text_attr(std::uint8_t a);
+    virtual std::uint8_t text_attr() const;
+    virtual void set_face_attr(std::uint8_t a);
+    virtual std::uint8_t face_attr() const;
+    virtual std::uint8_t frame_attr() const;
+    virtual void set_frame_attr(std::uint8_t a);
+    virtual void put_char_clipped(int column, int row, std::uint8_t ch);
+    virtual void put_char(int column, int row, std::uint8_t ch);
+    // Writes marked-up text from (column, row); plain ignores the colour codes
+    // (they are still not shown). Returns the number of cells written.
+    virtual int write(int column, int row, std::string_view text, bool plain = false);
+    // printf-style, into a 2048-byte buffer, then write.
+    virtual int write_format(int column, int row, const char* format, ...)
+        __attribute__((format(printf, 4, 5)));
+    virtual void clear_line(int row, int start);
+    virtual void recolour_row(int row, int foreground, int background);
+    virtual void draw_rule(int row, std::uint8_t ch);
+    virtual void draw_attr_shadow();
+    virtual void draw_half_block_shadow();
+    virtual void add_style(std::uint8_t bits);
+    virtual void remove_style(std::uint8_t bits);
+    virtual int width() const;
+    virtual int height() const;
+    virtual std::uint8_t attr_at(int column, int row) const;
+
+    // Hides a visible window first.
+    virtual ~Window();
+
+    std::uint8_t style() const { return style_; }
+
+  private:
+    // The byte offset in video memory of a window position.
+    std::ptrdiff_t cell_offset(int column, int row) const;
+    bool frame_blank(int index) const { return frame_[index] == ' '; }
+    // A shadow cell in screen coordinates; off-screen cells are skipped.
+    void shade_cell(int screen_column, int screen_row, int and_mask, int or_mask, int ch);
+
+    int x_ = 0;
+    int y_ = 0;
+    int width_ = 80;
+    int height_ = 25;
+    int tab_width_ = 8;
+    std::uint16_t origin_segment_ = 0;
+    std::ptrdiff_t origin_offset_ = 0;
+    int row_stride_ = 160;
+    int screen_rows_ = 25;
+    FrameChars frame_{};
+    std::uint8_t face_attr_ = 0;
+    std::uint8_t text_attr_ = 0;
+    std::uint8_t frame_attr_ = 0;
+    bool visible_ = false;
+    std::uint8_t style_ = 0;
+    ScreenSnapshot snapshot_;
+};
+
+}  // namespace zelmora
