@@ -107,7 +107,7 @@ TEST(TerminalRenderer, UsesTheAlternateScreenAndRestoresTheTerminalAtTheEnd) {
 struct WayOut {
     const char* name;
     std::vector<std::string> steps;
-    int signal;  // sent once the probe shows "ready"; 0 for none
+    int signal;  // sent once the probe shows "ready"; 0: a key is typed instead
     int exit_code;
 };
 
@@ -118,7 +118,11 @@ TEST_P(TerminalRestored, OnEveryWayOut) {
     TerminalSession session(probe(way.steps));
     ASSERT_TRUE(session.wait_for_text("ready"));
     ASSERT_TRUE(session.alternate_screen());
-    if (way.signal) session.send_signal(way.signal);
+    if (way.signal) {
+        session.send_signal(way.signal);
+    } else {
+        session.type("x");
+    }
     const auto code = session.wait_exit();
     ASSERT_TRUE(code.has_value());
     if (way.exit_code >= 0) {
@@ -136,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WayOut{"TermDuringKeyWait", {"cursor:hide", "ready", "keys:1"}, SIGTERM, 1},
                     WayOut{"HupDuringKeyWait", {"cursor:hide", "ready", "keys:1"}, SIGHUP, 1},
                     WayOut{"TermDuringWork", {"cursor:hide", "ready", "work"}, SIGTERM, 1},
-                    WayOut{"FatalError", {"cursor:hide", "ready", "fatal"}, 0, 1},
+                    WayOut{"FatalError", {"cursor:hide", "ready", "keys:1", "fatal"}, 0, 1},
                     WayOut{"CrashSignal", {"cursor:hide", "ready", "keys:1"}, SIGSEGV, -1}),
     [](const testing::TestParamInfo<WayOut>& info) { return info.param.name; });
 
@@ -213,7 +217,7 @@ TEST(TerminalRenderer, ASpinnerTurnsWhileTheMainThreadIsBusy) {
 }
 
 TEST(TerminalRenderer, HeadlessWritesNothingToStandardOutput) {
-    const std::string log = testing::TempDir() + "headless_probe.log";
+    const std::string log = unique_temp_path("headless.log");
     const ProcessResult result = run_without_terminal(
         {screen_probe_path(), "--log=" + log, "table", "ready", "keys:1", "wait:20"});
     EXPECT_EQ(result.exit_code, 0);
@@ -221,11 +225,7 @@ TEST(TerminalRenderer, HeadlessWritesNothingToStandardOutput) {
     EXPECT_EQ(result.err, "");
     // No key can come: read_key answers Esc and the 20-second question its
     // default at once.
-    FILE* f = std::fopen(log.c_str(), "r");
-    ASSERT_NE(f, nullptr);
-    char buffer[256] = {};
-    std::string text(buffer, std::fread(buffer, 1, sizeof buffer - 1, f));
-    std::fclose(f);
+    const std::string text = read_file(log);
     EXPECT_EQ(text.substr(0, text.find(" ms=")), "ready\nk1=27\nwait=0");
     const int ms = std::atoi(text.c_str() + text.find(" ms=") + 4);
     EXPECT_LT(ms, 1000);

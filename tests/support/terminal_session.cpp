@@ -8,7 +8,10 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -316,6 +319,29 @@ ProcessResult run_without_terminal(const std::vector<std::string>& argv,
 
 std::string screen_probe_path() {
     return ZEL_SCREEN_PROBE;
+}
+
+std::string unique_temp_path(std::string_view stem) {
+    std::string name(stem);
+    if (const auto* test = testing::UnitTest::GetInstance()->current_test_info()) {
+        name += std::string("_") + test->test_suite_name() + "_" + test->name();
+    }
+    for (char& c : name) {
+        if (c == '/') c = '_';
+    }
+    return testing::TempDir() + name + "_" + std::to_string(getpid());
+}
+
+std::string read_file(const std::string& path) {
+    std::string text;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            text.append(buffer, n);
+        std::fclose(f);
+    }
+    return text;
 }
 
 std::string utf8(char32_t c) {

@@ -116,6 +116,13 @@ ProcessResult run_without_terminal(const std::vector<std::string>& argv,
 // The path of the screen probe test program.
 std::string screen_probe_path();
 
+// A file name in the test temporary directory that no other test process
+// running at the same time uses: stem, the test's name and the process id.
+std::string unique_temp_path(std::string_view stem);
+
+// The whole content of a file; empty when it cannot be read.
+std::string read_file(const std::string& path);
+
 // The UTF-8 form of a character.
 std::string utf8(char32_t c);
 

@@ -39,7 +39,8 @@ inline std::string function_key(int n) {
     return std::string(keys[n]);
 }
 
-// Alt plus a key: xterm's default (metaSendsEscape) is Esc, then the key.
+// Alt plus a key, as xterm sends it with metaSendsEscape (the usual
+// setting, and what most other terminals do): Esc, then the key.
 inline std::string alt(char key) {
     return std::string("\x1b") + key;
 }

@@ -20,22 +20,34 @@ struct TypedKey {
     int code;
 };
 
-// Types each key into a probe that reads them all and checks what it read.
-// (Every probe here ends in a key wait, so that its last report is still on
-// the screen when the test reads it: at the end the alternate screen goes.)
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+// Types each key into a probe that reads them all, and checks what it read.
+// The probe's log says when a key has been read: the screen may show a
+// report half drawn.
 void expect_keys(const std::vector<TypedKey>& keys) {
+    const std::string log = unique_temp_path("keys.log");
     TerminalSession session(
-        {screen_probe_path(), "ready", "keys:" + std::to_string(keys.size()), "keys:1"});
+        {screen_probe_path(), "--log=" + log, "ready", "keys:" + std::to_string(keys.size())});
     ASSERT_TRUE(session.wait_for_text("ready"));
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        const std::string prefix = "k" + std::to_string(i + 1) + "=";
         session.type(keys[i].bytes);
-        ASSERT_TRUE(session.wait_until([&] { return session.row_text(24).starts_with(prefix); }))
-            << keys[i].name << " was not read";
-        const int code = std::atoi(session.row_text(24).c_str() + prefix.size());
-        EXPECT_EQ(code, keys[i].code) << keys[i].name;
+        std::vector<std::string> lines;
+        ASSERT_TRUE(session.wait_until([&] {
+            lines = lines_of(read_file(log));
+            return lines.size() >= i + 2;
+        })) << keys[i].name
+            << " was not read";
+        EXPECT_EQ(lines[i + 1], "k" + std::to_string(i + 1) + "=" + std::to_string(keys[i].code))
+            << keys[i].name;
     }
-    session.type("x");
     EXPECT_EQ(session.wait_exit(), 0);
 }
 
@@ -120,20 +132,8 @@ TEST(KeyboardTerminal, CtrlCIsEscAndTheProgramGoesOn) {
     EXPECT_EQ(session.wait_exit(), 0);
 }
 
-std::string read_file(const std::string& path) {
-    std::string text;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            text.append(buffer, n);
-        std::fclose(f);
-    }
-    return text;
-}
-
 TEST(KeyboardTerminal, SigintPushesEscUnlessAKeyIsAlreadyPushedBack) {
-    const std::string log = testing::TempDir() + "sigint_probe.log";
+    const std::string log = unique_temp_path("sigint.log");
     TerminalSession session({screen_probe_path(), "--log=" + log, "ready", "keys:1", "push:78",
                              "pause:500", "keys:2", "keys:1"});
     ASSERT_TRUE(session.wait_for_text("ready"));
@@ -167,21 +167,36 @@ TEST(KeyboardTerminal, WaitWithoutAKeyEndsAfterFourToFiveSecondsAtRest) {
     EXPECT_EQ(session.wait_exit(), 0);
 }
 
+// The milliseconds of a "wait=<key> ms=<n> cpu=<n>" report.
+int reported_ms(const std::string& line) {
+    return std::atoi(line.c_str() + line.find("ms=") + 3);
+}
+
 TEST(KeyboardTerminal, WaitAnswersAtOnceWithAKeyOrNoTime) {
-    TerminalSession session({screen_probe_path(), "ready", "wait:0", "push:78", "wait:5", "keys:1",
-                             "wait:9", "keys:1"});
-    ASSERT_TRUE(session.wait_until([&] { return session.row_text(24).starts_with("push="); }));
-    // wait:0 came and went: check it through the pushed key's wait.
+    const std::string log = unique_temp_path("wait.log");
+    TerminalSession session({screen_probe_path(), "--log=" + log, "wait:0", "push:78", "wait:5",
+                             "keys:1", "wait:9", "keys:1"});
     ASSERT_TRUE(session.wait_for_text("wait=78"));
-    const std::string pushed = session.row_text(24);
-    EXPECT_LT(std::atoi(pushed.c_str() + pushed.find("ms=") + 3), 100);
-    // A key typed during the wait is returned, not the time-out.
     session.type("y");
     ASSERT_TRUE(session.wait_for_text("k1=121"));
+    // A key typed during the wait is returned, not the time-out.
     session.type("\x1b[A");
     ASSERT_TRUE(session.wait_for_text("wait=328"));
     session.type("x");
     EXPECT_EQ(session.wait_exit(), 0);
+
+    const std::vector<std::string> lines = lines_of(read_file(log));
+    ASSERT_EQ(lines.size(), 6u);
+    // No time: 0 at once, without looking at the keyboard.
+    EXPECT_TRUE(lines[0].starts_with("wait=0 ")) << lines[0];
+    EXPECT_LT(reported_ms(lines[0]), 50);
+    EXPECT_EQ(lines[1], "push=78");
+    // A pushed-back key: at once.
+    EXPECT_TRUE(lines[2].starts_with("wait=78 ")) << lines[2];
+    EXPECT_LT(reported_ms(lines[2]), 50);
+    EXPECT_EQ(lines[3], "k1=121");
+    EXPECT_TRUE(lines[4].starts_with("wait=328 ")) << lines[4];
+    EXPECT_EQ(lines[5], "k1=120");
 }
 
 }  // namespace

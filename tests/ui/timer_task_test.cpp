@@ -1,0 +1,118 @@
+#include "ui/timer_task.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace zelmora {
+namespace {
+
+using namespace std::chrono_literals;
+
+class CountingTask : public TimerTask {
+  public:
+    explicit CountingTask(int period) : TimerTask(period) {}
+    void tick() override { ticks.fetch_add(1); }
+    std::atomic<int> ticks{0};
+};
+
+// Waits (bounded) until the task has ticked n times.
+bool wait_ticks(const CountingTask& task, int n) {
+    const auto give_up = std::chrono::steady_clock::now() + 5s;
+    while (task.ticks.load() < n) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+TEST(TimerTask, PeriodZeroIsOneAndIdsCountLiveTasks) {
+    const int before = TimerTask::live_count();
+    CountingTask a(0);
+    EXPECT_EQ(a.period(), 1);
+    EXPECT_EQ(a.id(), before + 1);
+    {
+        CountingTask b(9);
+        EXPECT_EQ(b.id(), before + 2);
+        EXPECT_EQ(TimerTask::live_count(), before + 2);
+    }
+    EXPECT_EQ(TimerTask::live_count(), before + 1);
+    EXPECT_EQ(a.next(), nullptr);
+    EXPECT_EQ(a.previous(), nullptr);
+}
+
+TEST(TimerHook, AddPutsTheTaskAtTheHead) {
+    TimerHook hook;
+    CountingTask a(1000);
+    CountingTask b(1000);
+    TimerHook::add(&a);
+    TimerHook::add(&b);
+    EXPECT_EQ(b.next(), &a);
+    EXPECT_EQ(b.previous(), nullptr);
+    EXPECT_EQ(a.previous(), &b);
+    EXPECT_EQ(a.next(), nullptr);
+}
+
+TEST(TimerHook, TasksRunEveryPeriodTicks) {
+    CountingTask every(1);
+    CountingTask third(3);
+    TimerHook hook;
+    TimerHook::add(&every);
+    TimerHook::add(&third);
+    ASSERT_TRUE(wait_ticks(every, 12));
+    // Read both between two ticks: the counts are taken apart by the tick
+    // thread only once every 55 ms.
+    const int ones = every.ticks.load();
+    const int threes = third.ticks.load();
+    EXPECT_NEAR(threes, ones / 3, 1);
+}
+
+TEST(TimerHook, OnlyTheFirstHookStartsTheTickAndOnlyTheLastStopsIt) {
+    ASSERT_EQ(TimerHook::live_hooks(), 0);
+    EXPECT_FALSE(TimerHook::ticking());
+    CountingTask task(1);
+    auto outer = std::make_unique<TimerHook>();
+    EXPECT_TRUE(TimerHook::ticking());
+    TimerHook::add(&task);
+    {
+        // A second hook neither restarts the tick nor empties the list.
+        TimerHook inner;
+        EXPECT_EQ(TimerHook::live_hooks(), 2);
+        const int seen = task.ticks.load();
+        ASSERT_TRUE(wait_ticks(task, seen + 2));
+    }
+    EXPECT_TRUE(TimerHook::ticking());
+    const int seen = task.ticks.load();
+    ASSERT_TRUE(wait_ticks(task, seen + 2));
+
+    outer.reset();
+    EXPECT_FALSE(TimerHook::ticking());
+    const int final_ticks = task.ticks.load();
+    const std::uint16_t final_counter = TimerHook::tick_count();
+    // Several tick periods pass: nothing runs any more.
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(task.ticks.load(), final_ticks);
+    EXPECT_EQ(TimerHook::tick_count(), final_counter);
+}
+
+TEST(TimerHook, ANewFirstHookStartsWithAnEmptyList) {
+    CountingTask old_task(1);
+    {
+        TimerHook hook;
+        TimerHook::add(&old_task);
+        ASSERT_TRUE(wait_ticks(old_task, 1));
+    }
+    const int old_ticks = old_task.ticks.load();
+    CountingTask new_task(1);
+    TimerHook hook;
+    TimerHook::add(&new_task);
+    ASSERT_TRUE(wait_ticks(new_task, 3));
+    EXPECT_EQ(old_task.ticks.load(), old_ticks);
+    EXPECT_EQ(new_task.next(), nullptr);
+}
+
+}  // namespace
+}  // namespace zelmora
