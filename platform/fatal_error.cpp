@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/terminal_renderer.h"
+
 namespace zelmora::platform {
 
 namespace {
@@ -27,6 +29,8 @@ FatalErrorHandler fatal_error_handler() {
 }
 
 void plain_fatal_error_handler(const char* message) {
+    // Written on the alternate screen, the message would vanish with it.
+    stop_console();
     std::size_t length = std::strlen(message);
     if (length > plain_fatal_message_limit) length = plain_fatal_message_limit;
     std::fwrite(message, 1, length, stdout);

@@ -1,10 +1,12 @@
 #include "ui/error_boxes.h"
 
+#include <cstdio>
 #include <string>
 
 #include "platform/cursor.h"
 #include "platform/fatal_error.h"
 #include "platform/headless.h"
+#include "platform/terminal_renderer.h"
 #include "ui/colour_scheme.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
@@ -26,6 +28,14 @@ void show_for(const char* title, std::string_view message, int seconds) {
     wait_key_timeout(seconds);
     box.hide();
     platform::show_cursor();
+    // The program ends right after these boxes, and the screen they were on
+    // goes with the terminal's alternate screen: leave the message where the
+    // sysop can still read it. (Headless, the box has already written it.)
+    if (platform::console_active()) {
+        platform::stop_console();
+        std::fprintf(stderr, "%s\n", box.report_line().c_str());
+        std::fflush(stderr);
+    }
 }
 
 }  // namespace

@@ -111,12 +111,17 @@ void MessageBox::set_message(const char* format, ...) {
     if (is_visible()) show();
 }
 
-void MessageBox::report_headless() {
-    if (!platform::is_headless()) return;
+std::string MessageBox::report_line() const {
     std::string line = report_text(title_);
     const std::string message = report_text(message_);
     if (!line.empty() && !message.empty()) line += ": ";
     line += message;
+    return line;
+}
+
+void MessageBox::report_headless() {
+    if (!platform::is_headless()) return;
+    const std::string line = report_line();
     if (line == last_report_) return;
     last_report_ = line;
     std::fprintf(stderr, "%s\n", line.c_str());

@@ -32,6 +32,9 @@ class MessageBox : public Window {
     virtual int show_and_wait();
 
     const std::string& title() const { return title_; }
+    // Title and message as one line of plain text ("Title: message"), with
+    // markup dropped and control characters made harmless.
+    std::string report_line() const;
     const std::string& message() const { return message_; }
 
     // The longest title or message kept.

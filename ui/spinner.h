@@ -4,15 +4,15 @@
 //
 // Spinner(column, row, ...) turns the cell one column right of and one row
 // below the 1-based position given, i.e. the cell at 0-based (column, row):
-// the spinner is placed like a frameless window of size 0 at that position
-// and draws at window position (1, 1). It draws in the toolkit's window text
-// colour of the moment it was made.
+// the spinner owns a window of size 0 placed at that position (never shown)
+// and draws at its window position (1, 1), in that window's text colour.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "ui/timer_task.h"
+#include "ui/window.h"
 
 namespace zelmora {
 
@@ -33,9 +33,9 @@ class Spinner : public TimerTask {
     // The one place the spinner touches the screen.
     void put_cell(std::uint8_t ch);
 
+    Window window_;
     int cell_column_ = -1;
     int cell_row_ = -1;
-    std::uint8_t attr_;
     std::string text_;
     std::uint16_t step_ = 0;
 };

@@ -88,12 +88,13 @@ TEST(CommandLine, ErrorsAreOneLineOnStandardErrorAndExitOne) {
         std::string message;
     };
     const Case cases[] = {
-        {{"-Q"}, "Invalid parameter - Q\n"},
-        {{"-S-F"}, "Syntax Error - -F\n"},
-        {{"-L"}, "Missing data for switch - L\n"},
-        {{"MY.INI", "-F", "-L"}, "Missing data for switch - L\n"},
-        {{"-#5"}, "Invalid parameter - #5\n"},
-        {{"-?", "-Q"}, "Invalid parameter - Q\n"},  // the error wins over the help
+        {{"-Q"}, "Command-line Error: Invalid parameter - Q\n"},
+        {{"-S-F"}, "Command-line Error: Syntax Error - -F\n"},
+        {{"-L"}, "Command-line Error: Missing data for switch - L\n"},
+        {{"MY.INI", "-F", "-L"}, "Command-line Error: Missing data for switch - L\n"},
+        {{"-#5"}, "Command-line Error: Invalid parameter - #5\n"},
+        {{"-?", "-Q"},
+         "Command-line Error: Invalid parameter - Q\n"},  // the error wins over the help
     };
     for (const Case& c : cases) {
         ScratchDirectory dir;

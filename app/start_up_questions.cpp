@@ -1,0 +1,78 @@
+#include "app/start_up_questions.h"
+
+#include <string>
+
+#include "config/settings.h"
+#include "platform/dos_path.h"
+#include "platform/fatal_error.h"
+#include "ui/colour_scheme.h"
+#include "ui/keyboard.h"
+#include "ui/message_box.h"
+
+namespace zelmora {
+
+namespace {
+
+constexpr int question_seconds = 5;
+constexpr int message_seconds = 5;
+
+constexpr int status_ini_missing = 1;
+constexpr int status_drive_missing = 2;
+constexpr int status_directory_missing = 3;
+constexpr int status_bbs_missing = 4;
+constexpr int status_section_missing = 5;
+
+void show_bbs_missing(MessageBox& box) {
+    box.set_message("%s", "Couldn't init API - check \"System Options\"");
+    box.show();
+    wait_key_timeout(message_seconds);
+    box.hide();
+}
+
+// The directory part of the configuration file's path, as the sysop wrote it
+// or as it was completed from the program's directory.
+std::string ini_directory(const Settings& settings) {
+    const std::string& path = settings.ini().path();
+    const std::size_t sep = platform::last_separator(path);
+    if (sep == std::string::npos) return "";
+    return path.substr(0, sep == 0 || (sep == 2 && path[1] == ':') ? sep + 1 : sep);
+}
+
+}  // namespace
+
+StartUp resolve_settings_status(Settings& settings, std::string_view ini_path) {
+    const int status = settings.status();
+    if (status == 0) return StartUp::go_on;
+
+    if (status == status_drive_missing) {
+        const int drive = platform::path_drive(settings.ini().path());
+        fatal_error("Invalid .INI file drive: %c:", drive >= 0 ? 'A' + drive : '?');
+    }
+    if (status == status_directory_missing) {
+        fatal_error("Invalid .INI file path: %s", ini_directory(settings).c_str());
+    }
+
+    MessageBox box;
+    box.set_frame(block_frame);
+    box.set_title("%s", "Zelmora - Warning");
+
+    if (status == status_bbs_missing) {
+        show_bbs_missing(box);
+        return StartUp::setup_forced;
+    }
+
+    // The configuration file or its section is missing: offer to create it.
+    const std::string name = platform::upper_ascii(ini_path);
+    if (status == status_ini_missing)
+        box.set_message("Missing %s - Create new?", name.c_str());
+    else
+        box.set_message("%s missing configuration section - Create new?", name.c_str());
+    if (box.ask(question_seconds) != 1) return StartUp::declined;
+
+    settings.apply_defaults("");
+    box.hide();
+    if (settings.status() == status_bbs_missing) show_bbs_missing(box);
+    return StartUp::setup_forced;
+}
+
+}  // namespace zelmora

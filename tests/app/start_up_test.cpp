@@ -1,0 +1,123 @@
+// What the sysop meets when the configuration does not load: the real
+// binary over a generated board, headless (as from a nightly batch file) and
+// in a terminal.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/terminal_session.h"
+#include "tools/bbs_generator.h"
+
+namespace zelmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StartUp : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = test::unique_temp_path("start-up");
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    bbsgen::GeneratedBbs make_board(bool with_ini, bool with_bbs = true) {
+        bbsgen::BbsDescription board;
+        board.today = {2026, 12, 22};
+        if (with_ini) board.ini = bbsgen::IniSpec{};
+        if (!with_bbs) board.node_main_text = "C:\\NOWHERE\\";
+        auto generated = bbsgen::write_bbs(board, root_);
+        if (!with_bbs) fs::remove_all(generated.main_dir / "MWORK");
+        // The configuration's directory is there even when its file is not.
+        fs::create_directories(fs::path(root_) / "ZELMORA");
+        return generated;
+    }
+
+    // zelmora headless, started in the drive's root.
+    test::ProcessResult run(const bbsgen::GeneratedBbs& board,
+                            const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {"/usr/bin/env", "-C", root_, ZELMORA_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return test::run_without_terminal(argv, {"ZELMORA_DRIVES=" + board.drives});
+    }
+
+    std::string root_;
+};
+
+TEST_F(StartUp, UnansweredQuestionsAndBadPathsEndWithExitOneAndWriteNothing) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const auto board = make_board(false);
+    // A configuration file without the program's section.
+    {
+        fs::create_directories(fs::path(root_) / "CFG");
+        std::FILE* f = std::fopen((fs::path(root_) / "CFG" / "OTHER.INI").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("[Other]\r\nKey=1\r\n", f);
+        std::fclose(f);
+    }
+    const Case cases[] = {
+        {"missing file",
+         {"c:\\zelmora\\new.ini"},
+         "Zelmora - Warning: Missing C:\\ZELMORA\\NEW.INI - Create new?\n"},
+        {"missing section",
+         {"C:\\CFG\\OTHER.INI"},
+         "Zelmora - Warning: C:\\CFG\\OTHER.INI missing configuration section - Create new?\n"},
+        {"missing drive", {"Q:\\ZELMORA.INI"}, "Zelmora - Error: Invalid .INI file drive: Q:\n"},
+        {"missing directory",
+         {"C:\\NOPE\\ZELMORA.INI"},
+         "Zelmora - Error: Invalid .INI file path: C:\\NOPE\n"},
+    };
+    const auto before = test::read_file((fs::path(root_) / "CFG" / "OTHER.INI").string());
+    for (const Case& c : cases) {
+        const auto result = run(board, c.args);
+        EXPECT_EQ(result.exit_code, 1) << c.what;
+        EXPECT_EQ(result.err, c.err) << c.what;
+        EXPECT_EQ(result.out, "") << c.what;
+    }
+    EXPECT_FALSE(fs::exists(fs::path(root_) / "ZELMORA" / "NEW.INI"));
+    EXPECT_FALSE(fs::exists(fs::path(root_) / "NOPE"));
+    EXPECT_EQ(test::read_file((fs::path(root_) / "CFG" / "OTHER.INI").string()), before);
+}
+
+TEST_F(StartUp, AConfiguredBoardGoesOnQuietly) {
+    const auto board = make_board(true);
+    const auto result = run(board, {board.ini_path});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "");
+}
+
+TEST_F(StartUp, ABoardThatCannotBeFoundIsReportedAndLeadsIntoSetup) {
+    const auto board = make_board(true, false);
+    const auto result = run(board, {board.ini_path});
+    EXPECT_EQ(result.err, "Zelmora - Warning: Couldn't init API - check \"System Options\"\n");
+    EXPECT_EQ(result.exit_code, 0);
+}
+
+// At the screen the question waits for an answer; Yes goes on into setup.
+TEST_F(StartUp, TheCreateNewQuestionIsAskedInABoxAndYesGoesOn) {
+    const auto board = make_board(false);
+    test::SessionOptions options;
+    options.environment = {"ZELMORA_DRIVES=" + board.drives};
+    options.working_directory = root_;
+    test::TerminalSession session({ZELMORA_BINARY, "C:\\ZELMORA\\ZELMORA.INI"}, options);
+    ASSERT_TRUE(session.wait_for_text("Missing C:\\ZELMORA\\ZELMORA.INI - Create new?"));
+    EXPECT_TRUE(session.wait_for_text("Zelmora - Warning"));
+    session.type("y");
+    EXPECT_EQ(session.wait_exit(), 0);
+}
+
+}  // namespace
+}  // namespace zelmora
