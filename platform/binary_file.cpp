@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/dos_path.h"
+#include "platform/open_file.h"
 
 namespace zelmora::platform {
 
@@ -76,31 +77,16 @@ bool BinaryFile::open(std::string_view path, std::string_view mode) {
         error_ = EINVAL;
         return false;
     }
-    ResolvedPath resolved = resolve_path(path);
-    if (!resolved) {
-        error_ = ENODEV;
+    OpenedFile opened = open_file(path, parsed.flags);
+    if (opened.fd < 0) {
+        error_ = opened.error;
         return false;
     }
-    int fd;
-    do {
-        fd = ::open(resolved.host.c_str(), parsed.flags | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        error_ = errno;
-        return false;
-    }
-    // A directory opens read-only on Linux; DOS refuses it as a file.
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        error_ = EISDIR;
-        return false;
-    }
-    fd_ = fd;
+    fd_ = opened.fd;
     readable_ = parsed.readable;
     writable_ = parsed.writable;
     error_ = 0;
-    host_path_ = std::move(resolved.host);
+    host_path_ = std::move(opened.host);
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/file_system.h"
+
 namespace zelmora::platform {
 
 namespace {
@@ -40,16 +42,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
         s.remove_suffix(1);
     return s;
-}
-
-std::string host_cwd() {
-    std::string buffer(PATH_MAX, '\0');
-    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE) return "/";
-        buffer.resize(buffer.size() * 2);
-    }
-    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-    return buffer;
 }
 
 // Splits at '/' and '\'; empty components and "." are dropped, ".." removes
@@ -114,7 +106,7 @@ void load_locked(DriveMapState& s) {
         if (dir.empty()) continue;
         std::string stated = dir.front() == '/'
                                  ? normalise_host(dir)
-                                 : normalise_host(host_cwd() + "/" + std::string(dir));
+                                 : normalise_host(current_directory() + "/" + std::string(dir));
         std::string canonical = stated;
         if (char* real = realpath(stated.c_str(), nullptr)) {
             canonical = real;
@@ -248,7 +240,7 @@ std::optional<std::string> drive_root(int drive) {
 }
 
 int current_drive() {
-    return holding_drive(host_cwd()).drive;
+    return holding_drive(current_directory()).drive;
 }
 
 int path_drive(std::string_view path) {
@@ -307,7 +299,7 @@ ResolvedPath resolve_path(std::string_view path) {
         } else {
             drive = current_drive();
         }
-        std::string cwd = host_cwd();
+        std::string cwd = current_directory();
         Holder here = holding_drive(cwd);
         if (drive < 0) {
             // No mapped drive holds the current directory: a relative path

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/dos_path.h"
+#include "platform/open_file.h"
 
 namespace zelmora::platform {
 
@@ -62,32 +63,18 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
 
 bool TextFile::open(std::string_view path, Mode mode) {
     close();
-    ResolvedPath resolved = resolve_path(path);
-    if (!resolved) {
-        error_ = ENODEV;
+    OpenedFile opened = open_file(path, open_flags(mode));
+    if (opened.fd < 0) {
+        error_ = opened.error;
         return false;
     }
-    int fd;
-    do {
-        fd = ::open(resolved.host.c_str(), open_flags(mode) | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        error_ = errno;
-        return false;
-    }
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        error_ = EISDIR;
-        return false;
-    }
-    fd_ = fd;
+    fd_ = opened.fd;
     mode_ = mode;
     error_ = 0;
     failed_ = false;
     at_end_ = false;
     reading_ = false;
-    host_path_ = std::move(resolved.host);
+    host_path_ = std::move(opened.host);
     in_.assign(buffer_size, '\0');
     in_pos_ = in_len_ = 0;
     in_offset_ = 0;

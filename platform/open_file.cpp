@@ -1,0 +1,39 @@
+#include "platform/open_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos_path.h"
+
+namespace zelmora::platform {
+
+OpenedFile open_file(std::string_view path, int flags) {
+    OpenedFile result;
+    ResolvedPath resolved = resolve_path(path);
+    if (!resolved) {
+        result.error = ENODEV;
+        return result;
+    }
+    int fd;
+    do {
+        fd = ::open(resolved.host.c_str(), flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        result.error = errno;
+        return result;
+    }
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        result.error = EISDIR;
+        return result;
+    }
+    result.fd = fd;
+    result.host = std::move(resolved.host);
+    return result;
+}
+
+}  // namespace zelmora::platform
