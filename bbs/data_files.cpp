@@ -52,7 +52,9 @@ void open_bbs_files() {
     static std::once_flag registered;
     std::call_once(registered, [] { std::atexit(close_at_exit); });
 
-    detect_share();
+    // SYSDAT1.DAT exists by now (the BBS was located by it): its file system
+    // is the one the nodes share.
+    detect_share(main_path_file("SYSDAT1.DAT"));
 
     load_system_record();
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include "platform/dos_path.h"
 #include "platform/fatal_error.h"
@@ -92,8 +93,10 @@ bool share_loaded() {
     return g_share_loaded.load();
 }
 
-void detect_share() {
-    g_share_loaded.store(platform::region_locks_supported());
+void detect_share(std::string_view data_file) {
+    std::optional<bool> on_data =
+        data_file.empty() ? std::nullopt : platform::region_locks_supported_at(data_file);
+    g_share_loaded.store(on_data ? *on_data : platform::region_locks_supported());
 }
 
 void set_share_loaded(bool loaded) {

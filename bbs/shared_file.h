@@ -21,9 +21,11 @@
 namespace zelmora {
 
 // Whether record accesses take locks. False until detect_share() finds that
-// this host's file systems accept region locks.
+// region locks are accepted: by the file system of `data_file`, an existing
+// BBS file, when one is given (the temporary directory may lie elsewhere, or
+// not be writable at all), or else by that of a temporary file.
 bool share_loaded();
-void detect_share();
+void detect_share(std::string_view data_file = {});
 // For tests: force the decision.
 void set_share_loaded(bool loaded);
 

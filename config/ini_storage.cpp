@@ -53,17 +53,20 @@ bool read_ini_text(std::string_view path, std::string& text) {
     platform::TextFile file;
     if (!file.open(path, platform::TextFile::Mode::read)) return false;
     text.clear();
+    // The reader has already taken each line's CR LF apart; the line is
+    // handed on with a CR LF of its own, so that IniFile::parse removes
+    // exactly that one and a CR that belongs to the text stays in it.
     bool pending = false;  // a line has begun but no line feed has ended it yet
     while (std::optional<platform::TextLine> piece = file.read_line(piece_size)) {
         text += piece->text;
         pending = true;
         if (piece->ended) {
-            text += '\n';
+            text += "\r\n";
             pending = false;
         }
     }
     // The last line of a file may lack its line feed; it is a line all the same.
-    if (pending) text += '\n';
+    if (pending) text += "\r\n";
     file.close();
     return true;
 }
@@ -103,7 +106,13 @@ bool write_ini_text(std::string_view path, std::string_view text) {
         }
         return false;
     }
-    // The replacement keeps the permissions the sysop gave the old file.
+    // The replacement keeps the owner and the permissions the sysop gave the
+    // old file: a save made as root must not leave the BBS's own account
+    // unable to change its configuration. Only root may give a file away;
+    // anyone else's replacement is theirs already, so a refusal is harmless.
+    if (exists && (old_state.st_uid != ::geteuid() || old_state.st_gid != ::getegid())) {
+        (void)::fchown(fd, old_state.st_uid, old_state.st_gid);
+    }
     bool ok = !exists || ::fchmod(fd, old_state.st_mode & 07777) == 0;
     ok = ok && write_all(fd, text) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;

@@ -6,7 +6,7 @@
 
 namespace zelmora {
 
-// Reads the file at a DOS or host path into `text`, one '\n' after each line
+// Reads the file at a DOS or host path into `text`, one CR LF after each line
 // (CR LF and a lone LF both end a line; reading stops at a Ctrl-Z). Lines are
 // read whole however long they are, so that a long line is written back as
 // one line. False when the file cannot be opened for reading.

@@ -125,7 +125,11 @@ int console_wait_key(int timeout_ms) {
             const auto left =
                 std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) {
-                // A pending Esc may still be due within this wait.
+                // Bytes that came in time but may begin a sequence (a lone
+                // Esc above all) are settled first, for at most the rest of
+                // the escape delay: left pending, the Esc would answer the
+                // next wait instead, or join its first key as an Alt key.
+                if (s.decoder.pending() && !s.decoder.has_key()) pump(s, escape_delay_ms);
                 resolve_if_stale(s);
                 return s.decoder.next_key();
             }

@@ -16,6 +16,8 @@ namespace zelmora::platform {
 bool console_key_ready();
 // Waits at most timeout_ms milliseconds (negative: no limit) for a key and
 // returns it, or 0 when the time ran out or the wait was woken by a signal.
+// Input that came within the time but may begin a sequence (a lone Esc) can
+// stretch the wait by up to escape_delay_ms, to be decided.
 int console_wait_key(int timeout_ms);
 
 // How long the decoder waits after an Esc for the rest of a sequence.

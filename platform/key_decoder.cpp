@@ -289,13 +289,18 @@ KeyDecoder::Match KeyDecoder::match_csi(std::size_t& length, int& code) const {
             break;  // ':' sub-parameters and private markers only count in the length
         }
     }
-    for (; i < buffer_.size(); ++i) {
+    // rxvt ends its Shift keys in '$', an intermediate byte by the standard;
+    // no key of another terminal has '$' there, so it is taken as the final.
+    const auto rxvt_shift = [&](std::size_t at) {
+        return !private_marker && at < buffer_.size() && buffer_[at] == '$';
+    };
+    for (; i < buffer_.size() && !rxvt_shift(i); ++i) {
         const auto b = static_cast<unsigned char>(buffer_[i]);
         if (b < 0x20 || b > 0x2F) break;
     }
     if (i >= buffer_.size()) return Match::Incomplete;
     const auto final = static_cast<unsigned char>(buffer_[i]);
-    if (final < 0x40 || final > 0x7E) return Match::None;
+    if (!rxvt_shift(i) && (final < 0x40 || final > 0x7E)) return Match::None;
     length = i + 1;
     code = 0;
     if (private_marker) return Match::Complete;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/open_file.h"
+
 namespace zelmora::platform {
 
 namespace {
@@ -64,6 +66,20 @@ bool region_locks_supported() {
     if (ok) unlock_region(fd, 0, 1);
     ::close(fd);
     return ok;
+}
+
+std::optional<bool> region_locks_supported_at(std::string_view path) {
+    OpenedFile opened = open_file(path, O_RDONLY);
+    if (opened.fd < 0) return std::nullopt;
+    // F_OFD_GETLK answers for a file system that takes these locks, whether
+    // or not someone holds the bytes; one without a lock service refuses it.
+    struct flock lock = region(F_RDLCK, 0, 1);
+    int rc;
+    do {
+        rc = fcntl(opened.fd, F_OFD_GETLK, &lock);
+    } while (rc != 0 && errno == EINTR);
+    ::close(opened.fd);
+    return rc == 0;
 }
 
 }  // namespace zelmora::platform

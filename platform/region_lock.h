@@ -11,6 +11,8 @@
 // the caller decides how long to wait.
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace zelmora::platform {
 
@@ -32,5 +34,10 @@ bool unlock_region(int fd, std::int64_t start, std::int64_t length);
 // True when this host's file systems accept these locks (checked on a
 // temporary file).
 bool region_locks_supported();
+
+// Whether the file system that holds `path`, an existing file, accepts these
+// locks: only asked, no lock is taken, so a program sharing the file never
+// meets one of ours. Nothing when the file cannot be opened for reading.
+std::optional<bool> region_locks_supported_at(std::string_view path);
 
 }  // namespace zelmora::platform

@@ -31,8 +31,11 @@ Rescue g_rescue;
 std::atomic<bool> g_armed{false};
 
 // What a crash signal did before us (a sanitizer's report, or the default
-// action), to hand it on after the rescue.
-constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// action), to hand it on after the rescue. Besides the faults, these are the
+// other signals whose default is to end the program with a core dump; SIGQUIT
+// in particular can only come from outside, since Ctrl-\ is a key in raw mode.
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,  SIGABRT,
+                                 SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
 struct sigaction g_previous_crash[sizeof crash_signals / sizeof crash_signals[0]];
 
 void on_break(int) {

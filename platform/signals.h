@@ -8,8 +8,10 @@
 //   while the first is still pending means the program is not getting to its
 //   next record: the terminal is rescued and the program ends at once with
 //   exit code 1.
-// - A crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) rescues the
-//   terminal and then takes its default action, so a core dump still comes.
+// - A crash signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, and the other
+//   signals that dump core by default: SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU,
+//   SIGXFSZ) rescues the terminal and then takes its default action, so a
+//   core dump still comes.
 //
 // The rescue is what a signal handler may do: put back the terminal modes
 // saved before the screen was set up and write a prepared byte string (leave

@@ -205,7 +205,9 @@ bool TextFile::print(const char* format, ...) {
 std::int64_t TextFile::tell() const {
     if (fd_ < 0) return -1;
     if (reading_) return in_offset_ + static_cast<std::int64_t>(in_pos_);
-    off_t here = lseek(fd_, 0, mode_ == Mode::append && !out_.empty() ? SEEK_END : SEEK_CUR);
+    // Appended bytes always go to the end, wherever the descriptor's offset
+    // stands (it is still 0 before the first write).
+    off_t here = lseek(fd_, 0, mode_ == Mode::append ? SEEK_END : SEEK_CUR);
     if (here < 0) return -1;
     return here + static_cast<std::int64_t>(out_.size());
 }

@@ -20,10 +20,6 @@ Button::~Button() {
     if (window_.is_visible()) Label::hide();
 }
 
-int Button::handle_key(int key) {
-    return key == key_code() ? 0 : key_code();
-}
-
 void Button::draw_face() {
     const std::uint8_t t = window_.text_attr();
     std::string expanded;

@@ -21,8 +21,6 @@ class Button : public Label {
     // screen position (column, row).
     Button(int column, int row, std::string_view label);
 
-    // 0 when key is the button's key code, otherwise the key code.
-    int handle_key(int key) override;
     void show() override;
     void set_colour(std::uint8_t c) override;
     // Pressed for ms milliseconds, then released for as long.

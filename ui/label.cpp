@@ -16,6 +16,10 @@ Label::Label(int column, int row, std::string_view label)
     window_.set_frame_attr(0x1F);
 }
 
+int Label::handle_key(int key) {
+    return key == key_code() ? 0 : key_code();
+}
+
 Label::~Label() {
     if (window_.is_visible()) Label::hide();
 }

@@ -14,6 +14,9 @@ class Label : public MenuItem {
     // The label's window starts at the 1-based screen position (column, row).
     Label(int column, int row, std::string_view label);
 
+    // Every item of the label family answers to its key code only: 0 when
+    // key is that code, otherwise the code itself.
+    int handle_key(int key) override;
     // Hidden, just moves; visible, is hidden, moved and shown again.
     virtual void move_to(int column, int row);
     virtual void show();

@@ -88,7 +88,10 @@ void stop_at_exit() {
 
 }  // namespace
 
-TimerTask::TimerTask(int period) : period_(static_cast<std::uint16_t>(period <= 0 ? 1 : period)) {
+// The period is 16 bits; one that is 0 there would divide the tick counter by
+// zero, so it is 1 like a period of 0.
+TimerTask::TimerTask(int period)
+    : period_(static_cast<std::uint16_t>(period <= 0 || (period & 0xFFFF) == 0 ? 1 : period)) {
     id_ = ++g_task_count;
 }
 

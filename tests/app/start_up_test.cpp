@@ -99,6 +99,27 @@ TEST_F(StartUp, AConfiguredBoardGoesOnQuietly) {
     EXPECT_EQ(result.out, "");
 }
 
+// Without arguments the configuration is ZELMORA.INI in the current
+// directory: found there, the run goes on; elsewhere it is missing.
+TEST_F(StartUp, NoArgumentsMeansZelmoraIniInTheCurrentDirectory) {
+    const auto board = make_board(true);
+    auto run_in = [&](const fs::path& directory) {
+        return test::run_without_terminal(
+            {"/usr/bin/env", "-C", directory.string(), ZELMORA_BINARY},
+            {"ZELMORA_DRIVES=" + board.drives});
+    };
+    const auto found = run_in(board.ini_file.parent_path());
+    EXPECT_EQ(found.exit_code, 0);
+    EXPECT_EQ(found.err, "");
+    EXPECT_EQ(found.out, "");
+
+    const auto missing = run_in(root_);
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_EQ(missing.err, "Zelmora - Warning: Missing ZELMORA.INI - Create new?\n");
+    EXPECT_EQ(missing.out, "");
+    EXPECT_FALSE(fs::exists(fs::path(root_) / "ZELMORA.INI"));
+}
+
 TEST_F(StartUp, ABoardThatCannotBeFoundIsReportedAndLeadsIntoSetup) {
     const auto board = make_board(true, false);
     const auto result = run(board, {board.ini_path});

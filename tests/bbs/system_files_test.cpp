@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "bbs/bbs_paths.h"
 #include "bbs/data_files.h"
@@ -83,6 +85,24 @@ TEST_F(SystemFiles, StartUpReadsNamesCountsAndOpensTheUserFiles) {
     close_bbs_files();
     EXPECT_FALSE(files.users.is_open());
     EXPECT_FALSE(files.alias_index.is_open());
+}
+
+TEST_F(SystemFiles, LocksAreDecidedOnTheBoardsOwnFileSystem) {
+    generate({});
+    // A temporary directory that cannot be written (a read-only container, a
+    // stale TMPDIR) says nothing about the share the nodes use: the nodes'
+    // records are still locked.
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old != nullptr ? old : "";
+    setenv("TMPDIR", (dir.path() / "no-such-tmp").c_str(), 1);
+    open_bbs_files();
+    const bool loaded = share_loaded();
+    if (old != nullptr) {
+        setenv("TMPDIR", saved.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+    EXPECT_TRUE(loaded);
 }
 
 TEST_F(SystemFiles, StartUpCreatesMissingFilesEmpty) {

@@ -1,6 +1,7 @@
 // The INI engine on real files: loading, saving, and what a save may change.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,22 @@ TEST(IniStorage, LongLinesStayOneLine) {
     EXPECT_EQ(read_file(path), "Key = " + long_value + "\r\n" + long_comment + "\r\nAfter = 1\r\n");
 }
 
+TEST(IniStorage, CarriageReturnsInsideALineSurviveASave) {
+    // Only the CR of a line's own CR LF is its line end; any other CR is part
+    // of the text and comes back where it stood.
+    ScratchDir dir;
+    const std::string path = dir / "CR.INI";
+    const std::string bytes = "A = 1\r\r\nB = 2\rC\r\n\r\r\nLast = 3\r";
+    write_file(path, bytes);
+    IniFile ini;
+    ASSERT_EQ(ini.load(path), 0);
+    std::string value;
+    ASSERT_TRUE(ini.get_value("A", value));
+    EXPECT_EQ(value, "1");
+    ASSERT_EQ(ini.save(), 0);
+    EXPECT_EQ(read_file(path), bytes + "\r\n");
+}
+
 TEST(IniStorage, DosPathThroughTheDriveMap) {
     ScratchDir dir;
     write_file(dir.path() / "bbs" / "Zelmora" / "zelmora.ini", "Sysop = Sam\n");
@@ -139,6 +156,25 @@ TEST(IniStorage, SaveKeepsPermissionsAndSymbolicLinks) {
     struct stat st {};
     ASSERT_EQ(::stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// The nightly event may run as root while the board's files belong to the
+// BBS's own account; a save must not take the file away from it.
+TEST(IniStorage, SaveAsRootKeepsTheOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
+    ScratchDir dir;
+    const std::string path = dir / "ZELMORA.INI";
+    write_file(path, "Sysop = Sam\r\n");
+    ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+    IniFile ini;
+    ASSERT_EQ(ini.load(path), 0);
+    ini.set_value("Sysop", "Sue");
+    ASSERT_EQ(ini.save(), 0);
+    EXPECT_EQ(read_file(path), "Sysop = Sue \r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
 }
 
 }  // namespace

@@ -49,6 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"RxvtCtrlArrows", "\x1bOd\x1bOc", {371, 372}},
         Case{"RxvtCtrlHomeEnd", "\x1b[7^\x1b[8^", {375, 373}},
         Case{"RxvtShiftArrows", "\x1b[a\x1b[d", {328, 331}},
+        // rxvt ends its Shift keys in '$', which is no final byte elsewhere:
+        // nothing may wait for more, nor swallow the key typed next.
+        Case{"RxvtShiftKeys",
+             "\x1b[2$\x1b[3$\x1b[7$\x1b[8$\x1b[5$\x1b[6$x",
+             {338, 339, 327, 335, 329, 337, 'x'}},
         // Modifiers on keys the table has plainly: the PC's own codes.
         Case{"CtrlPageUpDown", "\x1b[5;5~\x1b[6;5~", {388, 374}},
         Case{"CtrlUpDown", "\x1b[1;5A\x1b[1;5B", {397, 401}},

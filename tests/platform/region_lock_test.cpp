@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <optional>
+#include <string>
+
 #include "tests/platform/scratch_tree.h"
 
 namespace zelmora::platform {
@@ -38,6 +41,24 @@ TEST(RegionLock, TwoOpensOfOneFileExcludeEachOtherAsTwoDosHandles) {
 
 TEST(RegionLock, ThisHostTakesThem) {
     EXPECT_TRUE(region_locks_supported());
+}
+
+TEST(RegionLock, TheFileSystemOfADataFileIsAskedWithoutLockingIt) {
+    ScratchTree t;
+    t.put("SYSDAT1.DAT", std::string(4096, '\0'));
+    int node = ::open(t.path("SYSDAT1.DAT").c_str(), O_RDWR);
+    ASSERT_GE(node, 0);
+    ASSERT_EQ(lock_region(node, 0, 4096, LockKind::write), LockResult::locked);
+    // A record a node holds does not make the answer wrong ...
+    EXPECT_EQ(region_locks_supported_at(t.path("SYSDAT1.DAT")), std::optional<bool>(true));
+    ASSERT_TRUE(unlock_region(node, 0, 4096));
+    // ... and asking left no lock behind for the node to meet.
+    int other = ::open(t.path("SYSDAT1.DAT").c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(lock_region(other, 0, 0, LockKind::write), LockResult::locked);
+    ::close(other);
+    ::close(node);
+    EXPECT_EQ(region_locks_supported_at(t.path("MISSING.DAT")), std::nullopt);
 }
 
 }  // namespace

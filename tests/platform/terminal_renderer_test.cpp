@@ -141,7 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
                     WayOut{"HupDuringKeyWait", {"cursor:hide", "ready", "keys:1"}, SIGHUP, 1},
                     WayOut{"TermDuringWork", {"cursor:hide", "ready", "work"}, SIGTERM, 1},
                     WayOut{"FatalError", {"cursor:hide", "ready", "keys:1", "fatal"}, 0, 1},
-                    WayOut{"CrashSignal", {"cursor:hide", "ready", "keys:1"}, SIGSEGV, -1}),
+                    WayOut{"CrashSignal", {"cursor:hide", "ready", "keys:1"}, SIGSEGV, -1},
+                    // Sent from outside (Ctrl-\ is a key in raw mode): it
+                    // ends the program with a core dump like a crash.
+                    WayOut{"QuitSignal", {"cursor:hide", "ready", "keys:1"}, SIGQUIT, -1}),
     [](const testing::TestParamInfo<WayOut>& info) { return info.param.name; });
 
 TEST(TerminalRenderer, WorkingLoopFinishesItsRecordOnStopRequest) {

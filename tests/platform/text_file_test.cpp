@@ -101,6 +101,20 @@ TEST(TextFile, WriteTruncatesAndAppendKeepsWhatIsThere) {
     EXPECT_EQ(t.get("LOG.TXT"), "");
 }
 
+TEST(TextFile, AnAppendedFileIsPositionedAtItsEnd) {
+    ScratchTree t;
+    t.put("7.ANS", "old\r\n");
+    TextFile file;
+    ASSERT_TRUE(file.open(t.path("7.ANS"), TextFile::Mode::append));
+    EXPECT_EQ(file.tell(), 5);
+    ASSERT_TRUE(file.write_line("new"));
+    EXPECT_EQ(file.tell(), 10);
+    ASSERT_TRUE(file.flush());
+    EXPECT_EQ(file.tell(), 10);
+    ASSERT_TRUE(file.close());
+    EXPECT_EQ(t.get("7.ANS"), "old\r\nnew\r\n");
+}
+
 TEST(TextFile, PositionsAreDiskOffsetsThatCanBeSoughtBackTo) {
     ScratchTree t;
     std::string text;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "tests/ui/screen_fixture.h"
 #include "ui/button.h"
 #include "ui/delay.h"
+#include "ui/keyboard.h"
 #include "ui/label.h"
 #include "ui/menu_item.h"
 #include "ui/shadow_button.h"
@@ -98,6 +100,21 @@ TEST_F(ButtonTest, ButtonDefaultsAndKeyHandling) {
     EXPECT_FALSE(b.pressed());
     EXPECT_EQ(b.handle_key(b.key_code()), 0);
     EXPECT_EQ(b.handle_key('o'), b.key_code());
+}
+
+TEST_F(ButtonTest, EveryKindOfLabelAnswersToItsKeyCodeOnly) {
+    // Unlike a bare menu item, the hot-key character itself is not theirs:
+    // only the Alt key code is.
+    Label label(1, 1, "~File");
+    Button button(1, 3, "~File");
+    ShadowButton shadow(1, 5, "~File");
+    for (MenuItem* item : std::initializer_list<MenuItem*>{&label, &button, &shadow}) {
+        ASSERT_EQ(item->key_code(), 289);
+        EXPECT_EQ(item->handle_key(289), 0);
+        EXPECT_EQ(item->handle_key('f'), 289);
+        EXPECT_EQ(item->handle_key('F'), 289);
+        EXPECT_EQ(item->handle_key(key::esc), 289);
+    }
 }
 
 TEST_F(ButtonTest, SetColourDerivesTheFocusColour) {

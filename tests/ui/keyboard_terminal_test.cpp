@@ -167,6 +167,21 @@ TEST(KeyboardTerminal, WaitWithoutAKeyEndsAfterFourToFiveSecondsAtRest) {
     EXPECT_EQ(session.wait_exit(), 0);
 }
 
+TEST(KeyboardTerminal, AnEscTypedJustBeforeTheTimeRunsOutIsTheAnswer) {
+    // The Esc comes in during the pause; the wait that then reads it is
+    // shorter than the pause that tells a lone Esc from a sequence. It was
+    // typed in time, so it answers this wait rather than the next one.
+    const std::string log = unique_temp_path("late_esc.log");
+    TerminalSession session(
+        {screen_probe_path(), "--log=" + log, "ready", "pause:300", "console:20", "keys:1"});
+    ASSERT_TRUE(session.wait_for_text("ready"));
+    session.type(xterm::esc);
+    ASSERT_TRUE(session.wait_for_text("console="));
+    session.type("x");
+    EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_EQ(read_file(log), "ready\nconsole=27\nk1=120\n");
+}
+
 // The milliseconds of a "wait=<key> ms=<n> cpu=<n>" report.
 int reported_ms(const std::string& line) {
     return std::atoi(line.c_str() + line.find("ms=") + 3);

@@ -40,6 +40,10 @@ TEST(TimerTask, PeriodZeroIsOneAndIdsCountLiveTasks) {
         EXPECT_EQ(TimerTask::live_count(), before + 2);
     }
     EXPECT_EQ(TimerTask::live_count(), before + 1);
+    // Periods are 16 bits: one that comes to 0 there is 1 too, never a
+    // division by zero in the tick.
+    EXPECT_EQ(CountingTask(65536).period(), 1);
+    EXPECT_EQ(CountingTask(-4).period(), 1);
     EXPECT_EQ(a.next(), nullptr);
     EXPECT_EQ(a.previous(), nullptr);
 }

@@ -15,6 +15,8 @@
 //   wait:S              wait_key_timeout(S); shows "wait=<key> ms=<elapsed>
 //                       cpu=<processor ms>"
 //   push:K              push_key(K); shows "push=<result>"
+//   console:MS          one wait of the console itself, console_wait_key(MS);
+//                       shows "console=<code>"
 //   spin:C:R:MS         a spinner "|/-\" at C, R with period 1 under a hook for
 //                       MS milliseconds, during which the main thread only
 //                       sleeps; shows "spun"
@@ -37,6 +39,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/console_input.h"
 #include "platform/cursor.h"
 #include "platform/fatal_error.h"
 #include "platform/stop_request.h"
@@ -133,6 +136,8 @@ int run_step(const std::string& step) {
                             .count();
         report("wait=" + std::to_string(key) + " ms=" + std::to_string(ms) +
                " cpu=" + std::to_string(cpu_ms() - cpu_start));
+    } else if (name == "console" && f.size() >= 2) {
+        report("console=" + std::to_string(platform::console_wait_key(std::atoi(f[1].c_str()))));
     } else if (name == "push" && f.size() >= 2) {
         report("push=" + std::to_string(push_key(static_cast<KeyCode>(std::atoi(f[1].c_str())))));
     } else if (name == "spin" && f.size() >= 4) {
