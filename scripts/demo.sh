@@ -48,7 +48,8 @@ if ! {
     -DZEL_BUILD_TESTS=OFF -DZEL_BUILD_BENCH=OFF &&
     cmake --build "$build" -j "${ZEL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 } >"$log" 2>&1; then
-  tail -n 15 "$log" >&2
+  # The first errors say most; the warnings around them only hide them.
+  if ! grep -m 10 -E 'error|Error' "$log" >&2; then tail -n 15 "$log" >&2; fi
   echo >&2
   echo "The build failed; the whole output is in $log" >&2
   exit 1
@@ -119,10 +120,11 @@ bulletins=("$demo"/TRIBBS/DISPLAY/*)
 if [ ${#bulletins[@]} -eq 0 ]; then
   echo "(none)"
 else
-  for f in "${bulletins[@]}"; do
-    printf '  %-8s %6s bytes\n' "$(basename "$f")" "$(stat -c %s "$f")"
-  done
-  first=${bulletins[0]%.*}
+  # One line per user record: the variants written for it.
+  for f in "${bulletins[@]}"; do basename "$f"; done | sort -t. -k1,1n -k2 |
+    awk -F. '$1 != last { if (line) print line; line = "  record " $1 ":"; last = $1 }
+             { line = line " " $0 } END { if (line) print line }'
+  first=$(for f in "${bulletins[@]}"; do echo "${f%.*}"; done | sort -t/ -k1,1 | sort -V | head -n 1)
   if $at_terminal && [ -e "$first.ANS" ]; then
     heading "$(basename "$first").ANS as a caller with an ANSI terminal sees it"
     show_text "$first.ANS"
@@ -133,8 +135,11 @@ else
   fi
 fi
 
-heading "Transaction log C:\\ZELMORA\\ZELMORA.log"
-if [ -e ZELMORA.log ]; then show_text ZELMORA.log; else echo "(not written)"; fi
+# Names are found without regard to case, as on DOS; the program creates
+# the log with an upper-case name.
+logfile=$(find . -maxdepth 1 -iname zelmora.log -print -quit)
+heading "Transaction log C:\\ZELMORA\\${logfile#./}"
+if [ -n "$logfile" ]; then show_text "$logfile"; else echo "(not written)"; fi
 
 heading "Where everything is"
 echo "  the board:         $demo/TRIBBS"
@@ -142,7 +147,7 @@ echo "  messages:          $demo/TRIBBS/MWORK/M0002.TXT and M0002.HDR"
 echo "  bulletins:         $demo/TRIBBS/DISPLAY/"
 echo "  configuration:     $demo/ZELMORA/ZELMORA.INI"
 echo "  templates:         $demo/ZELMORA/EXPIRING.* and EXPIRED.*"
-echo "  transaction log:   $demo/ZELMORA/ZELMORA.log"
+echo "  transaction log:   $demo/ZELMORA/${logfile#./}"
 echo "  build output:      $log"
 echo "Open the setup program on this demo with: bash scripts/demo.sh --setup"
 exit "$status"
