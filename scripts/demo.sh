@@ -138,7 +138,9 @@ fi
 # Names are found without regard to case, as on DOS; the program creates
 # the log with an upper-case name.
 logfile=$(find . -maxdepth 1 -iname zelmora.log -print -quit)
-heading "Transaction log C:\\ZELMORA\\${logfile#./}"
+logname=${logfile#./}
+logname=${logname:-ZELMORA.LOG}
+heading "Transaction log C:\\ZELMORA\\$logname"
 if [ -n "$logfile" ]; then show_text "$logfile"; else echo "(not written)"; fi
 
 heading "Where everything is"
@@ -147,7 +149,7 @@ echo "  messages:          $demo/TRIBBS/MWORK/M0002.TXT and M0002.HDR"
 echo "  bulletins:         $demo/TRIBBS/DISPLAY/"
 echo "  configuration:     $demo/ZELMORA/ZELMORA.INI"
 echo "  templates:         $demo/ZELMORA/EXPIRING.* and EXPIRED.*"
-echo "  transaction log:   $demo/ZELMORA/${logfile#./}"
+echo "  transaction log:   $demo/ZELMORA/$logname"
 echo "  build output:      $log"
 echo "Open the setup program on this demo with: bash scripts/demo.sh --setup"
 exit "$status"
