@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
 #include "tests/support/terminal_session.h"
 #include "tools/bbs_generator.h"
 
@@ -19,16 +20,6 @@ namespace fs = std::filesystem;
 
 class StartUp : public ::testing::Test {
   protected:
-    void SetUp() override {
-        root_ = test::unique_temp_path("start-up");
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-
     bbsgen::GeneratedBbs make_board(bool with_ini, bool with_bbs = true) {
         bbsgen::BbsDescription board;
         board.today = {2026, 12, 22};
@@ -49,7 +40,8 @@ class StartUp : public ::testing::Test {
         return test::run_without_terminal(argv, {"ZELMORA_DRIVES=" + board.drives});
     }
 
-    std::string root_;
+    test::ScratchDir scratch_;
+    const std::string root_ = scratch_.root();
 };
 
 TEST_F(StartUp, UnansweredQuestionsAndBadPathsEndWithExitOneAndWriteNothing) {

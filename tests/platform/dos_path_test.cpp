@@ -4,14 +4,15 @@
 
 #include <string>
 
-#include "tests/platform/scratch_tree.h"
+#include "tests/support/env_var.h"
+#include "tests/support/scratch_dir.h"
 
 namespace zelmora::platform {
 namespace {
 
-using platform_testing::CurrentDirScope;
-using platform_testing::DriveMapScope;
-using platform_testing::ScratchTree;
+using test::CurrentDirScope;
+using test::DriveMapScope;
+using test::ScratchDir;
 
 struct PathCase {
     const char* dos;
@@ -31,8 +32,8 @@ class DosPathTree : public ::testing::TestWithParam<bool> {
     std::string name(const std::string& lower) const { return upper_ ? upper_ascii(lower) : lower; }
     std::string host(const char* relative) const { return c_.path(relative); }
 
-    ScratchTree c_;
-    ScratchTree d_;
+    ScratchDir c_;
+    ScratchDir d_;
     DriveMapScope drives_;
     bool upper_ = false;
 };
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(StoredCase, DosPathTree, ::testing::Values(false, true)
                          [](const auto& info) { return info.param ? "Upper" : "Lower"; });
 
 TEST(DosPath, NeverClimbsAboveTheDriveRoot) {
-    ScratchTree c;
+    ScratchDir c;
     DriveMapScope drives("C=" + c.root());
     const PathCase cases[] = {
         {"C:\\..\\..\\etc\\passwd", "ETC/PASSWD"},
@@ -83,7 +84,7 @@ TEST(DosPath, NeverClimbsAboveTheDriveRoot) {
 }
 
 TEST(DosPath, AnUnmappedDriveDoesNotExist) {
-    ScratchTree c;
+    ScratchDir c;
     DriveMapScope drives("C=" + c.root());
     for (const char* path : {"Q:\\X", "q:x", "D:\\"}) {
         ResolvedPath r = resolve_path(path);
@@ -93,7 +94,7 @@ TEST(DosPath, AnUnmappedDriveDoesNotExist) {
 }
 
 TEST(DosPath, RelativePathsStartAtTheCurrentDirectoryAndStayOnItsDrive) {
-    ScratchTree c;
+    ScratchDir c;
     c.put("tribbs/mwork/users.dat", "");
     DriveMapScope drives("C=" + c.root());
     CurrentDirScope cwd(c.path("tribbs"));
@@ -106,7 +107,7 @@ TEST(DosPath, RelativePathsStartAtTheCurrentDirectoryAndStayOnItsDrive) {
 }
 
 TEST(DosPath, HostPathsAreUsedAsWritten) {
-    ScratchTree t;
+    ScratchDir t;
     t.put("Data/Node1/users.dat", "");
     DriveMapScope drives("C=/nonexistent-root");
     EXPECT_EQ(resolve_path(t.path("Data/Node1/users.dat")).host, t.path("Data/Node1/users.dat"));
@@ -116,7 +117,7 @@ TEST(DosPath, HostPathsAreUsedAsWritten) {
 }
 
 TEST(DosPath, AnExactNameWinsAndOfSeveralCaseMatchesTheUpperCaseOne) {
-    ScratchTree t;
+    ScratchDir t;
     t.put("Users.Dat", "mixed");
     t.put("USERS.DAT", "upper");
     t.put("users.dat", "lower");
@@ -127,7 +128,7 @@ TEST(DosPath, AnExactNameWinsAndOfSeveralCaseMatchesTheUpperCaseOne) {
 }
 
 TEST(DosPath, WithoutAMapTheHostRootIsDriveC) {
-    ScratchTree t;
+    ScratchDir t;
     t.put("bbs/sysdat2.dat", "");
     DriveMapScope drives(std::nullopt);
     ASSERT_EQ(drive_map().size(), 1u);
@@ -151,7 +152,7 @@ TEST(DosPath, TheMapIsReadForgivingly) {
 }
 
 TEST(DosPath, HostPathsAreShownInDosFormUnderTheDeepestRoot) {
-    ScratchTree t;
+    ScratchDir t;
     t.mkdir("c/bbs/d");
     DriveMapScope drives("C=" + t.path("c") + ";D=" + t.path("c/bbs/d"));
     EXPECT_EQ(to_dos_path(t.path("c/tribbs/mwork")), "C:\\tribbs\\mwork");
@@ -165,7 +166,7 @@ TEST(DosPath, HostPathsAreShownInDosFormUnderTheDeepestRoot) {
 }
 
 TEST(DosPath, TheCurrentDriveHoldsTheCurrentDirectory) {
-    ScratchTree t;
+    ScratchDir t;
     t.mkdir("c/sub");
     t.mkdir("c/d");
     t.mkdir("elsewhere");

@@ -332,18 +332,6 @@ std::string unique_temp_path(std::string_view stem) {
     return testing::TempDir() + name + "_" + std::to_string(getpid());
 }
 
-std::string read_file(const std::string& path) {
-    std::string text;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            text.append(buffer, n);
-        std::fclose(f);
-    }
-    return text;
-}
-
 std::string utf8(char32_t c) {
     std::string s;
     if (c < 0x80) {

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/file_io.h"
+
 namespace zelmora::test {
 
 using namespace std::chrono_literals;
@@ -119,9 +121,6 @@ std::string screen_probe_path();
 // A file name in the test temporary directory that no other test process
 // running at the same time uses: stem, the test's name and the process id.
 std::string unique_temp_path(std::string_view stem);
-
-// The whole content of a file; empty when it cannot be read.
-std::string read_file(const std::string& path);
 
 // The UTF-8 form of a character.
 std::string utf8(char32_t c);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pc_colours.h"
 #include "tests/support/terminal_session.h"
 #include "tests/support/xterm_keys.h"
 #include "ui/colour_scheme.h"
@@ -57,16 +58,11 @@ constexpr int button_row = 12;
 constexpr int yes_column = 22;
 constexpr int no_column = 44;
 
-// The terminal numbers colours the ANSI way: PC red (4) is its 1.
-int ansi(int pc_colour) {
-    static constexpr int map[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-    return map[pc_colour & 0x0F];
-}
-
 // The left focus marker, light red on red, at the face's first column.
 bool focus_on(const TerminalSession& s, int column) {
     const test::ScreenCell c = s.cell(column, button_row);
-    return c.ch == U'\u25BA' && c.foreground == ansi(0x0C) && c.background == ansi(0x04);
+    return c.ch == U'\u25BA' && c.foreground == test::ansi_colour(0x0C) &&
+           c.background == test::ansi_colour(0x04);
 }
 
 TEST(AskAtTheTerminal, KeysDecideTheAnswer) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/alt_keys.h"
 #include "tests/support/terminal_session.h"
 #include "tests/support/xterm_keys.h"
 
@@ -95,18 +96,16 @@ TEST(KeyboardTerminal, ReadsTheKeysOfTheTableAsXtermSendsThem) {
 
 TEST(KeyboardTerminal, AltWithEveryLetterAndDigitGivesItsAltCode) {
     const std::string letters = "abcdefghijklmnopqrstuvwxyz";
-    const int letter_codes[26] = {286, 304, 302, 288, 274, 289, 290, 291, 279, 292, 293, 294, 306,
-                                  305, 280, 281, 272, 275, 287, 276, 278, 303, 273, 301, 277, 300};
-    const int digit_codes[10] = {385, 376, 377, 378, 379, 380, 381, 382, 383, 384};
     std::vector<TypedKey> keys;
     for (int i = 0; i < 26; ++i) {
-        keys.push_back({std::string("Alt-") + letters[i], xterm::alt(letters[i]), letter_codes[i]});
+        keys.push_back(
+            {std::string("Alt-") + letters[i], xterm::alt(letters[i]), test::alt_letter_codes[i]});
         const char upper = static_cast<char>(letters[i] - 'a' + 'A');
-        keys.push_back({std::string("Alt-") + upper, xterm::alt(upper), letter_codes[i]});
+        keys.push_back({std::string("Alt-") + upper, xterm::alt(upper), test::alt_letter_codes[i]});
     }
     for (int d = 0; d < 10; ++d) {
         const char digit = static_cast<char>('0' + d);
-        keys.push_back({std::string("Alt-") + digit, xterm::alt(digit), digit_codes[d]});
+        keys.push_back({std::string("Alt-") + digit, xterm::alt(digit), test::alt_digit_codes[d]});
     }
     expect_keys(keys);
 }
