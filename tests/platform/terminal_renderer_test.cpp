@@ -218,7 +218,8 @@ TEST(TerminalRenderer, ASpinnerTurnsWhileTheMainThreadIsBusy) {
 }
 
 TEST(TerminalRenderer, HeadlessWritesNothingToStandardOutput) {
-    const std::string log = unique_temp_path("headless.log");
+    const TempFile log_file("headless.log");
+    const std::string& log = log_file.path();
     const ProcessResult result = run_without_terminal(
         {screen_probe_path(), "--log=" + log, "table", "ready", "keys:1", "wait:20"});
     EXPECT_EQ(result.exit_code, 0);

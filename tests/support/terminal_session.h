@@ -13,6 +13,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -121,6 +122,20 @@ std::string screen_probe_path();
 // A file name in the test temporary directory that no other test process
 // running at the same time uses: stem, the test's name and the process id.
 std::string unique_temp_path(std::string_view stem);
+
+// A unique_temp_path file that is removed at the end of the scope, so that
+// a test leaves nothing behind in the temporary directory.
+class TempFile {
+  public:
+    explicit TempFile(std::string_view stem) : path_(unique_temp_path(stem)) {}
+    ~TempFile() { std::remove(path_.c_str()); }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
 
 // The UTF-8 form of a character.
 std::string utf8(char32_t c);

@@ -34,7 +34,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 // The probe's log says when a key has been read: the screen may show a
 // report half drawn.
 void expect_keys(const std::vector<TypedKey>& keys) {
-    const std::string log = unique_temp_path("keys.log");
+    const TempFile log_file("keys.log");
+    const std::string& log = log_file.path();
     TerminalSession session(
         {screen_probe_path(), "--log=" + log, "ready", "keys:" + std::to_string(keys.size())});
     ASSERT_TRUE(session.wait_for_text("ready"));
@@ -132,7 +133,8 @@ TEST(KeyboardTerminal, CtrlCIsEscAndTheProgramGoesOn) {
 }
 
 TEST(KeyboardTerminal, SigintPushesEscUnlessAKeyIsAlreadyPushedBack) {
-    const std::string log = unique_temp_path("sigint.log");
+    const TempFile log_file("sigint.log");
+    const std::string& log = log_file.path();
     TerminalSession session({screen_probe_path(), "--log=" + log, "ready", "keys:1", "push:78",
                              "pause:500", "keys:2", "keys:1"});
     ASSERT_TRUE(session.wait_for_text("ready"));
@@ -170,7 +172,8 @@ TEST(KeyboardTerminal, AnEscTypedJustBeforeTheTimeRunsOutIsTheAnswer) {
     // The Esc comes in during the pause; the wait that then reads it is
     // shorter than the pause that tells a lone Esc from a sequence. It was
     // typed in time, so it answers this wait rather than the next one.
-    const std::string log = unique_temp_path("late_esc.log");
+    const TempFile log_file("late_esc.log");
+    const std::string& log = log_file.path();
     TerminalSession session(
         {screen_probe_path(), "--log=" + log, "ready", "pause:300", "console:20", "keys:1"});
     ASSERT_TRUE(session.wait_for_text("ready"));
@@ -187,7 +190,8 @@ int reported_ms(const std::string& line) {
 }
 
 TEST(KeyboardTerminal, WaitAnswersAtOnceWithAKeyOrNoTime) {
-    const std::string log = unique_temp_path("wait.log");
+    const TempFile log_file("wait.log");
+    const std::string& log = log_file.path();
     TerminalSession session({screen_probe_path(), "--log=" + log, "wait:0", "push:78", "wait:5",
                              "keys:1", "wait:9", "keys:1"});
     ASSERT_TRUE(session.wait_for_text("wait=78"));
