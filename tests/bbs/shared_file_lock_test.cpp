@@ -88,7 +88,7 @@ TEST_F(SharedFileLocks, AReadOrWriteGivesUpAfterSixtyAttempts) {
     std::memset(buffer, 'x', sizeof buffer);
     ASSERT_TRUE(handle.seek(at(2), SEEK_SET));
     EXPECT_EQ(locked_read(buffer, size, 1, handle), 0u);
-    EXPECT_EQ(g_waits, platform::retry_attempts - 1);
+    EXPECT_EQ(g_waits, 59);  // 60 attempts, a wait between each two
     EXPECT_EQ(buffer[0], 'x');
     ASSERT_TRUE(handle.seek(at(2), SEEK_SET));
     EXPECT_EQ(locked_write(buffer, size, 1, handle), 0u);
@@ -150,7 +150,8 @@ TEST_F(SharedFileLocks, ARecordHeldForeverEndsTheRunAfterAFewReopens) {
     EXPECT_THROW(users_.read_record(2), std::runtime_error);
     EXPECT_EQ(test::last_fatal_message(),
               "Unable to read record 2 of C:\\TRIBBS\\MWORK\\USERS.DAT");
-    EXPECT_EQ(g_waits, (record_reopen_limit + 1) * (platform::retry_attempts - 1));
+    // The first try and 3 reopens, 60 attempts each with 59 waits between.
+    EXPECT_EQ(g_waits, 4 * 59);
 }
 
 TEST_F(SharedFileLocks, WithoutFileSharingNoLockIsRequested) {
@@ -169,7 +170,7 @@ TEST_F(SharedFileLocks, DenyWriteKeepsWritersOutForAsLongAsTheFileIsOpen) {
     EXPECT_EQ(shared_open("C:\\TRIBBS\\MWORK\\USERS.DAT", "rb", Sharing::deny_write, &error),
               nullptr);
     EXPECT_EQ(error, EAGAIN);
-    EXPECT_EQ(g_waits, platform::retry_attempts - 1);
+    EXPECT_EQ(g_waits, 59);
     ASSERT_TRUE(node_->unlock(at(3), 1));
 
     auto source = shared_open("C:\\TRIBBS\\MWORK\\USERS.DAT", "rb", Sharing::deny_write);
