@@ -126,12 +126,19 @@ TerminalSession::TerminalSession(std::vector<std::string> argv, SessionOptions o
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
     if (pid_ == 0) {
+        // Between forkpty and the FD_CLOEXEC below another thread of the test
+        // may fork; this child closes what it inherited beyond its terminal.
+        close_range(3, ~0U, 0);
         if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) {
             _exit(126);
         }
         execve(child_argv[0], child_argv.data(), child_env.data());
         _exit(127);
     }
+    // Closed on exec, so that a program started later (by this test or in
+    // parallel with it) does not hold this terminal open: a hang-up must
+    // reach the program when the test closes its side.
+    fcntl(master_, F_SETFD, fcntl(master_, F_GETFD) | FD_CLOEXEC);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
 
@@ -160,6 +167,10 @@ void TerminalSession::type(std::string_view bytes) {
 }
 
 bool TerminalSession::read_output(std::chrono::milliseconds timeout) {
+    if (master_ < 0) {
+        poll(nullptr, 0, static_cast<int>(timeout.count() < 20 ? timeout.count() : 20));
+        return false;
+    }
     pollfd fd = {master_, POLLIN, 0};
     if (poll(&fd, 1, static_cast<int>(timeout.count())) <= 0) return false;
     bool any = false;
@@ -236,8 +247,13 @@ std::string TerminalSession::screen_text() const {
 
 termios TerminalSession::modes() const {
     termios t{};
-    tcgetattr(master_, &t);
+    if (master_ >= 0) tcgetattr(master_, &t);
     return t;
+}
+
+void TerminalSession::hang_up() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
 }
 
 void TerminalSession::send_signal(int sig) {
@@ -267,7 +283,10 @@ ProcessResult run_without_terminal(const std::vector<std::string>& argv,
                                    std::chrono::milliseconds timeout) {
     int out_pipe[2];
     int err_pipe[2];
-    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
+    // Closed on exec: only the child's own standard streams carry them.
+    if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
     std::vector<std::string> args = argv;
     std::vector<std::string> env = child_environment(environment, "xterm-256color");
     std::vector<char*> child_argv = c_strings(args);

@@ -82,6 +82,10 @@ class TerminalSession {
 
     pid_t pid() const { return pid_; }
     void send_signal(int sig);
+    // Closes the terminal's master side, as a dropped connection or a closed
+    // terminal window does: the program gets a hang-up. Nothing more can be
+    // typed or read afterwards.
+    void hang_up();
     // The exit code, or 128 + the signal that ended it; nothing when it is
     // still running after the time-out. Reads the remaining output.
     std::optional<int> wait_exit(std::chrono::milliseconds timeout = 10s);
