@@ -116,6 +116,30 @@ struct ProcessResult {
     std::string out;
     std::string err;
 };
+// A program started with pipes instead of a terminal (headless) that runs
+// while the test goes on.
+class HeadlessProcess {
+  public:
+    HeadlessProcess(const std::vector<std::string>& argv,
+                    const std::vector<std::string>& environment = {});
+    ~HeadlessProcess();
+    HeadlessProcess(const HeadlessProcess&) = delete;
+    HeadlessProcess& operator=(const HeadlessProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    void send_signal(int sig);
+    // Reads its output until it ends; nothing when it is still running after
+    // the time-out.
+    std::optional<ProcessResult> wait_exit(std::chrono::milliseconds timeout = 20s);
+
+  private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+    bool done_ = false;
+    ProcessResult result_;
+};
+
 ProcessResult run_without_terminal(const std::vector<std::string>& argv,
                                    const std::vector<std::string>& environment = {},
                                    std::chrono::milliseconds timeout = 20s);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/pc_colours.h"
+#include "tests/support/faked_clock.h"
 #include "tests/support/terminal_session.h"
 #include "tests/support/xterm_keys.h"
 #include "ui/colour_scheme.h"
@@ -42,8 +43,12 @@ class AskingChild : public ::testing::Environment {
 };
 ::testing::Environment* const asking_child = ::testing::AddGlobalTestEnvironment(new AskingChild);
 
+// The asking copy's clock runs ten times as fast: a 1-second question takes
+// a tenth of a second here (the real wait of this kind is the keyboard
+// test's).
 std::unique_ptr<TerminalSession> start_asking(int seconds) {
     test::SessionOptions options;
+    options.environment = test::faked_clock("+0 x10");
     options.environment.push_back(std::string(child_variable) + "=" + std::to_string(seconds));
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     // Any one cheap test: the asking copy ends before running it.
@@ -143,8 +148,9 @@ TEST(AskAtTheTerminal, AfterTheFirstKeyThereIsNoTimeOut) {
     ASSERT_TRUE(session->wait_for_text("Are you awake?"));
     session->type(test::xterm::tab);
     ASSERT_TRUE(session->wait_until([&] { return focus_on(*session, no_column); }));
-    // Well past the one-second time-out the question is still open.
-    session->pump_for(2500ms);
+    // Well past the one-second time-out (3 s of its clock) the question is
+    // still open.
+    session->pump_for(300ms);
     EXPECT_FALSE(session->wait_exit(0ms).has_value());
     EXPECT_TRUE(focus_on(*session, no_column));
     session->type(test::xterm::tab);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 
+#include "tests/support/faked_clock.h"
 #include "tests/support/pc_colours.h"
 #include "tests/support/terminal_session.h"
 
@@ -79,14 +80,20 @@ TEST(CommandLineErrorBox, AKeyEndsItAtOnceWithExitCodeOne) {
     EXPECT_TRUE(session.cursor_visible());
 }
 
+// Ten seconds of the program's clock, which runs ten times as fast: the
+// real wait of this kind is the keyboard test's.
 TEST(CommandLineErrorBox, WithoutAKeyItEndsAfterTenSeconds) {
     const auto start = std::chrono::steady_clock::now();
-    TerminalSession session({ZELMORA_BINARY, "-Q"});
+    test::SessionOptions options;
+    options.environment = test::faked_clock("+0 x10");
+    TerminalSession session({ZELMORA_BINARY, "-Q"}, options);
     ASSERT_TRUE(session.wait_until([&] { return box_shown(session); }));
+    const auto shown = std::chrono::steady_clock::now();
     EXPECT_EQ(session.wait_exit(13s), 1);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, 9s);
-    EXPECT_LT(waited, 12s);
+    const auto end = std::chrono::steady_clock::now();
+    // 9 to 10 seconds of its clock: not 5, not 20.
+    EXPECT_GE(end - shown, 800ms);
+    EXPECT_LT(end - start, 1900ms);
 }
 
 TEST(CommandLineErrorBox, HeadlessTheMessageGoesToStandardErrorAtOnce) {
