@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,10 @@ struct WayOut {
     int signal;  // sent once the probe shows "ready"; 0: a key is typed instead
     int exit_code;
 };
+
+void PrintTo(const WayOut& w, std::ostream* os) {
+    *os << w.name;
+}
 
 class TerminalRestored : public testing::TestWithParam<WayOut> {};
 
