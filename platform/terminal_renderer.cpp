@@ -229,7 +229,8 @@ bool start_console() {
     raw();  // Ctrl-C is a key here (Ctrl-Break), not a signal
     noecho();
     nonl();  // Enter stays CR (13), Ctrl-J stays LF (10)
-    meta(stdscr, TRUE);
+    // No meta(): on xterm it turns on eight-bit input, and Alt keys would
+    // no longer arrive as the Esc prefixes the decoder reads.
     intrflush(stdscr, FALSE);
     leaveok(stdscr, FALSE);
     scrollok(stdscr, FALSE);

@@ -219,6 +219,20 @@ TEST(TerminalRenderer, ASpinnerTurnsWhileTheMainThreadIsBusy) {
     EXPECT_EQ(session.wait_exit(), 0);
 }
 
+TEST(TerminalRenderer, LeavesTheTerminalSendingAltKeysAsEscPrefixes) {
+    // xterm's "meta mode" (smm, ESC [ ? 1034 h) makes Alt set the eighth bit
+    // of a key instead of sending Esc before it, which the decoder must not
+    // meet: nothing may switch it on.
+    TerminalSession session(probe({"ready", "keys:2"}));
+    ASSERT_TRUE(session.wait_for_text("ready"));
+    session.type("\x1bx");
+    // Alt+X.
+    EXPECT_TRUE(session.wait_for_text("k1=301"));
+    EXPECT_EQ(session.output().find("\x1b[?1034h"), std::string::npos);
+    session.type("x");
+    EXPECT_EQ(session.wait_exit(), 0);
+}
+
 TEST(TerminalRenderer, HeadlessWritesNothingToStandardOutput) {
     const std::string log = unique_temp_path("headless.log");
     const ProcessResult result = run_without_terminal(
