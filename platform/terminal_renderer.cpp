@@ -22,6 +22,7 @@
 #include "platform/cp437.h"
 #include "platform/cursor.h"
 #include "platform/headless.h"
+#include "platform/printable_text.h"
 #include "platform/signals.h"
 #include "platform/terminal_colours.h"
 #include "platform/video_memory.h"
@@ -220,7 +221,7 @@ bool start_console() {
         const char* term = std::getenv("TERM");
         std::fprintf(stderr,
                      "Zelmora: cannot drive the terminal \"%s\"; running without a screen\n",
-                     term ? term : "");
+                     printable_text(term ? term : "").c_str());
         become_headless();
         return false;
     }
