@@ -12,6 +12,10 @@
 //   signals that dump core by default: SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU,
 //   SIGXFSZ) rescues the terminal and then takes its default action, so a
 //   core dump still comes.
+// - Every other signal that ends the program by default (SIGUSR1, SIGUSR2,
+//   SIGALRM, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR, SIGSTKFLT, the real-time
+//   signals) does the same, unless a handler of someone else's is already
+//   in place for it.
 //
 // The rescue is what a signal handler may do: put back the terminal modes
 // saved before the screen was set up and write a prepared byte string (leave

@@ -147,6 +147,43 @@ INSTANTIATE_TEST_SUITE_P(
                     WayOut{"QuitSignal", {"cursor:hide", "ready", "keys:1"}, SIGQUIT, -1}),
     [](const testing::TestParamInfo<WayOut>& info) { return info.param.name; });
 
+struct EndingSignal {
+    const char* name;
+    int signal;  // 0: SIGRTMIN, -1: SIGRTMAX (not constants)
+};
+
+class TerminalRestoredAfter : public testing::TestWithParam<EndingSignal> {};
+
+// Every signal that ends the program by default still ends it, by that very
+// signal, but only after the terminal is put back.
+TEST_P(TerminalRestoredAfter, ASignalThatEndsTheProgram) {
+    int sig = GetParam().signal;
+    if (sig == 0) sig = SIGRTMIN;
+    if (sig == -1) sig = SIGRTMAX;
+    TerminalSession session(probe({"cursor:hide", "ready", "keys:1"}));
+    ASSERT_TRUE(session.wait_for_text("ready"));
+    ASSERT_TRUE(session.alternate_screen());
+    session.send_signal(sig);
+    EXPECT_EQ(session.wait_exit(), 128 + sig);
+    EXPECT_FALSE(session.alternate_screen());
+    EXPECT_TRUE(session.cursor_visible());
+    EXPECT_TRUE(session.modes().c_lflag & ECHO);
+    EXPECT_TRUE(session.modes().c_lflag & ICANON);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalRestoredAfter,
+                         testing::Values(EndingSignal{"USR1", SIGUSR1}, EndingSignal{"USR2", SIGUSR2},
+                                         EndingSignal{"ALRM", SIGALRM},
+                                         EndingSignal{"VTALRM", SIGVTALRM},
+                                         EndingSignal{"PROF", SIGPROF}, EndingSignal{"POLL", SIGPOLL},
+                                         EndingSignal{"PWR", SIGPWR},
+                                         EndingSignal{"STKFLT", SIGSTKFLT},
+                                         EndingSignal{"XCPU", SIGXCPU}, EndingSignal{"XFSZ", SIGXFSZ},
+                                         EndingSignal{"RTMIN", 0}, EndingSignal{"RTMAX", -1}),
+                         [](const testing::TestParamInfo<EndingSignal>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST(TerminalRenderer, WorkingLoopFinishesItsRecordOnStopRequest) {
     TerminalSession session(probe({"ready", "work"}));
     ASSERT_TRUE(session.wait_for_text("ready"));
