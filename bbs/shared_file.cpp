@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/region_lock.h"
 #include "platform/retry_wait.h"
+#include "platform/stop_request.h"
 
 namespace zelmora {
 
@@ -69,7 +70,8 @@ class RegionLock {
                 state_ = State::refused;
                 return;
             }
-            platform::retry_wait();
+            // A stop request ends the program here, the record untouched.
+            if (!platform::retry_wait()) platform::end_for_stop_request();
         }
     }
     ~RegionLock() {
@@ -131,7 +133,7 @@ SharedHandlePtr shared_open(std::string_view path, std::string_view mode, Sharin
             last_error = handle->error();
         }
         if (!passing_refusal(last_error) || attempt == platform::retry_attempts) break;
-        platform::retry_wait();
+        if (!platform::retry_wait()) platform::end_for_stop_request();
     }
     if (error != nullptr) *error = last_error;
     return nullptr;

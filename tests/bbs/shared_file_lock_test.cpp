@@ -1,7 +1,10 @@
 // Record locks as another program on the same machine sees them.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <thread>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -9,6 +12,7 @@
 #include "bbs/shared_file.h"
 #include "platform/fatal_error.h"
 #include "platform/retry_wait.h"
+#include "platform/signals.h"
 #include "platform/wait_hook.h"
 #include "tests/bbs/shared_file_lock_holder.h"
 #include "tests/platform/scratch_tree.h"
@@ -185,6 +189,31 @@ TEST_F(SharedFileLocks, DenyWriteKeepsWritersOutForAsLongAsTheFileIsOpen) {
     EXPECT_FALSE(node_->lock(0, 1));
     source.reset();
     EXPECT_TRUE(node_->lock(0, 0));
+}
+
+TEST_F(SharedFileLocks, AStopRequestWhileWaitingForARecordEndsTheProgramAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    ASSERT_TRUE(node_->lock(at(2), size));
+    for (const int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        EXPECT_EXIT(
+            {
+                platform::install_signal_handlers();
+                // The real interval: a minute of waits, were it not for the stop.
+                platform::reset_retry_interval();
+                alarm(5);  // a wait that the stop did not end dies of SIGALRM
+                std::thread([sig] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    ::kill(::getpid(), sig);
+                }).detach();
+                std::memset(users_.record().data(), 'W', size);
+                users_.write_record(2);
+                std::_Exit(3);  // never reached: the write must not happen
+            },
+            ::testing::ExitedWithCode(1), "");
+        // The record was never touched.
+        EXPECT_EQ(t_.get("tribbs/mwork/users.dat").substr(at(2), size), std::string(size, '2'));
+    }
 }
 
 TEST_F(SharedFileLocks, TheRealRetryIntervalIsASecond) {
