@@ -11,6 +11,7 @@
 
 #include "bbs/shared_file.h"
 #include "platform/fatal_error.h"
+#include "platform/fault_injection.h"
 #include "platform/retry_wait.h"
 #include "platform/signals.h"
 #include "platform/wait_hook.h"
@@ -158,6 +159,48 @@ TEST_F(SharedFileLocks, ARecordHeldForeverEndsTheRunAfterAFewReopens) {
     EXPECT_THROW(users_.read_record(2), std::runtime_error);
     EXPECT_EQ(g_fatal, "Unable to read record 2 of C:\\TRIBBS\\MWORK\\USERS.DAT");
     EXPECT_EQ(g_waits, (record_reopen_limit + 1) * (platform::retry_attempts - 1));
+}
+
+// Lock calls that fail otherwise than by a conflict, the first
+// g_failing_locks of them (-1: all) with g_lock_errno.
+int g_failing_locks = 0;
+int g_lock_errno = 0;
+int failing_lock_service(const platform::FaultPoint& point) {
+    if (point.call != platform::FileCall::lock || g_failing_locks == 0) return 0;
+    if (g_failing_locks > 0) --g_failing_locks;
+    return g_lock_errno;
+}
+
+TEST_F(SharedFileLocks, AFailingLockServiceIsWaitedOutLikeAHeldLock) {
+    platform::FaultScope faults(failing_lock_service);
+    for (int error : {ENOLCK, EIO, EINVAL}) {
+        SCOPED_TRACE(error);
+        g_lock_errno = error;
+        g_failing_locks = 3;
+        g_waits = 0;
+        users_.read_record(2);
+        EXPECT_EQ(first_byte(), '2');
+        EXPECT_EQ(g_waits, 3);
+    }
+}
+
+TEST_F(SharedFileLocks, ARecordIsNeverWrittenOrReadUnlocked) {
+    platform::FaultScope faults(failing_lock_service);
+    g_lock_errno = ENOLCK;
+    g_failing_locks = -1;
+    std::memset(users_.record().data(), 'W', size);
+    EXPECT_THROW(users_.write_record(2), std::runtime_error);
+    EXPECT_EQ(g_fatal, "Unable to write record 2 of C:\\TRIBBS\\MWORK\\USERS.DAT");
+    EXPECT_EQ(t_.get("tribbs/mwork/users.dat").substr(at(2), size), std::string(size, '2'));
+    EXPECT_THROW(users_.read_record(3), std::runtime_error);
+    EXPECT_EQ(users_.record()[0], 'W');
+    // The copy of an attachment takes no file lock either: it waits, then
+    // fails, instead of copying while a node may write.
+    int error = 0;
+    g_waits = 0;
+    EXPECT_EQ(shared_open(t_.path("tribbs/mwork/users.dat"), "rb", Sharing::deny_write, &error),
+              nullptr);
+    EXPECT_EQ(g_waits, platform::retry_attempts - 1);
 }
 
 TEST_F(SharedFileLocks, WithoutFileSharingNoLockIsRequested) {
