@@ -198,6 +198,32 @@ void stop_at_exit() {
 
 }  // namespace
 
+bool terminal_drivable(std::string& why) {
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') {
+        why = "TERM is not set";
+        return false;
+    }
+    std::lock_guard lock(g_mutex);
+    // A running console has shown that it can.
+    if (g_session != nullptr) return true;
+    int error = 0;
+    TERMINAL* saved = cur_term;
+    if (setupterm(const_cast<char*>(term), STDOUT_FILENO, &error) != OK) {
+        set_curterm(saved);
+        why = std::string("the terminal \"") + term + "\" is unknown to terminfo";
+        return false;
+    }
+    const bool addressable = !capability("cup").empty();
+    TERMINAL* probe = set_curterm(saved);
+    del_curterm(probe);
+    if (!addressable) {
+        why = std::string("the terminal \"") + term + "\" cannot address the cursor";
+        return false;
+    }
+    return true;
+}
+
 bool start_console() {
     if (g_active.load()) return true;
     if (is_headless()) return false;

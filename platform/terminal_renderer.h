@@ -23,6 +23,11 @@
 
 namespace zelmora::platform {
 
+// Whether the terminal named by TERM can show the screen: TERM is set,
+// terminfo knows it, and it can address the cursor. Otherwise `why` says
+// what is wrong, for the sysop. Asks terminfo only; draws nothing.
+bool terminal_drivable(std::string& why);
+
 // Takes the terminal over now. False when headless, or when the terminal
 // cannot be driven (then the program carries on headless).
 bool start_console();
