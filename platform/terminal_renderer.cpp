@@ -6,6 +6,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <term.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -188,6 +189,20 @@ void draw_frame(Session& s) {
     s.last_frame = Clock::now();
 }
 
+// Keys typed before raw mode began went through the terminal's cooked
+// input: with ICRNL an Enter is queued as a line feed, which in raw mode
+// would read as Ctrl-J. Those bytes, all still queued now, are counted, so
+// the keyboard reads them as what was typed.
+std::atomic<int> g_typed_ahead{0};
+
+void note_typed_ahead(const termios* cooked) {
+    if (cooked == nullptr || (cooked->c_iflag & ICRNL) == 0 || (cooked->c_iflag & INLCR) != 0) {
+        return;
+    }
+    int queued = 0;
+    if (ioctl(STDIN_FILENO, FIONREAD, &queued) == 0 && queued > 0) g_typed_ahead.store(queued);
+}
+
 void flush_before_wait() {
     flush_screen();
 }
@@ -254,6 +269,7 @@ bool start_console() {
     auto* s = new Session;
     s->screen = screen;
     raw();  // Ctrl-C is a key here (Ctrl-Break), not a signal
+    note_typed_ahead(have_modes ? &saved : nullptr);
     noecho();
     nonl();  // Enter stays CR (13), Ctrl-J stays LF (10)
     // No meta(): on xterm it turns on eight-bit input, and Alt keys would
@@ -344,6 +360,10 @@ void show_timer_cells() {
     place_cursor(*s);
     wnoutrefresh(stdscr);
     doupdate();
+}
+
+int take_typed_ahead() {
+    return g_typed_ahead.exchange(0);
 }
 
 std::string terminfo_string(const char* name) {

@@ -44,6 +44,11 @@ void flush_screen_if_due();
 // marked (mark_timer_cell) without waiting for the main thread.
 void show_timer_cells();
 
+// How many bytes of input were already queued, typed before raw mode began,
+// when the console took the terminal over, and had Enter mapped to a line
+// feed; 0 on later calls. The keyboard reads a line feed among them as Enter.
+int take_typed_ahead();
+
 // A terminfo string capability of the terminal in use ("kf1"), empty when it
 // has none or the console is not running. For the keyboard's decoder.
 std::string terminfo_string(const char* capability);
