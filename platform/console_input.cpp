@@ -8,6 +8,7 @@
 
 #include "platform/headless.h"
 #include "platform/key_decoder.h"
+#include "platform/signals.h"
 #include "platform/stop_request.h"
 #include "platform/terminal_renderer.h"
 #include "platform/wake_pipe.h"
@@ -104,6 +105,8 @@ bool pump(InputState& s, int timeout_ms) {
         if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) {
             drain_wake_pipe();
             woke = true;
+            // A resized terminal is redrawn at once, not at the next key.
+            if (window_resize_pending()) flush_screen();
         }
     }
     resolve_if_stale(s);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/signals.h"
 #include "platform/stop_request.h"
 #include "platform/wait_hook.h"
 #include "platform/wake_pipe.h"
@@ -48,6 +49,8 @@ bool sleep_for(std::chrono::milliseconds duration) {
         pollfd wake{fd, POLLIN, 0};
         if (poll(&wake, 1, static_cast<int>(std::min<long long>(left.count(), 60'000))) > 0) {
             drain_wake_pipe();
+            // A resized terminal is redrawn while the program waits, too.
+            if (window_resize_pending()) run_before_wait_hook();
         }
     }
 }

@@ -59,6 +59,13 @@ void on_break(int) {
     errno = saved;
 }
 
+std::atomic<bool> g_resized{false};
+
+void on_resize(int) {
+    g_resized.store(true);
+    wake_waiters();
+}
+
 void on_stop(int) {
     const int saved = errno;
     if (stop_requested()) {
@@ -117,6 +124,9 @@ void install_signal_handlers() {
     install(SIGINT, on_break, SA_RESTART);
     install(SIGTERM, on_stop, SA_RESTART);
     install(SIGHUP, on_stop, SA_RESTART);
+    // Installed before the console starts, so that ncurses leaves SIGWINCH
+    // to us: the key waits wake on it and the renderer redraws.
+    install(SIGWINCH, on_resize, SA_RESTART);
     for (int sig : crash_signals)
         rescue_on(sig, true);
     for (int sig : ending_signals)
@@ -126,6 +136,14 @@ void install_signal_handlers() {
     // A terminal or pipe that went away must not kill the program while it
     // writes the last lines of its log.
     signal(SIGPIPE, SIG_IGN);
+}
+
+bool window_resize_pending() {
+    return g_resized.load();
+}
+
+bool take_window_resize() {
+    return g_resized.exchange(false);
 }
 
 void set_break_handler(BreakHandler handler) {

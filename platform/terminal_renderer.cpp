@@ -164,6 +164,16 @@ void draw_frame(Session& s) {
         std::lock_guard video(video_mutex());
         std::memcpy(frame.data(), video_memory(colour_segment), video_bytes);
     }
+    if (take_window_resize()) {
+        // The terminal may have kept, cut or garbled anything: clear it and
+        // draw every cell at the new size.
+        winsize size{};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+            resize_term(size.ws_row, size.ws_col);
+        }
+        clearok(curscr, TRUE);
+        s.shown.fill(unknown_cell);
+    }
     int rows = 0;
     int cols = 0;
     getmaxyx(stdscr, rows, cols);

@@ -241,6 +241,37 @@ TEST(TerminalRenderer, ShowsTheTopLeftPartOnASmallTerminal) {
     EXPECT_EQ(session.wait_exit(), 0);
 }
 
+TEST(TerminalRenderer, AResizeRedrawsTheWholeScreenAtOnce) {
+    SessionOptions options;
+    options.columns = 40;
+    options.rows = 10;
+    TerminalSession session(probe({"table", "text:0:20:1F:far below", "text:70:12:07:right",
+                                   "ready", "keys:1"}),
+                            options);
+    ASSERT_TRUE(session.wait_for_text("ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóú"));
+    // Grown to the full size: what the small terminal could not show is
+    // drawn without waiting for a key.
+    session.resize(80, 25);
+    ASSERT_TRUE(session.wait_for_text("far below", 5s));
+    EXPECT_TRUE(session.wait_for_text("ready"));
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(session.row_text(row).substr(0, std::string(glyph_rows[row]).size()),
+                  glyph_rows[row]);
+    }
+    EXPECT_EQ(session.row_text(12).substr(70, 5), "right");
+    EXPECT_EQ(session.cell(0, 20).background, Blue);
+    // Shrunk and grown again, the terminal keeps nothing of what was cut
+    // off; the program draws it all once more.
+    session.resize(30, 8);
+    session.pump_for(std::chrono::milliseconds(200));
+    session.resize(80, 25);
+    ASSERT_TRUE(session.wait_until([&] { return session.row_text(12).substr(70, 5) == "right"; },
+                                   5s));
+    EXPECT_EQ(session.row_text(3).substr(0, std::string(glyph_rows[3]).size()), glyph_rows[3]);
+    session.type("x");
+    EXPECT_EQ(session.wait_exit(), 0);
+}
+
 TEST(TerminalRenderer, ASpinnerTurnsWhileTheMainThreadIsBusy) {
     TerminalSession session(probe({"ready", "spin:10:3:1500", "keys:1"}));
     ASSERT_TRUE(session.wait_for_text("ready"));
