@@ -82,6 +82,14 @@ TEST(TerminalRenderer, ShowsBrightForegroundsByBoldWithEightColours) {
             EXPECT_EQ(cell.ch, attr == 0 ? U' ' : U'A');
             continue;
         }
+        if ((attr & 8) && (attr & 7) == (attr >> 4)) {
+            // A bright colour on its own dim half (the boxes' white on light
+            // grey, 7Fh) would vanish, bold not brightening here: black.
+            EXPECT_EQ(cell.ch, U'A');
+            EXPECT_EQ(cell.foreground, Black);
+            EXPECT_TRUE(cell.bold);
+            continue;
+        }
         EXPECT_EQ(cell.ch, U'A');
         EXPECT_EQ(cell.foreground, pc_to_xterm[attr & 7]);
         EXPECT_EQ(cell.bold, (attr & 8) != 0);
