@@ -18,7 +18,10 @@
 //   create) is upper-cased, as DOS would store it; in a host path it keeps the
 //   case the sysop wrote;
 // - "." is dropped and ".." never climbs above the drive's root (for a host
-//   path, above '/').
+//   path, above '/');
+// - symbolic links are followed wherever they point, as an emulator's
+//   mounted folder follows them; ".." is taken by the path's own text, so it
+//   never leaves the drive through a link.
 
 #include <optional>
 #include <string>

@@ -1,14 +1,19 @@
 // Record locks as another program on the same machine sees them.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "bbs/shared_file.h"
 #include "platform/fatal_error.h"
+#include "platform/fault_injection.h"
 #include "platform/retry_wait.h"
+#include "platform/signals.h"
 #include "platform/wait_hook.h"
 #include "tests/bbs/shared_file_lock_holder.h"
 #include "tests/support/env_var.h"
@@ -154,6 +159,49 @@ TEST_F(SharedFileLocks, ARecordHeldForeverEndsTheRunAfterAFewReopens) {
     EXPECT_EQ(g_waits, 4 * 59);
 }
 
+// Lock calls that fail otherwise than by a conflict, the first
+// g_failing_locks of them (-1: all) with g_lock_errno.
+int g_failing_locks = 0;
+int g_lock_errno = 0;
+int failing_lock_service(const platform::FaultPoint& point) {
+    if (point.call != platform::FileCall::lock || g_failing_locks == 0) return 0;
+    if (g_failing_locks > 0) --g_failing_locks;
+    return g_lock_errno;
+}
+
+TEST_F(SharedFileLocks, AFailingLockServiceIsWaitedOutLikeAHeldLock) {
+    platform::FaultScope faults(failing_lock_service);
+    for (int error : {ENOLCK, EIO, EINVAL}) {
+        SCOPED_TRACE(error);
+        g_lock_errno = error;
+        g_failing_locks = 3;
+        g_waits = 0;
+        users_.read_record(2);
+        EXPECT_EQ(first_byte(), '2');
+        EXPECT_EQ(g_waits, 3);
+    }
+}
+
+TEST_F(SharedFileLocks, ARecordIsNeverWrittenOrReadUnlocked) {
+    platform::FaultScope faults(failing_lock_service);
+    g_lock_errno = ENOLCK;
+    g_failing_locks = -1;
+    std::memset(users_.record().data(), 'W', size);
+    EXPECT_THROW(users_.write_record(2), std::runtime_error);
+    EXPECT_EQ(test::last_fatal_message(),
+              "Unable to write record 2 of C:\\TRIBBS\\MWORK\\USERS.DAT");
+    EXPECT_EQ(t_.get("tribbs/mwork/users.dat").substr(at(2), size), std::string(size, '2'));
+    EXPECT_THROW(users_.read_record(3), std::runtime_error);
+    EXPECT_EQ(users_.record()[0], 'W');
+    // The copy of an attachment takes no file lock either: it waits, then
+    // fails, instead of copying while a node may write.
+    int error = 0;
+    g_waits = 0;
+    EXPECT_EQ(shared_open(t_.path("tribbs/mwork/users.dat"), "rb", Sharing::deny_write, &error),
+              nullptr);
+    EXPECT_EQ(g_waits, 59);
+}
+
 TEST_F(SharedFileLocks, WithoutFileSharingNoLockIsRequested) {
     set_share_loaded(false);
     ASSERT_TRUE(node_->lock(at(2), size));
@@ -183,6 +231,31 @@ TEST_F(SharedFileLocks, DenyWriteKeepsWritersOutForAsLongAsTheFileIsOpen) {
     EXPECT_FALSE(node_->lock(0, 1));
     source.reset();
     EXPECT_TRUE(node_->lock(0, 0));
+}
+
+TEST_F(SharedFileLocks, AStopRequestWhileWaitingForARecordEndsTheProgramAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    ASSERT_TRUE(node_->lock(at(2), size));
+    for (const int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        EXPECT_EXIT(
+            {
+                platform::install_signal_handlers();
+                // The real interval: a minute of waits, were it not for the stop.
+                platform::reset_retry_interval();
+                alarm(5);  // a wait that the stop did not end dies of SIGALRM
+                std::thread([sig] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    ::kill(::getpid(), sig);
+                }).detach();
+                std::memset(users_.record().data(), 'W', size);
+                users_.write_record(2);
+                std::_Exit(3);  // never reached: the write must not happen
+            },
+            ::testing::ExitedWithCode(1), "");
+        // The record was never touched.
+        EXPECT_EQ(t_.get("tribbs/mwork/users.dat").substr(at(2), size), std::string(size, '2'));
+    }
 }
 
 TEST_F(SharedFileLocks, TheRealRetryIntervalIsASecond) {

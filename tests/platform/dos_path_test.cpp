@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "platform/file_system.h"
+#include "platform/text_file.h"
 #include "tests/support/env_var.h"
 #include "tests/support/scratch_dir.h"
 
@@ -136,6 +139,41 @@ TEST(DosPath, WithoutAMapTheHostRootIsDriveC) {
     std::string dos = to_dos_path(t.path("bbs/sysdat2.dat"));
     EXPECT_EQ(dos.substr(0, 3), "C:\\");
     EXPECT_EQ(resolve_path(upper_ascii(dos)).host, t.path("bbs/sysdat2.dat"));
+}
+
+TEST(DosPath, SymbolicLinksUnderAMappedRootAreFollowed) {
+    // As a DOS emulator's mounted folder does: a node directory and a data
+    // file that live elsewhere, linked into the BBS tree.
+    ScratchDir c;
+    ScratchDir elsewhere;
+    elsewhere.put("node1/sysdat2.dat", "node");
+    elsewhere.put("shared/Users.Dat", "users");
+    c.mkdir("tribbs");
+    std::filesystem::create_directory_symlink(elsewhere.path("node1"), c.path("Nodes"));
+    std::filesystem::create_symlink(elsewhere.path("shared/Users.Dat"), c.path("tribbs/users.dat"));
+    DriveMapScope drives("C=" + c.root());
+
+    EXPECT_EQ(resolve_path("C:\\NODES\\SYSDAT2.DAT").host, c.path("Nodes/sysdat2.dat"));
+    EXPECT_TRUE(is_directory("C:\\NODES"));
+    EXPECT_TRUE(path_exists("C:\\TRIBBS\\USERS.DAT"));
+    // A new file in the linked directory lands in the directory it names.
+    TextFile file;
+    ASSERT_TRUE(file.open("C:\\NODES\\new.txt", TextFile::Mode::write));
+    ASSERT_TRUE(file.write_line("x"));
+    ASSERT_TRUE(file.close());
+    EXPECT_EQ(elsewhere.get("node1/NEW.TXT"), "x\r\n");
+    const std::pair<const char*, const char*> reads[] = {{"C:\\nodes\\sysdat2.dat", "node"},
+                                                         {"C:\\TRIBBS\\USERS.DAT", "users"}};
+    for (const auto& [path, text] : reads) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(file.open(path, TextFile::Mode::read));
+        auto line = file.read_line(80);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->text, text);
+        file.close();
+    }
+    // ".." inside the linked directory still stops at the drive's root.
+    EXPECT_EQ(resolve_path("C:\\NODES\\..\\..\\TRIBBS").host, c.path("tribbs"));
 }
 
 TEST(DosPath, TheMapIsReadForgivingly) {

@@ -51,6 +51,20 @@ TEST_F(FatalError, PrintsTheMessageAndExitsWithOneThroughExitHandlers) {
     EXPECT_EQ(t_.get("stdout"), "Unable to open: C:\\TRIBBS\\MWORK\\USERS.DAT\n");
 }
 
+TEST_F(FatalError, ThePlainFormMakesControlCharactersHarmless) {
+    const std::string out = t_.path("stdout");
+    // A file name from the data, with a screen clear and a CSI in it.
+    EXPECT_EXIT(
+        {
+            stdout_to(out);
+            fatal_error("Unable to open: %s\n",
+                        "C:\\X\x1b[2J\x9b"
+                        "5n\x07.DAT");
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(t_.get("stdout"), "Unable to open: C:\\X?[2J?5n?.DAT\n");
+}
+
 TEST_F(FatalError, ThePlainFormWritesAtMost1024Bytes) {
     const std::string out = t_.path("stdout");
     const std::string long_name(3000, 'N');

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "platform/fault_injection.h"
 #include "tests/support/env_var.h"
 #include "tests/support/scratch_dir.h"
 
@@ -38,6 +41,42 @@ TEST(RegionLock, TwoOpensOfOneFileExcludeEachOtherAsTwoDosHandles) {
     EXPECT_EQ(lock_region(b, 1024, 1024, LockKind::write), LockResult::locked);
     ::close(a);
     ::close(b);
+}
+
+int g_lock_error = 0;
+int g_lock_fd = -1;
+int fail_locks(const FaultPoint& point) {
+    if (point.call != FileCall::lock) return 0;
+    g_lock_fd = point.fd;
+    return g_lock_error;
+}
+
+TEST(RegionLock, AnInjectedFaultFailsTheLockCallAsTheHostWould) {
+    ScratchDir t;
+    t.put("USERS.DAT", std::string(1024, '\0'));
+    int fd = ::open(t.path("USERS.DAT").c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    {
+        FaultScope faults(fail_locks);
+        const std::pair<int, LockResult> cases[] = {{EAGAIN, LockResult::held},
+                                                    {EACCES, LockResult::held},
+                                                    {ENOLCK, LockResult::unsupported},
+                                                    {EIO, LockResult::unsupported}};
+        for (const auto& [error, result] : cases) {
+            SCOPED_TRACE(error);
+            g_lock_error = error;
+            g_lock_fd = -1;
+            EXPECT_EQ(lock_region(fd, 0, 1024, LockKind::write), result);
+            EXPECT_EQ(g_lock_fd, fd);
+        }
+        g_lock_error = 0;
+        EXPECT_EQ(lock_region(fd, 0, 1024, LockKind::write), LockResult::locked);
+        EXPECT_TRUE(unlock_region(fd, 0, 1024));
+    }
+    // Reset at the end of the scope: the host decides again.
+    g_lock_error = ENOLCK;
+    EXPECT_EQ(lock_region(fd, 0, 1024, LockKind::write), LockResult::locked);
+    ::close(fd);
 }
 
 TEST(RegionLock, ThisHostTakesThem) {

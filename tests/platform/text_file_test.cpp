@@ -116,6 +116,37 @@ TEST(TextFile, AnAppendedFileIsPositionedAtItsEnd) {
     EXPECT_EQ(t.get("7.ANS"), "old\r\nnew\r\n");
 }
 
+TEST(TextFile, AppendingWritesOverAClosingCtrlZ) {
+    struct Case {
+        const char* before;
+        const char* after;
+        const char* last_line_read;
+    };
+    // Only a Ctrl-Z at the very end is the DOS end mark; one inside the text
+    // stays where it is.
+    const Case cases[] = {
+        {"old\r\n\x1A", "old\r\nnew\r\n", "new"},
+        {"\x1A", "new\r\n", "new"},
+        {"old\x1A\r\n", "old\x1A\r\nnew\r\n", "old"},
+        {"old\r\n", "old\r\nnew\r\n", "new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.before)));
+        ScratchDir t;
+        t.put("7.BBS", c.before);
+        TextFile file;
+        ASSERT_TRUE(file.open(t.path("7.BBS"), TextFile::Mode::append));
+        ASSERT_TRUE(file.write_line("new"));
+        ASSERT_TRUE(file.close());
+        EXPECT_EQ(t.get("7.BBS"), c.after);
+        ASSERT_TRUE(file.open(t.path("7.BBS"), TextFile::Mode::read));
+        std::string last;
+        while (auto line = file.read_line(80))
+            last = line->text;
+        EXPECT_EQ(last, c.last_line_read);
+    }
+}
+
 TEST(TextFile, PositionsAreDiskOffsetsThatCanBeSoughtBackTo) {
     ScratchDir t;
     std::string text;

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -251,6 +252,19 @@ std::string TerminalSession::screen_text() const {
         text += row_text(r);
     }
     return text;
+}
+
+void TerminalSession::resize(int columns, int rows) {
+    // What the emulator already holds is read first, at the old size.
+    read_output(std::chrono::milliseconds(0));
+    columns_ = columns;
+    rows_ = rows;
+    vterm_set_size(emulator_->vt, rows_, columns_);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows_);
+    size.ws_col = static_cast<unsigned short>(columns_);
+    ioctl(master_, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH too
+    if (pid_ > 0 && !exit_code_) kill(pid_, SIGWINCH);
 }
 
 termios TerminalSession::modes() const {

@@ -86,6 +86,12 @@ class TerminalSession {
     // terminal window does: the program gets a hang-up. Nothing more can be
     // typed or read afterwards.
     void hang_up();
+    // Resizes the terminal, as a sysop dragging the window would: the
+    // emulator and the pseudo-terminal get the new size, and the program
+    // gets SIGWINCH.
+    void resize(int columns, int rows);
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
     // The exit code, or 128 + the signal that ended it; nothing when it is
     // still running after the time-out. Reads the remaining output.
     std::optional<int> wait_exit(std::chrono::milliseconds timeout = 10s);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,32 @@ void expect_keys(const std::vector<TypedKey>& keys) {
             << keys[i].name;
     }
     EXPECT_EQ(session.wait_exit(), 0);
+}
+
+TEST(KeyboardTerminal, KeysTypedBeforeRawModeCountAsWhatWasTyped) {
+    // Typed while the program starts, in the terminal's cooked mode, which
+    // turns Enter into a line feed; the console starts with the first key wait.
+    const std::string log = unique_temp_path("typed-ahead.log");
+    TerminalSession session({screen_probe_path(), "--log=" + log, "pause:400", "keys:2", "wait:5",
+                             "ready", "keys:1"});
+    session.type("y\r");
+    std::vector<std::string> lines;
+    ASSERT_TRUE(session.wait_until([&] {
+        lines = lines_of(read_file(log));
+        return lines.size() >= 2;
+    }));
+    EXPECT_EQ(lines[0], "k1=121");
+    EXPECT_EQ(lines[1], "k2=13");  // Enter, not Ctrl-J
+    // Once in raw mode, a line feed is Ctrl-J again: it answers the question
+    // with 10 (a key, so at once, not after the 5 seconds).
+    session.type("\n");
+    ASSERT_TRUE(session.wait_for_text("ready"));
+    lines = lines_of(read_file(log));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[2].substr(0, lines[2].find(' ')), "wait=10");
+    session.type("x");
+    EXPECT_EQ(session.wait_exit(), 0);
+    std::remove(log.c_str());
 }
 
 TEST(KeyboardTerminal, ReadsTheKeysOfTheTableAsXtermSendsThem) {
