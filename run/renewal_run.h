@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "run/calendar_date.h"
+#include "run/run_state.h"
 #include "run/subscriber_status.h"
 #include "ui/window.h"
 
@@ -27,93 +28,59 @@ class Settings;
 class MessageWriter;
 class TransactionLog;
 
-// The seven templates of a run.
-enum class TemplateKind : std::uint8_t {
-    logon_ansi,
-    logon_bbs,
-    logon_rip,
-    expired_ansi,
-    expired_bbs,
-    expired_rip,
-    message,
-};
-inline constexpr std::size_t template_kind_count = 7;
-
-// The run's initialisation error codes.
-namespace init_error {
-inline constexpr int none = 0;
-inline constexpr int invalid_conference = 1;
-inline constexpr int invalid_language = 2;
-inline constexpr int message_template_unreadable = 3;
-inline constexpr int bulletin_template_unreadable = 5;
-inline constexpr int bulletin_file_unopened = 6;
-}  // namespace init_error
-
 // The longest template line kept in one piece; a longer one comes in pieces.
 inline constexpr std::size_t template_line_limit = 1023;
 
-// The subscriber being processed, as the classification left it.
-struct CurrentSubscriber {
-    std::string name;
-    std::int16_t security_level = 0;
-    std::int16_t days_left = 0;
-    std::int16_t days_since_last_call = 0;
-    CalendarDate expiry_date;
-    CalendarDate last_call_date;
-};
-
-class RenewalRun {
+class RenewalRun final : public RunState {
   public:
     explicit RenewalRun(Settings& settings);
-    ~RenewalRun();
+    ~RenewalRun() override;
     RenewalRun(const RenewalRun&) = delete;
     RenewalRun& operator=(const RenewalRun&) = delete;
 
     void set_fake_run(bool on) { fake_run_ = on; }
     void set_first_run(bool on) { first_run_ = on; }
-    bool fake_run() const { return fake_run_; }
+    bool fake_run() const override { return fake_run_; }
     bool first_run() const { return first_run_; }
 
     int init_error() const { return init_error_; }
-    void set_init_error(int code) { init_error_ = static_cast<std::int16_t>(code); }
+    void set_init_error(int code) override { init_error_ = static_cast<std::int16_t>(code); }
 
     Settings& settings() { return settings_; }
-    const Settings& settings() const { return settings_; }
+    const Settings& settings() const override { return settings_; }
 
-    const CalendarDate& today() const { return today_; }
+    const CalendarDate& today() const override { return today_; }
     std::int32_t today_day_number() const { return today_day_number_; }
 
     // Records in the user file when the run was built.
     std::int32_t user_count() const { return user_count_; }
     // 1-based; 0 before the first record.
-    std::uint32_t current_record() const { return current_record_; }
+    std::uint32_t current_record() const override { return current_record_; }
     void set_current_record(std::uint32_t n) { current_record_ = n; }
 
     CurrentSubscriber& subscriber() { return subscriber_; }
-    const CurrentSubscriber& subscriber() const { return subscriber_; }
+    const CurrentSubscriber& subscriber() const override { return subscriber_; }
 
     std::uint16_t counter(SubscriberStatus status) const {
         return counters_[status_index(status)];
     }
-    // Adds one and returns the new count.
+    // Adds one (wrapping like the 16-bit counter it is) and returns the count.
     std::uint16_t bump_counter(SubscriberStatus status);
 
     int list_row() const { return list_row_; }
     void set_list_row(int row) { list_row_ = row; }
 
-    // The lines of a template; empty when its setting is empty. Bulletin
-    // templates end with the three trailer lines.
-    const std::vector<std::string>& template_lines(TemplateKind kind) const {
+    const std::vector<std::string>& template_lines(TemplateKind kind) const override {
         return templates_[static_cast<std::size_t>(kind)];
     }
 
-    MessageWriter& message_writer() { return *message_writer_; }
+    MessageWriter& message_writer() override { return *message_writer_; }
     TransactionLog& log() { return *log_; }
     Window& window() { return window_; }
 
+    void note_unopened_bulletin(std::string_view path) override;
     // Bulletin files that could not be opened during the run, in the order
-    // met (each path once); the transaction log names them.
-    void note_unopened_bulletin(std::string_view path);
+    // met; the transaction log names them.
     const std::vector<std::string>& unopened_bulletins() const { return unopened_bulletins_; }
 
     // Hides the run window, putting back the screen under it.
@@ -121,7 +88,6 @@ class RenewalRun {
 
   private:
     void load_template(TemplateKind kind, const std::string& path, int error_code);
-    void append_bulletin_trailer(TemplateKind kind);
 
     Settings& settings_;
     std::array<std::vector<std::string>, template_kind_count> templates_;
