@@ -145,6 +145,8 @@ std::string attachment_stored_name(std::string_view source) {
 
 AttachmentCopy copy_attachment(std::string_view source) {
     AttachmentCopy result;
+    // A directory opens, but holds no file to send.
+    if (platform::is_directory(source)) return result;
     SharedHandlePtr in = shared_open(source, "rb", Sharing::deny_write);
     if (!in) return result;  // missing
     result.stored_name = attachment_stored_name(source);
