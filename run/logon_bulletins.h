@@ -22,7 +22,8 @@ std::string bulletin_extension(const std::string& variant, int language);
 // without a template is skipped. A file that cannot be opened is skipped:
 // the run's initialisation error becomes 6, the run notes the file for the
 // transaction log, and without a screen the line "Unable to open bulletin
-// file: <path>" goes to standard error.
+// output file: <path>" goes to standard error. A file that takes the
+// lines but cannot store them (a full disk) is reported the same way.
 void write_logon_bulletins(RunState& run);
 void write_expired_bulletins(RunState& run);
 

@@ -27,20 +27,23 @@ class TemplateExpander {
 
     static constexpr std::size_t area_size = 160;
 
-    // Tests: the time of day TIME and ARMYTIME show, instead of the clock.
-    void set_time_for_test(const platform::DosTime& time) {
-        fixed_time_ = time;
-        time_fixed_ = true;
-    }
-
   private:
     std::string value_of(std::string_view code, int width, std::size_t visible) const;
-    platform::DosTime now() const;
 
     const RunState* run_;
     CalendarDate today_;
-    platform::DosTime fixed_time_;
-    bool time_fixed_ = false;
 };
+
+// The clock as TIME and ARMYTIME show it: "3:07pm.", "12:05am."; "15:07", "0:05".
+std::string twelve_hour_time(const platform::DosTime& time);
+std::string army_time(const platform::DosTime& time);
+
+// A date as DATE and FULLDATE show it: "3/5/1996"; "March 5th, 1996".
+std::string short_date_text(const CalendarDate& date);
+std::string full_date_text(const CalendarDate& date);
+
+// A value padded or cut to a width: positive left-justifies, negative
+// right-justifies, 0 leaves it as it is.
+std::string shape_to_width(std::string value, int width);
 
 }  // namespace zelmora
