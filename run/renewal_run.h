@@ -28,6 +28,10 @@ class Settings;
 class MessageWriter;
 class TransactionLog;
 
+// The one-line notice under the program's name on the run screen and in
+// the transaction log.
+inline constexpr std::string_view run_notice = "Native Linux edition.";
+
 // The longest template line kept in one piece; a longer one comes in pieces.
 inline constexpr std::size_t template_line_limit = 1023;
 

@@ -92,7 +92,7 @@ void draw_header_box(Window& window) {
     box.set_frame_attr(header_frame_attr);
     box.show();
     const int centre = box.width() / 2 - 1;
-    for (const auto& [row, text] : {std::pair{1, program_banner}, std::pair{2, renewal_notice}}) {
+    for (const auto& [row, text] : {std::pair{1, program_banner}, std::pair{2, run_notice}}) {
         const int column = centre - static_cast<int>(text.size()) / 2;
         for (std::size_t i = 0; i < text.size(); ++i)
             box.put_char(column + static_cast<int>(i), row, static_cast<std::uint8_t>(text[i]));

@@ -140,7 +140,7 @@ void TransactionLog::write() {
     const CalendarDate& today = run_.today();
     file.write_line("Zelmora v10.0.1.2 - transaction log created " + two_digits(today.month()) +
                     "/" + two_digits(today.day()) + "/" + std::to_string(today.year()));
-    file.write_line(std::string(renewal_notice));
+    file.write_line(std::string(run_notice));
     file.write_line("\n\n[Configuration]\n");
     file.write_line("Settings read from " + shown_ini_path(settings.ini().path()));
     file.write_line("Security level mask is level " + std::to_string(settings.pay_level()) + " " +
