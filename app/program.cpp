@@ -61,10 +61,12 @@ int run_program(int argc, const char* const* argv) {
 
     if (switches.no_multitasker.present()) set_no_time_slice_release(true);
 
+    // From here on an unrecoverable error is reported in a box: loading the
+    // settings opens the BBS's data files, and a damaged one must be shown
+    // (and, headless, reported on standard error) like any later error.
+    install_fatal_error_box();
     const std::string ini_path = switches.configuration_path();
     Settings settings(platform::program_path(), ini_path);
-    // From here on an unrecoverable error is reported in a box.
-    install_fatal_error_box();
 
     bool setup = switches.setup.present();
     switch (resolve_settings_status(settings, ini_path)) {
