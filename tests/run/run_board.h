@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -89,6 +90,45 @@ class RunBoard {
     bbsgen::GeneratedBbs board_;
     std::string program_;
 };
+
+inline bbsgen::UserSpec user(std::string name, std::int16_t level, bbsgen::DateSpec expiry, bbsgen::DateSpec last_call) {
+    bbsgen::UserSpec u;
+    u.name = std::move(name);
+    u.security_level = level;
+    u.expiry = std::move(expiry);
+    u.last_call = std::move(last_call);
+    return u;
+}
+
+// One user of every kind, pay level 30 and above, 15 days' warning.
+inline void describe_every_kind(RunBoard& board, std::vector<std::pair<std::string, std::string>> extra = {}) {
+    board.description.users = {
+        user("Sam Sysop", 100, bbsgen::DateSpec::none(), bbsgen::DateSpec::at(0)),               // exempt
+        user("Ann Good", 30, bbsgen::DateSpec::at(100), bbsgen::DateSpec::at(-5)),               // good
+        user("Bob Invalid", 30, bbsgen::DateSpec::raw("13-45-96"), bbsgen::DateSpec::at(-5)),    // bad date
+        user("Carl Lapsed", 30, bbsgen::DateSpec::at(-10), bbsgen::DateSpec::at(-3)),            // bad level
+        user("Dora Gone", 10, bbsgen::DateSpec::at(-10), bbsgen::DateSpec::at(-11)),             // long expired
+        user("Eve Yesterday", 30, bbsgen::DateSpec::at(-1), bbsgen::DateSpec::at(-20)),          // expired today
+        user("Fred Warned", 30, bbsgen::DateSpec::at(15), bbsgen::DateSpec::at(-2)),             // first day
+        user("Gina Skip", 30, bbsgen::DateSpec::at(14), bbsgen::DateSpec::at(-2)),               // skipped
+        user("Hal Visitor", 10, bbsgen::DateSpec::none(), bbsgen::DateSpec::at(-1)),             // not a subscriber
+        user("Ivy Called", 30, bbsgen::DateSpec::at(14), bbsgen::DateSpec::at(-1)),              // called yesterday
+    };
+    bbsgen::IniSpec ini;
+    ini.product = {{"Sysop", "Sam Sysop"}, {"System", "Zelmora Test Board"},
+                   {"Pay Level", "30+"},   {"Days Warning", "15"},
+                   {"Automated Message Conference", "1"}};
+    // An extra key replaces the one of the same name.
+    for (auto& e : extra) {
+        auto same = std::find_if(ini.product.begin(), ini.product.end(),
+                                 [&](const auto& kv) { return kv.first == e.first; });
+        if (same != ini.product.end())
+            same->second = std::move(e.second);
+        else
+            ini.product.push_back(std::move(e));
+    }
+    board.description.ini = ini;
+}
 
 // DOS text: every line ended by CR LF.
 inline std::string dos_lines(const std::vector<std::string>& lines) {

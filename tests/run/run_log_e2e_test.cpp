@@ -15,40 +15,10 @@ namespace {
 
 using bbsgen::DateSpec;
 using bbsgen::UserSpec;
+using run_test::describe_every_kind;
+using run_test::user;
 using run_test::dos_lines;
 using run_test::RunBoard;
-
-UserSpec user(std::string name, std::int16_t level, DateSpec expiry, DateSpec last_call) {
-    UserSpec u;
-    u.name = std::move(name);
-    u.security_level = level;
-    u.expiry = std::move(expiry);
-    u.last_call = std::move(last_call);
-    return u;
-}
-
-// One user of every kind, pay level 30 and above, 15 days' warning.
-void describe_every_kind(RunBoard& board, std::vector<std::pair<std::string, std::string>> extra = {}) {
-    board.description.users = {
-        user("Sam Sysop", 100, DateSpec::none(), DateSpec::at(0)),               // exempt
-        user("Ann Good", 30, DateSpec::at(100), DateSpec::at(-5)),               // good
-        user("Bob Invalid", 30, DateSpec::raw("13-45-96"), DateSpec::at(-5)),    // bad date
-        user("Carl Lapsed", 30, DateSpec::at(-10), DateSpec::at(-3)),            // bad level
-        user("Dora Gone", 10, DateSpec::at(-10), DateSpec::at(-11)),             // long expired
-        user("Eve Yesterday", 30, DateSpec::at(-1), DateSpec::at(-20)),          // expired today
-        user("Fred Warned", 30, DateSpec::at(15), DateSpec::at(-2)),             // first day
-        user("Gina Skip", 30, DateSpec::at(14), DateSpec::at(-2)),               // skipped
-        user("Hal Visitor", 10, DateSpec::none(), DateSpec::at(-1)),             // not a subscriber
-        user("Ivy Called", 30, DateSpec::at(14), DateSpec::at(-1)),              // called yesterday
-    };
-    bbsgen::IniSpec ini;
-    ini.product = {{"Sysop", "Sam Sysop"}, {"System", "Zelmora Test Board"},
-                   {"Pay Level", "30+"},   {"Days Warning", "15"},
-                   {"Automated Message Conference", "1"}};
-    for (auto& e : extra)
-        ini.product.push_back(std::move(e));
-    board.description.ini = ini;
-}
 
 const std::string rule(74, '=');
 
