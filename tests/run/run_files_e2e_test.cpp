@@ -263,9 +263,9 @@ std::vector<std::string> recipients(const fs::path& hdr) {
 // Days warning 0 warns every day: whoever called since yesterday gets the
 // logon bulletins, but e-mail goes out only in a first run.
 TEST_F(RunFiles, DaysWarningZeroWarnsEveryDayAndMailsOnlyInAFirstRun) {
-    describe_every_kind(board_, template_keys);
-    board_.description.ini->product[3].second = "0";
-    ASSERT_EQ(board_.description.ini->product[3].first, "Days Warning");
+    auto keys = template_keys;
+    keys.emplace_back("Days Warning", "0");
+    describe_every_kind(board_, keys);
     board_.write();
     write_file(board_.host("ZELMORA\\REMIND.TXT"), remind_txt);
     write_file(board_.host("FILES\\NEWS.ZIP"), "PK-news-1");
@@ -292,8 +292,9 @@ TEST_F(RunFiles, DaysWarningZeroWarnsEveryDayAndMailsOnlyInAFirstRun) {
 // Days warning -1 mails only those whose subscription ran out yesterday,
 // and gives them the logon bulletins.
 TEST_F(RunFiles, DaysWarningMinusOneMailsYesterdaysExpiriesOnly) {
-    describe_every_kind(board_, template_keys);
-    board_.description.ini->product[3].second = "-1";
+    auto keys = template_keys;
+    keys.emplace_back("Days Warning", "-1");
+    describe_every_kind(board_, keys);
     board_.write();
     write_file(board_.host("ZELMORA\\REMIND.TXT"), remind_txt);
     write_file(board_.host("FILES\\NEWS.ZIP"), "PK-news-1");
