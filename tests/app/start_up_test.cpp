@@ -179,5 +179,19 @@ TEST_F(StartUp, TheCreateNewQuestionIsAskedInABoxAndYesGoesOn) {
     EXPECT_EQ(session.wait_exit(), 0);
 }
 
+// Answered No at the screen: nothing is written and the exit code is 1.
+TEST_F(StartUp, TheCreateNewQuestionAnsweredNoWritesNothing) {
+    const auto board = make_board(false);
+    test::SessionOptions options;
+    options.environment = {"ZELMORA_DRIVES=" + board.drives};
+    options.working_directory = root_;
+    test::TerminalSession session({program_, "C:\\ZELMORA\\ZELMORA.INI"}, options);
+    ASSERT_TRUE(session.wait_for_text("Missing C:\\ZELMORA\\ZELMORA.INI - Create new?"));
+    session.type("n");
+    EXPECT_EQ(session.wait_exit(), 1);
+    EXPECT_TRUE(fs::is_empty(fs::path(root_) / "ZELMORA"));
+    EXPECT_FALSE(fs::exists(fs::path(root_) / "PROGRAM" / "ZELMORA.LOG"));
+}
+
 }  // namespace
 }  // namespace zelmora
