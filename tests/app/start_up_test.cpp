@@ -125,9 +125,8 @@ TEST_F(StartUp, AConfiguredBoardGoesOnQuietly) {
 TEST_F(StartUp, NoArgumentsMeansZelmoraIniInTheCurrentDirectory) {
     const auto board = make_board(true);
     auto run_in = [&](const fs::path& directory) {
-        return test::run_without_terminal(
-            {"/usr/bin/env", "-C", directory.string(), program_},
-            {"ZELMORA_DRIVES=" + board.drives});
+        return test::run_without_terminal({"/usr/bin/env", "-C", directory.string(), program_},
+                                          {"ZELMORA_DRIVES=" + board.drives});
     };
     const auto found = run_in(board.ini_file.parent_path());
     EXPECT_EQ(found.exit_code, 0);

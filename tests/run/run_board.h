@@ -82,7 +82,9 @@ class RunBoard {
         return options;
     }
 
-    std::string log_text() const { return test::read_file((fs::path(root_) / "ZELMORA" / "ZELMORA.LOG").string()); }
+    std::string log_text() const {
+        return test::read_file((fs::path(root_) / "ZELMORA" / "ZELMORA.LOG").string());
+    }
 
   private:
     std::string root_;
@@ -90,7 +92,8 @@ class RunBoard {
     std::string program_;
 };
 
-inline bbsgen::UserSpec user(std::string name, std::int16_t level, bbsgen::DateSpec expiry, bbsgen::DateSpec last_call) {
+inline bbsgen::UserSpec user(std::string name, std::int16_t level, bbsgen::DateSpec expiry,
+                             bbsgen::DateSpec last_call) {
     bbsgen::UserSpec u;
     u.name = std::move(name);
     u.security_level = level;
@@ -100,18 +103,20 @@ inline bbsgen::UserSpec user(std::string name, std::int16_t level, bbsgen::DateS
 }
 
 // One user of every kind, pay level 30 and above, 15 days' warning.
-inline void describe_every_kind(RunBoard& board, std::vector<std::pair<std::string, std::string>> extra = {}) {
+inline void describe_every_kind(RunBoard& board,
+                                std::vector<std::pair<std::string, std::string>> extra = {}) {
+    using D = bbsgen::DateSpec;
     board.description.users = {
-        user("Sam Sysop", 100, bbsgen::DateSpec::none(), bbsgen::DateSpec::at(0)),               // exempt
-        user("Ann Good", 30, bbsgen::DateSpec::at(100), bbsgen::DateSpec::at(-5)),               // good
-        user("Bob Invalid", 30, bbsgen::DateSpec::raw("13-45-96"), bbsgen::DateSpec::at(-5)),    // bad date
-        user("Carl Lapsed", 30, bbsgen::DateSpec::at(-10), bbsgen::DateSpec::at(-3)),            // bad level
-        user("Dora Gone", 10, bbsgen::DateSpec::at(-10), bbsgen::DateSpec::at(-11)),             // long expired
-        user("Eve Yesterday", 30, bbsgen::DateSpec::at(-1), bbsgen::DateSpec::at(-20)),          // expired today
-        user("Fred Warned", 30, bbsgen::DateSpec::at(15), bbsgen::DateSpec::at(-2)),             // first day
-        user("Gina Skip", 30, bbsgen::DateSpec::at(14), bbsgen::DateSpec::at(-2)),               // skipped
-        user("Hal Visitor", 10, bbsgen::DateSpec::none(), bbsgen::DateSpec::at(-1)),             // not a subscriber
-        user("Ivy Called", 30, bbsgen::DateSpec::at(14), bbsgen::DateSpec::at(-1)),              // called yesterday
+        user("Sam Sysop", 100, D::none(), D::at(0)),             // exempt
+        user("Ann Good", 30, D::at(100), D::at(-5)),             // good standing
+        user("Bob Invalid", 30, D::raw("13-45-96"), D::at(-5)),  // bad date
+        user("Carl Lapsed", 30, D::at(-10), D::at(-3)),          // bad level
+        user("Dora Gone", 10, D::at(-10), D::at(-11)),           // long expired
+        user("Eve Yesterday", 30, D::at(-1), D::at(-20)),        // expired today
+        user("Fred Warned", 30, D::at(15), D::at(-2)),           // first day
+        user("Gina Skip", 30, D::at(14), D::at(-2)),             // skipped
+        user("Hal Visitor", 10, D::none(), D::at(-1)),           // not a subscriber
+        user("Ivy Called", 30, D::at(14), D::at(-1)),            // called yesterday
     };
     // Sysop, board, pay level and conference are the GLOBAL keys the
     // board's other programs share; the rest is the program's own.

@@ -62,36 +62,39 @@ const std::pair<std::string, std::string> message_key = {"Message", "C:\\ZELMORA
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunErrors,
-    ::testing::Values(
-        ErrorCase{"UnreadableMessageTemplate",
-                  {{"Message", "C:\\ZELMORA\\NOPE.TXT"}},
-                  {},
-                  "Zelmora - Error: C:\\ZELMORA\\NOPE.TXT\n"},
-        ErrorCase{"UnreadableBulletinTemplate",
-                  {{"Logon Rip", "C:\\ZELMORA\\GONE.RIP"}},
-                  {},
-                  "Zelmora - Error: C:\\ZELMORA\\GONE.RIP\n"},
-        ErrorCase{"ConferenceSwitchAboveTheCount",
-                  {message_key},
-                  {"-C2"},
-                  "Zelmora - Error: Invalid conference: 2.\n"},
-        // As the usage text writes the switch.
-        ErrorCase{"ConferenceAsPrinted", {message_key}, {"-#7"},
-                  "Zelmora - Error: Invalid conference: 7.\n"},
-        ErrorCase{"ConferenceNotANumber", {message_key}, {"-Cx"},
-                  "Zelmora - Error: Invalid conference: 0.\n"},
-        ErrorCase{"ConfiguredConferenceZero",
-                  {message_key, {"Automated Message Conference", "0"}},
-                  {},
-                  "Zelmora - Error: Invalid conference: 0.\n"},
-        ErrorCase{"LanguageSwitchBeyondTheMenu",
-                  {},
-                  {"-L3"},
-                  "Zelmora - Error: Invalid language number: 3.\n"},
-        ErrorCase{"ConfiguredLanguageBeyondTheMenu",
-                  {{"Language", "5"}},
-                  {},
-                  "Zelmora - Error: Invalid language number: 5.\n"}),
+    ::testing::Values(ErrorCase{"UnreadableMessageTemplate",
+                                {{"Message", "C:\\ZELMORA\\NOPE.TXT"}},
+                                {},
+                                "Zelmora - Error: C:\\ZELMORA\\NOPE.TXT\n"},
+                      ErrorCase{"UnreadableBulletinTemplate",
+                                {{"Logon Rip", "C:\\ZELMORA\\GONE.RIP"}},
+                                {},
+                                "Zelmora - Error: C:\\ZELMORA\\GONE.RIP\n"},
+                      ErrorCase{"ConferenceSwitchAboveTheCount",
+                                {message_key},
+                                {"-C2"},
+                                "Zelmora - Error: Invalid conference: 2.\n"},
+                      // As the usage text writes the switch.
+                      ErrorCase{"ConferenceAsPrinted",
+                                {message_key},
+                                {"-#7"},
+                                "Zelmora - Error: Invalid conference: 7.\n"},
+                      ErrorCase{"ConferenceNotANumber",
+                                {message_key},
+                                {"-Cx"},
+                                "Zelmora - Error: Invalid conference: 0.\n"},
+                      ErrorCase{"ConfiguredConferenceZero",
+                                {message_key, {"Automated Message Conference", "0"}},
+                                {},
+                                "Zelmora - Error: Invalid conference: 0.\n"},
+                      ErrorCase{"LanguageSwitchBeyondTheMenu",
+                                {},
+                                {"-L3"},
+                                "Zelmora - Error: Invalid language number: 3.\n"},
+                      ErrorCase{"ConfiguredLanguageBeyondTheMenu",
+                                {{"Language", "5"}},
+                                {},
+                                "Zelmora - Error: Invalid language number: 5.\n"}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 // Without an e-mail template the conference is never looked at.
@@ -112,7 +115,8 @@ TEST(RunExit, ADamagedSystemFileEndsWithExitOne) {
     fs::resize_file(bbs.main_dir / "SYSDAT1.DAT", 100);
     const auto result = board.run({bbs.ini_path});
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.err, "Zelmora - Error: Possibly Corrupted Data File: C:\\TRIBBS\\SYSDAT1.DAT\n");
+    EXPECT_EQ(result.err,
+              "Zelmora - Error: Possibly Corrupted Data File: C:\\TRIBBS\\SYSDAT1.DAT\n");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(board.log_text(), "");
 }

@@ -55,9 +55,9 @@ void write_templates(RunBoard& board) {
 }
 
 const std::vector<std::pair<std::string, std::string>> template_keys = {
-    {"Message", "C:\\ZELMORA\\REMIND.TXT"},   {"Attachment", "C:\\FILES\\NEWS.ZIP"},
-    {"Logon Ansi", "C:\\ZELMORA\\LOGON.ANS"}, {"Logon Bbs", "C:\\ZELMORA\\LOGON.BBS"},
-    {"Logon Rip", "C:\\ZELMORA\\LOGON.RIP"},  {"Expired Ansi", "C:\\ZELMORA\\EXPIRED.ANS"},
+    {"Message", "C:\\ZELMORA\\REMIND.TXT"},      {"Attachment", "C:\\FILES\\NEWS.ZIP"},
+    {"Logon Ansi", "C:\\ZELMORA\\LOGON.ANS"},    {"Logon Bbs", "C:\\ZELMORA\\LOGON.BBS"},
+    {"Logon Rip", "C:\\ZELMORA\\LOGON.RIP"},     {"Expired Ansi", "C:\\ZELMORA\\EXPIRED.ANS"},
     {"Expired Bbs", "C:\\ZELMORA\\EXPIRED.BBS"}, {"Expired Rip", "C:\\ZELMORA\\EXPIRED.RIP"},
 };
 
@@ -214,7 +214,8 @@ TEST_F(RunFiles, LanguageThreeWritesNumberedBulletinsAndNoEmail) {
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(test::read_file(display("7.A03").string()),
               "@X0EHello Fred Warned, 15 days left.\r\n" + trailer);
-    EXPECT_EQ(test::read_file(display("7.B03").string()), "Hi Fred, renew by 3/30/2026.\r\n" + trailer);
+    EXPECT_EQ(test::read_file(display("7.B03").string()),
+              "Hi Fred, renew by 3/30/2026.\r\n" + trailer);
     EXPECT_EQ(test::read_file(display("7.R03").string()), "!|RIP Warned\r\n" + trailer);
     EXPECT_EQ(test::read_file(display("6.R03").string()), "!|RIP expired\r\n" + trailer);
     EXPECT_FALSE(fs::exists(display("7.ANS")));
@@ -317,8 +318,7 @@ TEST_F(RunFiles, ABulletinThatCannotBeOpenedIsNamedInTheLog) {
     fs::create_directories(display("7.BBS"));  // a directory where the file would go
     const auto result = board_.run({board_.board().ini_path});
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.err,
-              "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs\n");
+    EXPECT_EQ(result.err, "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs\n");
     EXPECT_TRUE(fs::exists(display("7.ANS")));
     EXPECT_TRUE(fs::exists(display("7.RIP")));
     const std::string log = board_.log_text();
@@ -345,12 +345,12 @@ TEST(RunLargeFile, EveryRecordOfALargeUserFileIsProcessed) {
     board.description.text_files = {{"ZELMORA\\LOGON.BBS", {"Hello @USER@"}}};
     auto& users = board.description.users;
     users.resize(1);  // the sysop
-    bbsgen::UserSpec visitor = run_test::user("Visitor", 10, bbsgen::DateSpec::none(),
-                                              bbsgen::DateSpec::none());
+    bbsgen::UserSpec visitor =
+        run_test::user("Visitor", 10, bbsgen::DateSpec::none(), bbsgen::DateSpec::none());
     visitor.indexed = false;
     users.resize(32769, visitor);
-    users.push_back(run_test::user("Last Subscriber", 30, bbsgen::DateSpec::at(15),
-                                   bbsgen::DateSpec::at(-1)));
+    users.push_back(
+        run_test::user("Last Subscriber", 30, bbsgen::DateSpec::at(15), bbsgen::DateSpec::at(-1)));
     const auto& bbs = board.write();
     const auto result = board.run({bbs.ini_path});
     EXPECT_EQ(result.exit_code, 0);

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <system_error>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/run/run_board.h"
@@ -19,9 +19,9 @@ namespace fs = std::filesystem;
 using bbsgen::DateSpec;
 using bbsgen::UserSpec;
 using run_test::describe_every_kind;
-using run_test::user;
 using run_test::dos_lines;
 using run_test::RunBoard;
+using run_test::user;
 
 const std::string rule(74, '=');
 
@@ -53,7 +53,8 @@ const std::vector<std::string> heads = {
 };
 
 std::vector<std::string> every_kind_log(const std::string& first, const std::string& fake) {
-    std::vector<std::string> lines = log_head("Callers are warned 15 days in advance.", first, fake);
+    std::vector<std::string> lines =
+        log_head("Callers are warned 15 days in advance.", first, fake);
     const std::vector<std::string> rest = {
         "Total Records: 10",
         "",
@@ -161,8 +162,8 @@ TEST(RunLog, AnEmptyUserFileGivesZeroRecordsAndNoSections) {
     const auto& bbs = board.write();
     const auto result = board.run({bbs.ini_path});
     EXPECT_EQ(result.exit_code, 0);
-    std::vector<std::string> lines = log_head("Callers are warned 15 days in advance.", "disabled",
-                                              "disabled");
+    std::vector<std::string> lines =
+        log_head("Callers are warned 15 days in advance.", "disabled", "disabled");
     const std::vector<std::string> rest = {
         "Total Records: 0",
         "",
@@ -190,9 +191,9 @@ TEST(RunLog, AnEmptyUserFileGivesZeroRecordsAndNoSections) {
 // The log is named after the configuration file and lies beside the program.
 TEST(RunLog, IsNamedAfterTheConfigurationFile) {
     struct Case {
-        const char* ini;   // on C:, in the program's directory
-        const char* log;   // the host name of the log there
-        const char* shown; // the "Settings read from" line
+        const char* ini;    // on C:, in the program's directory
+        const char* log;    // the host name of the log there
+        const char* shown;  // the "Settings read from" line
     };
     const Case cases[] = {
         {"MYSETUP.INI", "MYSETUP.LOG", "C:\\ZELMORA\\MYSETUP.INI"},
@@ -207,8 +208,7 @@ TEST(RunLog, IsNamedAfterTheConfigurationFile) {
         fs::rename(bbs.ini_file, ini);
         const auto result = board.run({std::string("c:\\zelmora\\") + c.ini});
         EXPECT_EQ(result.exit_code, 0) << c.ini;
-        const std::string log =
-            test::read_file((bbs.ini_file.parent_path() / c.log).string());
+        const std::string log = test::read_file((bbs.ini_file.parent_path() / c.log).string());
         EXPECT_NE(log.find(std::string("\r\nSettings read from ") + c.shown + "\r\n"),
                   std::string::npos)
             << c.ini;

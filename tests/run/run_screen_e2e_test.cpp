@@ -55,11 +55,11 @@ void expect_colour(const TerminalSession& s, int column, int row, int count, int
 // Fifteen users: one of every status, a long name, an empty last call.
 void describe_fifteen(RunBoard& board) {
     board.description.users = {
-        user("Sam Sysop", 100, DateSpec::none(), DateSpec::at(0)),  // 0: exempt
-        user("Ann Good", 30, DateSpec::at(100), DateSpec::at(-5)),  // 1
-        user("Fred Warned", 30, DateSpec::at(15), DateSpec::at(-2)),  // 2
+        user("Sam Sysop", 100, DateSpec::none(), DateSpec::at(0)),       // 0: exempt
+        user("Ann Good", 30, DateSpec::at(100), DateSpec::at(-5)),       // 1
+        user("Fred Warned", 30, DateSpec::at(15), DateSpec::at(-2)),     // 2
         user("Eve Yesterday", 30, DateSpec::at(-1), DateSpec::at(-20)),  // 3
-        user("Gina Skip", 30, DateSpec::at(14), DateSpec::at(-2)),  // 4
+        user("Gina Skip", 30, DateSpec::at(14), DateSpec::at(-2)),       // 4
         user("Maximilian Longname-Smythe The Third", 30, DateSpec::at(50), DateSpec::at(-3)),
         user("Nell Nocall", 30, DateSpec::at(15), DateSpec::none()),  // 2, never called
     };
@@ -110,7 +110,8 @@ TEST(RunScreen, ShowsTheSubscribersAndCountersScrollsAndShowsTheLogBox) {
     expect_colour(session, left + 73, top + 3, 1, white, red);
 
     // Column heads, alternately white and yellow on the window's blue.
-    EXPECT_EQ(text_at(session, left + 3, top + 4, 63), "Rec     Name                     Sec   Expiry    Days  LastCall");
+    EXPECT_EQ(text_at(session, left + 3, top + 4, 63),
+              "Rec     Name                     Sec   Expiry    Days  LastCall");
     expect_colour(session, left + 3, top + 4, 3, white, blue);
     expect_colour(session, left + 11, top + 4, 4, yellow, blue);
     expect_colour(session, left + 36, top + 4, 3, white, blue);
@@ -145,10 +146,10 @@ TEST(RunScreen, ShowsTheSubscribersAndCountersScrollsAndShowsTheLogBox) {
     expect_colour(session, left + 42, fred, 8, yellow, blue);
     expect_colour(session, left + 52, fred, 2, white, blue);
     expect_colour(session, left + 58, fred, 8, yellow, blue);
-    expect_colour(session, left + 68, top + 6, 1, 10, blue);   // !
-    expect_colour(session, left + 68, top + 7, 1, 14, blue);   // X
-    expect_colour(session, left + 68, top + 8, 1, 12, blue);   // *
-    expect_colour(session, left + 68, top + 9, 1, 11, blue);   // =
+    expect_colour(session, left + 68, top + 6, 1, 10, blue);  // !
+    expect_colour(session, left + 68, top + 7, 1, 14, blue);  // X
+    expect_colour(session, left + 68, top + 8, 1, 12, blue);  // *
+    expect_colour(session, left + 68, top + 9, 1, 11, blue);  // =
 
     // The five counters at the foot.
     EXPECT_EQ(text_at(session, left + 5, foot, 61), counters);
@@ -205,8 +206,8 @@ TEST(RunScreen, AStopRequestEndsTheRunBetweenRecords) {
     ASSERT_TRUE(node.lock(record_size, record_size));  // record 2
 
     TerminalSession session({board.program(), bbs.ini_path}, board.session_options());
-    ASSERT_TRUE(session.wait_until(
-        [&] { return text_at(session, left + 3, top + 6, 6) == "000001"; }));
+    ASSERT_TRUE(
+        session.wait_until([&] { return text_at(session, left + 3, top + 6, 6) == "000001"; }));
     session.send_signal(SIGTERM);
     ASSERT_TRUE(node.unlock(record_size, record_size));
     EXPECT_EQ(session.wait_exit(), 1);
