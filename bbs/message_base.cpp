@@ -104,12 +104,12 @@ void append_message_header(int k, MessageHeader& header) {
 void store_last_message_number(int k, std::int32_t number) {
     SharedFile& file = bbs_data_files().conferences;
     file.open(conference_file_path());
-    file.update_record(k, [number](std::span<std::uint8_t> record) { set_last_number(record, number); });
+    file.update_record(
+        k, [number](std::span<std::uint8_t> record) { set_last_number(record, number); });
     file.close();
 }
 
-ConferenceLock::ConferenceLock(int k)
-    : conference_(k), path_(conference_file_path()) {
+ConferenceLock::ConferenceLock(int k) : conference_(k), path_(conference_file_path()) {
     handle_ = open_or_create(path_);
     lock_ = std::make_unique<RegionLock>(*handle_, record_offset(k),
                                          static_cast<std::int64_t>(conference_layout::size));

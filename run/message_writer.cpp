@@ -75,7 +75,8 @@ std::vector<std::size_t> split(std::size_t lines, int line_limit, int header_lin
     for (std::size_t i = 0; i < lines; ++i) {
         ++counted;
         const std::size_t after = lines - i - 1;
-        if (counted == threshold && after >= static_cast<std::size_t>(MessageWriter::reserved_lines)) {
+        if (counted == threshold &&
+            after >= static_cast<std::size_t>(MessageWriter::reserved_lines)) {
             starts.push_back(i + 1);
             counted = header_lines + 2;  // "Continued from" and its blank line
         }
@@ -180,7 +181,7 @@ int MessageWriter::set_conference(int n) {
 }
 
 void MessageWriter::set_line_limit(int n) {
-    line_limit_ = n < lowest_line_limit ? lowest_line_limit
+    line_limit_ = n < lowest_line_limit    ? lowest_line_limit
                   : n > highest_line_limit ? highest_line_limit
                                            : n;
 }

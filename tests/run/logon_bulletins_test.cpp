@@ -81,8 +81,8 @@ TEST_F(Bulletins, ExtensionsForEachLanguage) {
 TEST_F(Bulletins, ASecondReminderIsAppendedBelowTheFirst) {
     write_logon_bulletins(*run);
     write_logon_bulletins(*run);
-    EXPECT_EQ(read(display("7.ANS")), "@X1F ANSI for BOB\r\n" + trailer + "@X1F ANSI for BOB\r\n" +
-                                          trailer);
+    EXPECT_EQ(read(display("7.ANS")),
+              "@X1F ANSI for BOB\r\n" + trailer + "@X1F ANSI for BOB\r\n" + trailer);
 }
 
 TEST_F(Bulletins, ExpiredSubscribersGetOnlyTheExpiredTemplatesThatAreSet) {

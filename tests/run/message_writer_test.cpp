@@ -103,11 +103,11 @@ TEST_F(Writer, AShortMessageIsOneRecordWithEveryFieldInPlace) {
     writer().post();
     const platform::DosDateTime after = platform::dos_now();
 
-    EXPECT_EQ(file_bytes(mwork("M0002.TXT")),
-              (std::vector<std::uint8_t>{'a', '\r', 'b', 'b', '\r', 'c', 'c', 'c', '\r', '-', '-',
-                                         '-', ' ', 'Z', 'e', 'l', 'm', 'o', 'r', 'a', ' ', 'v',
-                                         '1', '0', '.', '0', '.', '1', '.', '2', '\r', 'T', '2',
-                                         '\r', 0}));
+    EXPECT_EQ(
+        file_bytes(mwork("M0002.TXT")),
+        (std::vector<std::uint8_t>{'a', '\r', 'b', 'b', '\r', 'c', 'c',  'c', '\r', '-',  '-', '-',
+                                   ' ', 'Z',  'e', 'l', 'm',  'o', 'r',  'a', ' ',  'v',  '1', '0',
+                                   '.', '0',  '.', '1', '.',  '2', '\r', 'T', '2',  '\r', 0}));
     const auto header = file_bytes(mwork("M0002.HDR"));
     ASSERT_EQ(header.size(), 1024u);
     const std::string stamp = text_at(header, 264);
@@ -321,8 +321,9 @@ class Reminder : public Writer {
         Writer::SetUp();
         run->who.name = "BOB BAKER";
         run->who.expiry_date = CalendarDate(3, 30, 2024);
-        run->lines(TemplateKind::message) = {"Dear @FIRST@,", "", "Your access ends on "
-                                                                  "@EXPIRYFULLDATE@."};
+        run->lines(TemplateKind::message) = {"Dear @FIRST@,", "",
+                                             "Your access ends on "
+                                             "@EXPIRYFULLDATE@."};
     }
 };
 
