@@ -10,6 +10,7 @@
 #include "bbs/user_name.h"
 #include "config/settings.h"
 #include "platform/clock.h"
+#include "platform/fatal_error.h"
 #include "platform/harmless_text.h"
 #include "run/run_state.h"
 #include "run/template_expander.h"
@@ -94,7 +95,11 @@ class MessageWriter::Posting {
         : w_(writer), text_(text), layout_(layout) {}
 
     void write(std::string_view bytes) {
-        write_message_text(text_, bytes.data(), bytes.size());
+        // A text that cannot be written in full must not get a header that
+        // shows the BBS whatever bytes are there instead.
+        if (write_message_text(text_, bytes.data(), bytes.size()) != bytes.size()) {
+            fatal_error("Unable to write: %s", message_file_path(w_.conference_, "TXT").c_str());
+        }
         bytes_ += static_cast<std::uint32_t>(bytes.size());
     }
 
@@ -226,6 +231,18 @@ void MessageWriter::post() {
     const Layout layout =
         plan(body_.size(), line_limit_, sender_.size(), recipient_.size(), subject_.size());
     const bool sender_is_user = find_user_slot(sender_) >= 0;
+    // Copied before the conference is reserved: a large file must not keep
+    // the nodes waiting.
+    header_.set_attachment("");
+    if (!attachment_.empty()) {
+        const AttachmentCopy copy = copy_attachment(attachment_);
+        if (copy.outcome == AttachmentCopy::Outcome::missing) {
+            std::printf("Attachment missing (%s)\n", platform::harmless_text(attachment_).c_str());
+            std::fflush(stdout);
+        }
+        if (copy.stored()) header_.set_attachment(copy.stored_name);
+    }
+
     {
         // Held until the new last number is stored, so that a node posting
         // to this conference meanwhile waits instead of taking our numbers.
@@ -245,17 +262,6 @@ void MessageWriter::post() {
 
         SharedHandlePtr text = open_message_text(conference_);
         header_.set_text_offset(static_cast<std::int32_t>(text->tell()));
-
-        header_.set_attachment("");
-        if (!attachment_.empty()) {
-            const AttachmentCopy copy = copy_attachment(attachment_);
-            if (copy.outcome == AttachmentCopy::Outcome::missing) {
-                std::printf("Attachment missing (%s)\n",
-                            platform::harmless_text(attachment_).c_str());
-                std::fflush(stdout);
-            }
-            if (copy.stored()) header_.set_attachment(copy.stored_name);
-        }
 
         Posting posting(*this, *text, layout);
         if (layout.starts.size() > 1) posting.set_part_subject(1);

@@ -3,6 +3,10 @@
 // attachment.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -311,6 +315,25 @@ TEST_F(Writer, AnAttachmentIsCopiedOnceAndNamedInEveryHeader) {
     ASSERT_EQ(headers.size(), 4 * record);
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_EQ(text_at(headers, i * record + 183), "RENEW.ZIP");
+}
+
+TEST_F(Writer, ATextThatCannotBeWrittenGetsNoHeader) {
+    body(200);
+    const fs::path headers = mwork("M0002.HDR");
+    auto post_on_a_full_disk = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};  // as a disk that fills after 100 bytes
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            writer().post();
+        } catch (const testing::FatalReport& report) {
+            const bool reported =
+                std::string(report.what()) == "Unable to write: C:\\TRIBBS\\MWORK\\M0002.TXT";
+            std::_Exit(reported && !fs::exists(headers) ? 0 : 1);
+        }
+        std::_Exit(2);
+    };
+    EXPECT_EXIT(post_on_a_full_disk(), ::testing::ExitedWithCode(0), "");
 }
 
 // The reminder of one subscriber.
