@@ -222,11 +222,6 @@ Layout plan(std::size_t lines, int line_limit, std::size_t sender, std::size_t r
 
 }  // namespace
 
-std::vector<std::size_t> MessageWriter::part_starts() const {
-    return plan(body_.size(), line_limit_, sender_.size(), recipient_.size(), subject_.size())
-        .starts;
-}
-
 void MessageWriter::post() {
     const Layout layout =
         plan(body_.size(), line_limit_, sender_.size(), recipient_.size(), subject_.size());
