@@ -87,9 +87,9 @@ std::size_t write_message_text(SharedHandle& handle, const void* bytes, std::siz
     return locked_write(bytes, 1, length, handle);
 }
 
-void end_message_text(SharedHandle& handle) {
+bool end_message_text(SharedHandle& handle) {
     const std::uint8_t nul = 0;
-    locked_write(&nul, 1, 1, handle);
+    return locked_write(&nul, 1, 1, handle) == 1;
 }
 
 void append_message_header(int k, MessageHeader& header) {

@@ -126,8 +126,8 @@ ConferenceRecord read_conference(int k);
 SharedHandlePtr open_message_text(int k);
 // Writes bytes at the handle's position under a lock of them; the number written.
 std::size_t write_message_text(SharedHandle& handle, const void* bytes, std::size_t length);
-// The NUL that closes a message part.
-void end_message_text(SharedHandle& handle);
+// The NUL that closes a message part; false when it could not be written.
+bool end_message_text(SharedHandle& handle);
 
 // Appends the header, its reserved bits and bytes cleared first, as the next
 // record of M%04d.HDR of conference k.

@@ -95,11 +95,7 @@ class MessageWriter::Posting {
         : w_(writer), text_(text), layout_(layout) {}
 
     void write(std::string_view bytes) {
-        // A text that cannot be written in full must not get a header that
-        // shows the BBS whatever bytes are there instead.
-        if (write_message_text(text_, bytes.data(), bytes.size()) != bytes.size()) {
-            fatal_error("Unable to write: %s", message_file_path(w_.conference_, "TXT").c_str());
-        }
+        if (write_message_text(text_, bytes.data(), bytes.size()) != bytes.size()) failed();
         bytes_ += static_cast<std::uint32_t>(bytes.size());
     }
 
@@ -121,13 +117,20 @@ class MessageWriter::Posting {
         ++w_.message_number_;
         w_.header_.set_number(w_.message_number_);
         w_.header_.set_text_length(static_cast<std::int32_t>(bytes_ + 1));
+        // The text is complete before its header tells the BBS where it is.
+        if (!end_message_text(text_)) failed();
         append_message_header(w_.conference_, w_.header_);
         bytes_ = 0;
-        end_message_text(text_);
         w_.header_.set_text_offset(static_cast<std::int32_t>(text_.tell()));
     }
 
   private:
+    // A text that cannot be written in full must not get a header that
+    // shows the BBS whatever bytes are there instead.
+    [[noreturn]] void failed() {
+        fatal_error("Unable to write: %s", message_file_path(w_.conference_, "TXT").c_str());
+    }
+
     MessageWriter& w_;
     SharedHandle& text_;
     const Layout& layout_;
