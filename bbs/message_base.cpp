@@ -1,6 +1,7 @@
 #include "bbs/message_base.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -33,10 +34,15 @@ std::int64_t record_offset(int k) {
     return (static_cast<std::int64_t>(k) - 1) * static_cast<std::int64_t>(conference_layout::size);
 }
 
-// Opens for reading and writing, creating the file when it is missing.
+// Opens for reading and writing, creating the file when it is missing. An
+// existing file is never opened with "w+b", which would empty it: the texts
+// of every message in the conference.
 SharedHandlePtr open_or_create(const std::string& path) {
-    SharedHandlePtr handle = shared_open(path, "r+b", Sharing::deny_none);
-    if (!handle) handle = shared_open(path, "w+b", Sharing::deny_none);
+    int error = 0;
+    SharedHandlePtr handle = shared_open(path, "r+b", Sharing::deny_none, &error);
+    if (!handle && error == ENOENT && platform::create_file_if_missing(path, &error)) {
+        handle = shared_open(path, "r+b", Sharing::deny_none, &error);
+    }
     if (!handle) fatal_error("Unable to open: %s", path.c_str());
     return handle;
 }

@@ -118,6 +118,17 @@ TEST_F(MessageBase, TextsEndTheirLinesInCrAndEachMessageInOneNul) {
     EXPECT_EQ(file_bytes(mwork("M0001.TXT")), expected);
 }
 
+TEST_F(MessageBase, ATextFileThatCannotBeOpenedEndsTheProgram) {
+    board();
+    fs::create_directories(mwork("M0001.TXT"));
+    try {
+        open_message_text(1);
+        FAIL() << "no fatal error";
+    } catch (const bbs_test::FatalError& e) {
+        EXPECT_STREQ(e.what(), "Unable to open: C:\\TRIBBS\\MWORK\\M0001.TXT");
+    }
+}
+
 TEST_F(MessageBase, StoringTheLastNumberKeepsTheBbsBytesAndClearsTheReservedOnes) {
     auto second = bbsgen::ConferenceSpec::named("Subscribers");
     second.last_message = 41;
