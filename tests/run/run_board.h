@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -114,18 +113,27 @@ inline void describe_every_kind(RunBoard& board, std::vector<std::pair<std::stri
         user("Hal Visitor", 10, bbsgen::DateSpec::none(), bbsgen::DateSpec::at(-1)),             // not a subscriber
         user("Ivy Called", 30, bbsgen::DateSpec::at(14), bbsgen::DateSpec::at(-1)),              // called yesterday
     };
+    // Sysop, board, pay level and conference are the GLOBAL keys the
+    // board's other programs share; the rest is the program's own.
     bbsgen::IniSpec ini;
-    ini.product = {{"Sysop", "Sam Sysop"}, {"System", "Zelmora Test Board"},
-                   {"Pay Level", "30+"},   {"Days Warning", "15"},
-                   {"Automated Message Conference", "1"}};
+    ini.global_header = true;
+    ini.global = {{"Sysop", "Sam Sysop"},
+                  {"System", "Zelmora Test Board"},
+                  {"Pay Level", "30+"},
+                  {"Automated Message Conference", "1"}};
+    ini.product = {{"Days Warning", "15"}};
     // An extra key replaces the one of the same name.
     for (auto& e : extra) {
-        auto same = std::find_if(ini.product.begin(), ini.product.end(),
-                                 [&](const auto& kv) { return kv.first == e.first; });
-        if (same != ini.product.end())
-            same->second = std::move(e.second);
-        else
-            ini.product.push_back(std::move(e));
+        bool replaced = false;
+        for (auto* section : {&ini.global, &ini.product}) {
+            for (auto& kv : *section) {
+                if (kv.first == e.first) {
+                    kv.second = e.second;
+                    replaced = true;
+                }
+            }
+        }
+        if (!replaced) ini.product.push_back(std::move(e));
     }
     board.description.ini = ini;
 }

@@ -263,9 +263,9 @@ std::vector<std::string> recipients(const fs::path& hdr) {
 // Days warning 0 warns every day: whoever called since yesterday gets the
 // logon bulletins, but e-mail goes out only in a first run.
 TEST_F(RunFiles, DaysWarningZeroWarnsEveryDayAndMailsOnlyInAFirstRun) {
-    describe_every_kind(board_, template_keys);
-    board_.description.ini->product[3].second = "0";
-    ASSERT_EQ(board_.description.ini->product[3].first, "Days Warning");
+    auto keys = template_keys;
+    keys.emplace_back("Days Warning", "0");
+    describe_every_kind(board_, keys);
     board_.write();
     write_file(board_.host("ZELMORA\\REMIND.TXT"), remind_txt);
     write_file(board_.host("FILES\\NEWS.ZIP"), "PK-news-1");
@@ -292,8 +292,9 @@ TEST_F(RunFiles, DaysWarningZeroWarnsEveryDayAndMailsOnlyInAFirstRun) {
 // Days warning -1 mails only those whose subscription ran out yesterday,
 // and gives them the logon bulletins.
 TEST_F(RunFiles, DaysWarningMinusOneMailsYesterdaysExpiriesOnly) {
-    describe_every_kind(board_, template_keys);
-    board_.description.ini->product[3].second = "-1";
+    auto keys = template_keys;
+    keys.emplace_back("Days Warning", "-1");
+    describe_every_kind(board_, keys);
     board_.write();
     write_file(board_.host("ZELMORA\\REMIND.TXT"), remind_txt);
     write_file(board_.host("FILES\\NEWS.ZIP"), "PK-news-1");
@@ -325,6 +326,43 @@ TEST_F(RunFiles, ABulletinThatCannotBeOpenedIsNamedInTheLog) {
                        "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs\r\n"
                        "\r\n\r\n[end of transactions]\r\n"),
               std::string::npos);
+}
+
+// A template line longer than 1023 characters comes in pieces, each a line
+// of its own (and each cut to what a bulletin line holds, 159 characters).
+TEST_F(RunFiles, ALongTemplateLineIsReadInPiecesOf1023) {
+    write_file(board_.host("ZELMORA\\LOGON.BBS"), std::string(1030, 'a') + "\r\nend\r\n");
+    const auto result = board_.run({board_.board().ini_path});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(test::read_file(display("7.BBS").string()),
+              std::string(159, 'a') + "\r\n" + std::string(7, 'a') + "\r\nend\r\n" + trailer);
+}
+
+// A user file of more than 32767 records is processed to its last record.
+TEST(RunLargeFile, EveryRecordOfALargeUserFileIsProcessed) {
+    RunBoard board;
+    describe_every_kind(board, {{"Logon Bbs", "C:\\ZELMORA\\LOGON.BBS"}});
+    board.description.text_files = {{"ZELMORA\\LOGON.BBS", {"Hello @USER@"}}};
+    auto& users = board.description.users;
+    users.resize(1);  // the sysop
+    bbsgen::UserSpec visitor = run_test::user("Visitor", 10, bbsgen::DateSpec::none(),
+                                              bbsgen::DateSpec::none());
+    visitor.indexed = false;
+    users.resize(32769, visitor);
+    users.push_back(run_test::user("Last Subscriber", 30, bbsgen::DateSpec::at(15),
+                                   bbsgen::DateSpec::at(-1)));
+    const auto& bbs = board.write();
+    const auto result = board.run({bbs.ini_path});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.err, "");
+    const std::string log = board.log_text();
+    EXPECT_NE(log.find("\r\nTotal Records: 32770\r\n"), std::string::npos);
+    EXPECT_NE(log.find("\r\nNon-Subscribers (and never been)  32768\r\n"), std::string::npos);
+    EXPECT_NE(log.find("\r\n32770   Last Subscriber                 30    03-30-26  15    "
+                       "03-14-26  \r\n"),
+              std::string::npos);
+    EXPECT_EQ(test::read_file((bbs.display_dir / "32770.BBS").string()),
+              "Hello Last Subscriber\r\n" + trailer);
 }
 
 }  // namespace
