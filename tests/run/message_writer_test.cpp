@@ -140,6 +140,19 @@ TEST_F(Writer, AShortMessageIsOneRecordWithEveryFieldInPlace) {
     EXPECT_EQ(message_counter(), 1u);
 }
 
+TEST_F(Writer, ASenderWhoIsNoUserHasNoHashAndTheSysopIsCredited) {
+    const auto users_before = file_bytes(mwork("USERS.DAT"));
+    writer().set_sender("renewal desk");
+    body(3);
+    writer().post();
+    const auto header = file_bytes(mwork("M0002.HDR"));
+    EXPECT_EQ(text_at(header, 0), "Renewal Desk");
+    EXPECT_EQ(le32(header, 311), 0u);
+    // Sam Sysop, the board's sysop, is user 1: his count of posted messages.
+    const auto users = file_bytes(mwork("USERS.DAT"));
+    EXPECT_EQ(le32(users, 448), le32(users_before, 448) + 1);
+}
+
 TEST_F(Writer, TenLinesMakeOneMessageWithoutContinuation) {
     body(10);
     writer().post();
