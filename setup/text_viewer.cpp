@@ -1,5 +1,6 @@
 #include "setup/text_viewer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -132,9 +133,11 @@ void TextViewer::draw() {
         ++row;
     } else {
         const std::uint32_t t = top();
-        window_.set_text_attr(t < line_count()        ? line_colours_[t]
-                              : line_colours_.empty() ? base_colour_
-                                                      : line_colours_.back());
+        // Below the last line (a top line kept from a longer file) the
+        // colour is the one the whole file leaves in force.
+        window_.set_text_attr(line_colours_.empty()
+                                  ? base_colour_
+                                  : line_colours_[std::min<std::size_t>(t, line_count())]);
         if (t < line_count()) file_.seek(line_starts_[t]);
         for (std::uint32_t line = t; line < line_count() && row <= rows; ++line, ++row) {
             const std::optional<platform::TextLine> piece = file_.read_line(longest_line);
