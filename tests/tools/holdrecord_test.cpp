@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/bbs/file_bytes.h"
+#include "tests/support/file_io.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using zelmora::bbs_test::TempDir;
-using zelmora::bbs_test::write_bytes;
+using TempDir = zelmora::test::ScratchDir;
+using zelmora::test::write_bytes;
 
 bool can_lock(int fd, off_t start, off_t length) {
     struct flock lock {};

@@ -9,13 +9,14 @@
 #include <set>
 #include <string>
 
-#include "tests/bbs/file_bytes.h"
+#include "tests/support/file_io.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using zelmora::bbs_test::file_bytes;
-using zelmora::bbs_test::TempDir;
+using zelmora::test::file_bytes;
+using TempDir = zelmora::test::ScratchDir;
 
 int shell(const std::string& command, std::string* output = nullptr) {
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");

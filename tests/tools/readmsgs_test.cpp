@@ -6,31 +6,25 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "tests/bbs/file_bytes.h"
+#include "tests/support/file_io.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/bbs_generator.h"
 
 namespace zelmora::bbsgen {
 namespace {
 
 namespace fs = std::filesystem;
-using zelmora::bbs_test::file_bytes;
-using zelmora::bbs_test::TempDir;
-using zelmora::bbs_test::write_bytes;
+using zelmora::test::file_bytes;
+using TempDir = zelmora::test::ScratchDir;
+using zelmora::test::write_bytes;
 
 struct Result {
     int status = -1;
     std::string out, err;
 };
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 Result readmsgs(const TempDir& dir, const std::string& arguments, const std::string& env = {}) {
     const fs::path err = dir.path() / "stderr.txt";
@@ -45,7 +39,7 @@ Result readmsgs(const TempDir& dir, const std::string& arguments, const std::str
         r.out.append(buffer, n);
     const int status = pclose(pipe);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = slurp(err);
+    r.err = zelmora::test::read_file(err);
     fs::remove(err);
     return r;
 }
