@@ -120,10 +120,14 @@ bulletins=("$demo"/TRIBBS/DISPLAY/*)
 if [ ${#bulletins[@]} -eq 0 ]; then
   echo "(none)"
 else
-  # One line per user record: the variants written for it.
-  for f in "${bulletins[@]}"; do basename "$f"; done | sort -t. -k1,1n -k2 |
-    awk -F. '$1 != last { if (line) print line; line = "  record " $1 ":"; last = $1 }
-             { line = line " " $0 } END { if (line) print line }'
+  # One line per user record: the variants written for it, and which group
+  # (the sample templates say EXPIRED in the expired bulletins).
+  for record in $(for f in "${bulletins[@]}"; do basename "${f%.*}"; done | sort -n -u); do
+    files=$(cd "$demo/TRIBBS/DISPLAY" && ls -d "$record".* | tr '\n' ' ')
+    group=logon
+    if grep -q -a EXPIRED "$demo/TRIBBS/DISPLAY/$record".*; then group=expired; fi
+    printf '  record %-3s %-8s %s\n' "$record" "$group" "$files"
+  done
   first=$(for f in "${bulletins[@]}"; do echo "${f%.*}"; done | sort -t/ -k1,1 | sort -V | head -n 1)
   if $at_terminal && [ -e "$first.ANS" ]; then
     heading "$(basename "$first").ANS as a caller with an ANSI terminal sees it"
