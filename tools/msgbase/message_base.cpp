@@ -103,12 +103,26 @@ std::optional<MessageBase> read_message_base(const std::string& main_dir, std::s
     return base;
 }
 
+namespace {
+
+std::string conference_file(const MessageBase& base, int k, const char* extension) {
+    char name[32];
+    std::snprintf(name, sizeof name, "MWORK/M%04d.%s", k, extension);
+    return below(base.main_dir, name);
+}
+
+}  // namespace
+
+std::size_t header_count(const MessageBase& base, int k) {
+    std::error_code ec;
+    const auto size = fs::file_size(conference_file(base, k, "HDR"), ec);
+    return ec ? 0 : static_cast<std::size_t>(size / header_record_size);
+}
+
 ConferenceFiles read_conference_files(const MessageBase& base, int k) {
     ConferenceFiles files;
-    char stem[32];
-    std::snprintf(stem, sizeof stem, "MWORK/M%04d", k);
-    files.header_path = below(base.main_dir, std::string(stem) + ".HDR");
-    files.text_path = below(base.main_dir, std::string(stem) + ".TXT");
+    files.header_path = conference_file(base, k, "HDR");
+    files.text_path = conference_file(base, k, "TXT");
 
     std::vector<std::uint8_t> bytes;
     files.header_found = read_file(files.header_path, bytes);

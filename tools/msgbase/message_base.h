@@ -56,6 +56,10 @@ std::optional<MessageBase> read_message_base(const std::string& main_dir, std::s
 // read as empty).
 ConferenceFiles read_conference_files(const MessageBase& base, int k);
 
+// How many whole headers conference k's header file holds, without reading
+// it (0 when it does not exist).
+std::size_t header_count(const MessageBase& base, int k);
+
 // The BBS's hash of a name, as the headers store it.
 std::int32_t name_hash(const std::string& name);
 

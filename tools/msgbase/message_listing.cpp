@@ -114,7 +114,6 @@ std::string list_conferences(const MessageBase& base) {
     out += format("%s: %zu conferences\n\n", base.mconf_path.c_str(), base.conferences.size());
     out += "Conf  Name                                          Last  Messages\n";
     for (const Conference& c : base.conferences) {
-        const ConferenceFiles files = read_conference_files(base, c.number);
         std::string name = utf8_from_cp437(c.name);
         // Pad by glyphs, not bytes, so that names with accents line up.
         std::size_t glyphs = 0;
@@ -122,7 +121,7 @@ std::string list_conferences(const MessageBase& base) {
             glyphs += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
         if (glyphs < 40) name.append(40 - glyphs, ' ');
         out += format("%4d  ", c.number) + name +
-               format("  %8d  %8zu\n", c.last_message, files.headers.size());
+               format("  %8d  %8zu\n", c.last_message, header_count(base, c.number));
     }
     return out;
 }
