@@ -202,6 +202,9 @@ TEST(ReadMessages, ExplainsAWrongCommandLine) {
         {main + " 1 2", 2, "zelmora-readmsgs: unexpected argument: 2\n"},
         {(dir.path() / "nowhere").string(), 1,
          "zelmora-readmsgs: " + (dir.path() / "nowhere").string() + " is not a directory\n"},
+        // A control character typed (or pasted) reaches the terminal as '?'.
+        {"'" + main + "/x\x1b[2Jy'", 1,
+         "zelmora-readmsgs: " + main + "/x?[2Jy is not a directory\n"},
         {"'Q:\\TRIBBS'", 1,
          "zelmora-readmsgs: the drive of Q:\\TRIBBS is not mapped (see ZELMORA_DRIVES)\n"},
     };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/printable_text.h"
 #include "tools/msgbase/message_base.h"
 #include "tools/msgbase/message_listing.h"
 
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (argv[i][0] == '-' || conference != nullptr) {
-            std::fprintf(stderr, "zelmora-readmsgs: unexpected argument: %s\n", argv[i]);
+            std::fprintf(stderr, "zelmora-readmsgs: unexpected argument: %s\n",
+                         zelmora::platform::printable_text(argv[i], true).c_str());
             usage(stderr);
             return 2;
         }
@@ -59,14 +61,15 @@ int main(int argc, char** argv) {
     int k = 0;
     if (conference != nullptr && (!parse_conference(conference, k) || k < 1)) {
         std::fprintf(stderr, "zelmora-readmsgs: not a conference number: %s\n",
-                     utf8_from_cp437(conference).c_str());
+                     zelmora::platform::printable_text(conference, true).c_str());
         return 2;
     }
 
     std::string error;
     const auto base = read_message_base(directory, error);
     if (!base) {
-        std::fprintf(stderr, "zelmora-readmsgs: %s\n", utf8_from_cp437(error).c_str());
+        std::fprintf(stderr, "zelmora-readmsgs: %s\n",
+                     zelmora::platform::printable_text(error, true).c_str());
         return 1;
     }
     if (conference == nullptr) {

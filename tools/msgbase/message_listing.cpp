@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/cp437.h"
+#include "platform/printable_text.h"
 
 namespace zelmora::msgbase {
 namespace {
@@ -32,8 +33,13 @@ std::string format(const char* pattern, auto... values) {
     return buffer;
 }
 
+// Host paths are UTF-8 already; only their control characters are changed.
+std::string shown(const std::string& path) {
+    return platform::printable_text(path, true);
+}
+
 std::string file_name(const std::string& path) {
-    return std::filesystem::path(path).filename().string();
+    return shown(std::filesystem::path(path).filename().string());
 }
 
 std::string field(const char* label, const std::string& cp437) {
@@ -110,8 +116,8 @@ std::string utf8_from_cp437(std::string_view bytes) {
 }
 
 std::string list_conferences(const MessageBase& base) {
-    std::string out = "Message base in " + base.main_dir + "\n";
-    out += format("%s: %zu conferences\n\n", base.mconf_path.c_str(), base.conferences.size());
+    std::string out = "Message base in " + shown(base.main_dir) + "\n";
+    out += shown(base.mconf_path) + format(": %zu conferences\n\n", base.conferences.size());
     out += "Conf  Name                                          Last  Messages\n";
     for (const Conference& c : base.conferences) {
         std::string name = utf8_from_cp437(c.name);
@@ -132,14 +138,14 @@ std::string list_messages(const MessageBase& base, int k, const ConferenceFiles&
     std::string out = format("Conference %d: ", k) + utf8_from_cp437(c.name) +
                       format(" (last message number %d)\n", c.last_message);
     if (files.header_found) {
-        out += format("%s: %zu messages\n", files.header_path.c_str(), files.headers.size());
+        out += shown(files.header_path) + format(": %zu messages\n", files.headers.size());
     } else {
-        out += files.header_path + ": no such file (no messages yet)\n";
+        out += shown(files.header_path) + ": no such file (no messages yet)\n";
     }
     if (files.text_found) {
-        out += format("%s: %zu bytes\n", files.text_path.c_str(), files.text.size());
+        out += shown(files.text_path) + format(": %zu bytes\n", files.text.size());
     } else {
-        out += files.text_path + ": no such file\n";
+        out += shown(files.text_path) + ": no such file\n";
     }
     if (files.header_bytes % header_record_size != 0) {
         out +=
