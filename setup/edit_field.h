@@ -78,6 +78,9 @@ class EditField : public TextBuffer {
 
   protected:
     Window& window() { return window_; }
+    // Scrolls so that the text cursor is in view: on a text cell, or on the
+    // right arrow cell just after the last one. draw does this first.
+    void keep_cursor_in_view();
 
   private:
     // Hides a shown field around a change and draws it again afterwards.
