@@ -145,7 +145,9 @@ TEST_F(TemplateViewer, ACodePastTheVisiblePartStillColoursTheNextLine) {
 }
 
 TEST_F(TemplateViewer, MissingFileShowsOneLineAndAnEmptyDocument) {
-    const std::string name = dir() / "NOSUCH.TXT";
+    // A directory name long enough that the line must be cut, wherever the
+    // temporary directory is.
+    const std::string name = dir().path(std::string(70, 'D') + "/NOSUCH.TXT");
     viewer.open_file(name);
     EXPECT_FALSE(viewer.is_open());
     EXPECT_EQ(viewer.line_count(), 0u);
