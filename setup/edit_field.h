@@ -78,8 +78,8 @@ class EditField : public TextBuffer {
 
   protected:
     Window& window() { return window_; }
-    // Scrolls so that the text cursor is in view: on a text cell, or on the
-    // right arrow cell just after the last one. draw does this first.
+    // The scrolling step of draw alone: moves the view so that the text
+    // cursor stands in it (at most one place after the last text cell).
     void keep_cursor_in_view();
 
   private:
