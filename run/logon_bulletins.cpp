@@ -49,8 +49,9 @@ void write_variant(RunState& run, const Variant& variant) {
     const std::vector<std::string>& lines = run.template_lines(variant.kind);
     if (lines.empty()) return;
     const Settings& settings = run.settings();
-    const std::string name = std::to_string(run.current_record()) + "." +
-                             bulletin_extension(std::string(variant.extension), settings.language());
+    const std::string name =
+        std::to_string(run.current_record()) + "." +
+        bulletin_extension(std::string(variant.extension), settings.language());
     const std::string path = join_path(settings.display_dir(), name);
 
     // Appended, never truncated: the BBS removes a bulletin once shown, and
