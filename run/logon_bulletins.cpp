@@ -6,8 +6,8 @@
 
 #include "bbs/shared_file.h"
 #include "config/settings.h"
-#include "platform/harmless_text.h"
 #include "platform/headless.h"
+#include "platform/printable_text.h"
 #include "platform/text_file.h"
 #include "run/reminder_texts.h"
 #include "run/run_state.h"
@@ -40,7 +40,7 @@ void report_unopened(RunState& run, const std::string& path) {
     // Nobody watches the screen: say it where cron mails it to the sysop.
     if (platform::is_headless()) {
         std::fprintf(stderr, "Unable to open bulletin output file: %s\n",
-                     platform::harmless_text(path).c_str());
+                     platform::printable_text(path).c_str());
         std::fflush(stderr);
     }
 }

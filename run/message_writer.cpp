@@ -11,7 +11,7 @@
 #include "config/settings.h"
 #include "platform/clock.h"
 #include "platform/fatal_error.h"
-#include "platform/harmless_text.h"
+#include "platform/printable_text.h"
 #include "run/run_state.h"
 #include "run/template_expander.h"
 #include "ui/keyboard.h"
@@ -235,7 +235,7 @@ void MessageWriter::post() {
     if (!attachment_.empty()) {
         const AttachmentCopy copy = copy_attachment(attachment_);
         if (copy.outcome == AttachmentCopy::Outcome::missing) {
-            std::printf("Attachment missing (%s)\n", platform::harmless_text(attachment_).c_str());
+            std::printf("Attachment missing (%s)\n", platform::printable_text(attachment_).c_str());
             std::fflush(stdout);
         }
         if (copy.stored()) header_.set_attachment(copy.stored_name);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
 #include "tests/support/terminal_session.h"
 #include "tools/bbs_generator.h"
 
@@ -22,9 +23,6 @@ namespace fs = std::filesystem;
 class StartUp : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = test::unique_temp_path("start-up");
-        fs::remove_all(root_);
-        fs::create_directories(root_);
         // The program's own directory takes the transaction log of a run,
         // so each test runs its own link to the program.
         fs::create_directories(fs::path(root_) / "PROGRAM");
@@ -32,10 +30,6 @@ class StartUp : public ::testing::Test {
         std::error_code error;
         fs::create_hard_link(ZELMORA_BINARY, program_, error);
         if (error) fs::copy_file(ZELMORA_BINARY, program_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
     }
 
     bbsgen::GeneratedBbs make_board(bool with_ini, bool with_bbs = true) {
@@ -58,7 +52,8 @@ class StartUp : public ::testing::Test {
         return test::run_without_terminal(argv, {"ZELMORA_DRIVES=" + board.drives});
     }
 
-    std::string root_;
+    test::ScratchDir scratch_;
+    const std::string root_ = scratch_.root();
     std::string program_;
 };
 
