@@ -8,8 +8,8 @@
 #include "bbs/user_base.h"
 #include "config/settings.h"
 #include "platform/dos_path.h"
-#include "platform/harmless_text.h"
 #include "platform/headless.h"
+#include "platform/printable_text.h"
 #include "platform/text_file.h"
 #include "run/bbs_date.h"
 #include "run/reminder_texts.h"
@@ -66,7 +66,7 @@ class LogBox {
 void report_unwritten(const std::string& path) {
     if (!platform::is_headless()) return;
     std::fprintf(stderr, "Unable to write transaction log: %s\n",
-                 platform::harmless_text(path).c_str());
+                 platform::printable_text(path).c_str());
     std::fflush(stderr);
 }
 
