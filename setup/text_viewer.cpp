@@ -116,7 +116,12 @@ void TextViewer::close_file() {
 }
 
 void TextViewer::draw() {
-    if (!window_.is_visible()) window_.show();
+    if (!window_.is_visible()) {
+        // Showing clears the window: in its own colour, not in one that the
+        // last page left in force.
+        window_.set_text_attr(base_colour_);
+        window_.show();
+    }
     const int rows = page_rows();
     const int width = visible_width();
     int row = 1;
