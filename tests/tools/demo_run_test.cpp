@@ -108,6 +108,10 @@ TEST_F(DemoRun, TheSampleBulletinsExpandInTheirColumns) {
                        std::string(21 + 32, ' ') + "\x1b[1;34m\xBA\r\n"),
               std::string::npos)
         << ans;
+    EXPECT_NE(ans.find("\x1b[1;34m \xBA\x1b[0;37m  runs out on \x1b[1;37mMarch 30th, 2026" +
+                       std::string(4 + 36, ' ') + "\x1b[1;34m\xBA\r\n"),
+              std::string::npos)
+        << ans;
 
     const std::string rip = display("3.RIP");
     EXPECT_EQ(rip.rfind("!|*\r\n!|S0101\r\n!|B1414GO6Y\r\n", 0), 0u) << rip;
