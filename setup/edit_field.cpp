@@ -83,12 +83,8 @@ void EditField::draw() {
         window_.show();
     }
 
+    keep_cursor_in_view();
     const int c = cursor();
-    if (c > scroll_offset_ + width_) {
-        scroll_offset_ = static_cast<std::int16_t>(c - width_);
-    } else if (c < scroll_offset_) {
-        scroll_offset_ = static_cast<std::int16_t>(c);
-    }
 
     const std::uint8_t kept = window_.text_attr();
     window_.set_text_attr(arrow_colour_);
@@ -108,6 +104,15 @@ void EditField::draw() {
     }
     window_.set_text_attr(kept);
     platform::set_cursor_position(column() + 1 + c - scroll_offset_, row());
+}
+
+void EditField::keep_cursor_in_view() {
+    const int c = cursor();
+    if (c > scroll_offset_ + width_) {
+        scroll_offset_ = static_cast<std::int16_t>(c - width_);
+    } else if (c < scroll_offset_) {
+        scroll_offset_ = static_cast<std::int16_t>(c);
+    }
 }
 
 void EditField::hide() {

@@ -78,6 +78,9 @@ class EditField : public TextBuffer {
 
   protected:
     Window& window() { return window_; }
+    // The scrolling step of draw alone: moves the view so that the text
+    // cursor stands in it (at most one place after the last text cell).
+    void keep_cursor_in_view();
 
   private:
     // Hides a shown field around a change and draws it again afterwards.
