@@ -4,6 +4,7 @@
 
 #include "app/command_line_error.h"
 #include "app/program_switches.h"
+#include "app/setup_driver.h"
 #include "app/start_up_questions.h"
 #include "app/usage.h"
 #include "config/settings.h"
@@ -22,10 +23,6 @@ constexpr int exit_stopped = 1;
 
 // The setup program and the renewal run are the two things a configured
 // invocation does; both are added on top of this routine.
-int run_setup(Settings& /*settings*/) {
-    return exit_done;
-}
-
 int run_renewal(Settings& /*settings*/, const ProgramSwitches& /*switches*/) {
     return exit_done;
 }
