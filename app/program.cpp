@@ -10,6 +10,7 @@
 #include "config/settings.h"
 #include "platform/file_system.h"
 #include "platform/stop_request.h"
+#include "setup/edit_field.h"
 #include "ui/colour_scheme.h"
 #include "ui/error_boxes.h"
 #include "ui/keyboard.h"
@@ -30,9 +31,11 @@ int run_renewal(Settings& /*settings*/, const ProgramSwitches& /*switches*/) {
 }  // namespace
 
 int run_program(int argc, const char* const* argv) {
-    // Nothing may be drawn before the colour scheme is in force, and
-    // Ctrl-Break must never abort, from the first key on.
+    // Nothing may be drawn before the colour scheme and the edit-field
+    // defaults are in force, and Ctrl-Break must never abort, from the
+    // first key on.
     set_startup_colour_scheme();
+    set_startup_edit_field_defaults();
     install_break_handler();
 
     ProgramSwitches switches;

@@ -29,6 +29,9 @@ bool is_number_key(int k) {
 
 NumberField::NumberField(int column, int row, int n) : EditField(column, row, n, n) {
     window().add_style(SaveUnder);
+    // A number shows as many digits as its field has room for, and that is
+    // what is saved.
+    set_keeps_whole(false);
 }
 
 int NumberField::handle_key(int k) {

@@ -32,7 +32,7 @@ void TextBuffer::set_text(std::string_view text) {
     clear();
     insert_chars(text.data(), static_cast<int>(std::min<std::size_t>(text.size(), capacity_)));
     end();
-    if (text.size() > capacity_) {
+    if (keeps_whole_ && text.size() > capacity_) {
         whole_.held = true;
         whole_.text.assign(text);
     }

@@ -9,7 +9,9 @@
 // first capacity() characters are what the sysop sees and edits, and buffer()
 // and trimmed_text() go on answering the whole text until something changes
 // the stored characters. So a long path read from the configuration file is
-// saved back as it was unless the sysop edits it.
+// saved back as it was unless the sysop edits it. A value whose width is
+// fixed (a number, a text bound for a record field) turns that off with
+// set_keeps_whole(false) and is cut to the capacity.
 
 #include <cstdint>
 #include <string>
@@ -56,6 +58,9 @@ class TextBuffer {
     virtual ~TextBuffer();
 
     int capacity() const { return capacity_; }
+    // Whether set_text keeps a longer text whole (the default) or cuts it.
+    void set_keeps_whole(bool on) { keeps_whole_ = on; }
+    bool keeps_whole() const { return keeps_whole_; }
 
   private:
     // The stored characters changed: a whole text kept from set_text is no
@@ -66,6 +71,7 @@ class TextBuffer {
     std::int16_t cursor_ = 0;
     std::uint16_t length_ = 0;
     std::uint16_t capacity_ = 0;
+    bool keeps_whole_ = true;
     // The text set_text was given, when it was longer than the capacity.
     struct WholeText {
         bool held = false;
