@@ -16,6 +16,22 @@ namespace {
 constexpr std::size_t longest_line = 1023;
 constexpr std::string_view end_marker = "@X$7<@X$Fend@X$7-@X$Fof@X$7-@X$Ffile@X$7>";
 
+// "Unable to open: NAME (reason)" in at most `width` characters: a name too
+// long for the row loses its start, so that the file's own name and the
+// reason stay in view.
+std::string open_problem_line(std::string_view name, std::string_view reason, int width) {
+    static constexpr std::string_view prefix = "Unable to open: ";
+    static constexpr std::string_view elided = "...";
+    const std::string suffix = " (" + std::string(reason) + ")";
+    const std::size_t room = static_cast<std::size_t>(width > 0 ? width : 0);
+    std::string shown(name);
+    const std::size_t around = prefix.size() + suffix.size();
+    if (around + shown.size() > room && room > around + elided.size()) {
+        shown = std::string(elided) + shown.substr(shown.size() - (room - around - elided.size()));
+    }
+    return std::string(prefix) + shown + suffix;
+}
+
 std::string reason_for(int error) {
     if (error == ENODEV) return "its drive is not in ZELMORA_DRIVES";
     return std::strerror(error);
@@ -108,7 +124,7 @@ void TextViewer::draw() {
         // One line that says why, as plain characters: a file name may hold
         // anything, markup included.
         window_.set_text_attr(base_colour_);
-        const std::string message = "Unable to open: " + name_ + " (" + problem_ + ")";
+        const std::string message = open_problem_line(name_, problem_, width);
         int n = 0;
         for (; n < width && n < static_cast<int>(message.size()); ++n)
             window_.put_char(1 + n, row, static_cast<std::uint8_t>(message[n]));
