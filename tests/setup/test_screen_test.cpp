@@ -151,10 +151,10 @@ TEST_F(TestScreenAtTheTerminal, MistakesShowFailAndWhatDoesNotApply) {
           {&attachment, Shown::not_applicable},
           {&conference, Shown::not_applicable}}},
         {"conference the board does not have",
-         keys_tab(10) + ctrl_y + "3",
+         keys_tab(10) + std::string(xterm::backspace) + "3",
          {{&conference, Shown::fail}}},
         {"language the board does not have",
-         keys_tab(2) + ctrl_y + "3",
+         keys_tab(2) + std::string(xterm::backspace) + "3",
          {{&language, Shown::fail}}},
     };
     write_board(board(), standard_ini());
