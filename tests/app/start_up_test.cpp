@@ -137,7 +137,14 @@ TEST_F(StartUp, TheCreateNewQuestionIsAskedInABoxAndYesGoesOn) {
     ASSERT_TRUE(session.wait_for_text("Missing C:\\ZELMORA\\ZELMORA.INI - Create new?"));
     EXPECT_TRUE(session.wait_for_text("Zelmora - Warning"));
     session.type("y");
+    // Yes goes on into the setup program, where the new configuration is
+    // completed; leaving it without saving still ends with exit code 0.
+    ASSERT_TRUE(session.wait_for_text("Zelmora v10.0.1.2 - Setup Program"));
+    session.type("\x1b" "c");  // Alt-C: Cancel
+    ASSERT_TRUE(session.wait_for_text("Abandon changes and exit"));
+    session.type("y");
     EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_FALSE(fs::exists(fs::path(root_) / "ZELMORA" / "ZELMORA.INI"));
 }
 
 }  // namespace
