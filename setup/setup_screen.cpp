@@ -41,6 +41,7 @@ constexpr std::uint8_t viewer_frame_colour = 0x0F;
 
 constexpr int flash_ms = 200;
 constexpr int exit_question_seconds = 10;
+constexpr int save_error_seconds = 10;
 
 // The F2 default file of each template field, from index 3 on.
 constexpr std::string_view default_files[] = {
@@ -508,14 +509,27 @@ KeyCode SetupScreen::ask_exit(int old_focus) {
     box.set_message("%s", "Are you sure?");
     if (box.ask(exit_question_seconds) == 1) {
         if (!saving) return key::esc;
-        save();
-        return key::enter;
+        if (save()) return key::enter;
+        // Leaving now would lose every edit while saying it was saved: the
+        // sysop is told, and stays on the screen to try again or cancel.
+        report_unsaved();
     }
     move_focus(old_focus);
     return 0;
 }
 
-void SetupScreen::save() {
+void SetupScreen::report_unsaved() {
+    MessageBox box;
+    box.set_frame(block_frame);
+    box.set_title("%s", "Zelmora - Error");
+    box.set_message("Unable to save: %s", settings_.ini().path().c_str());
+    platform::hide_cursor();
+    box.show();
+    wait_key_timeout(save_error_seconds);
+    box.hide();
+}
+
+bool SetupScreen::save() {
     const auto text = [](EditField& f) { return std::string(f.trimmed_text()); };
     const auto number = [](EditField& f) { return parse_setting_number(f.buffer()); };
 
@@ -536,9 +550,8 @@ void SetupScreen::save() {
     settings_.set_language(number(language_));
     settings_.set_conference(number(conference_));
 
-    // A file that cannot be written leaves the old one as it was; the
-    // screen reports nothing about it.
-    settings_.ini().save();
+    // A file that cannot be written is left on the disk as it was.
+    return settings_.ini().save() == 0;
 }
 
 }  // namespace zelmora

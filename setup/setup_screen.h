@@ -34,9 +34,10 @@ class SetupScreen {
 
     // The first display; nothing when the screen is already shown.
     void draw();
-    // 13 once the sysop confirmed "Save changes and exit" (the settings are
-    // saved by then), 27 once he confirmed "Abandon changes and exit";
-    // otherwise 0, or a key an open viewer did not use.
+    // 13 once the sysop confirmed "Save changes and exit" and the settings
+    // were saved, 27 once he confirmed "Abandon changes and exit"; otherwise
+    // 0, or a key an open viewer did not use. A configuration file that
+    // cannot be written is reported, and the screen stays.
     KeyCode handle_key(KeyCode key);
     // Closes the System Variables panel, then hides everything else.
     void hide();
@@ -92,7 +93,10 @@ class SetupScreen {
     void open_help(bool from_top);
     KeyCode pass_to_viewer(TextViewer& viewer, SubMode bit, KeyCode key);
     void run_test(int old_focus);
-    void save();
+    // The fields into the settings, then the configuration file written;
+    // false when it could not be written.
+    bool save();
+    void report_unsaved();
     bool message_empty() const { return message_.length() == 0; }
     bool focus_on_field() const { return focus_ < field_count; }
     static bool is_template(int index) {

@@ -101,6 +101,33 @@ TEST_F(SetupExitAtTheTerminal, CancelThenYesSavesNothing) {
     EXPECT_EQ(ini_bytes(), before);
 }
 
+// A configuration file that cannot be written is reported, and the sysop
+// stays on the screen with his edits, to try again.
+TEST_F(SetupExitAtTheTerminal, ASaveThatFailsIsReportedAndTheEditsStay) {
+    write_board(board(), standard_ini());
+    TerminalSession& s = start();
+    ASSERT_TRUE(type_until(std::string(xterm::tab) + erase_two + "20",
+                           [&] { return text_in(s, 54, 7, "20", 0x1E); }));
+    // Something that is no file now stands where the file was.
+    fs::remove(bbs_.ini_file);
+    fs::create_directory(bbs_.ini_file);
+
+    ASSERT_TRUE(type_until(xterm::alt('o'), [&] { return question_shown(s, "Save changes and exit"); }));
+    s.type("y");
+    ASSERT_TRUE(s.wait_for_text("Unable to save: C:\\ZELMORA\\ZELMORA.INI")) << s.screen_text();
+    EXPECT_TRUE(s.wait_for_text("Zelmora - Error"));
+    ASSERT_TRUE(type_until(" ", [&] { return field_focused(1); })) << s.screen_text();
+    settle();
+    EXPECT_EQ(s.screen_text().find("Unable to save"), std::string::npos);
+    EXPECT_TRUE(text_in(s, 54, 7, "20", 0x1E));
+    EXPECT_FALSE(s.wait_exit(100ms).has_value());
+
+    fs::remove(bbs_.ini_file);
+    ASSERT_TRUE(type_until(xterm::alt('o'), [&] { return question_shown(s, "Save changes and exit"); }));
+    EXPECT_EQ(answer_and_exit("y"), 0);
+    EXPECT_NE(ini_bytes().find("Days Warning = 20 \r\n"), std::string::npos) << ini_bytes();
+}
+
 // Esc asks whether to abandon the changes; No, and a question left
 // unanswered for its ten seconds, go back to the field that had the focus.
 TEST_F(SetupExitAtTheTerminal, EscThenNoOrNoAnswerReturnsToTheField) {
