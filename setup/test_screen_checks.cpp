@@ -8,7 +8,9 @@
 #include "config/setting_number.h"
 #include "config/settings.h"
 #include "platform/dos_path.h"
+#include "platform/fatal_error.h"
 #include "platform/file_system.h"
+#include "ui/error_boxes.h"
 
 namespace zelmora {
 
@@ -16,6 +18,31 @@ namespace {
 
 // What language_name may fill in; a longer name is simply cut.
 constexpr std::size_t language_name_limit = 80;
+
+// Thrown past the BBS code when a data file that should be there is not:
+// a test of the sysop's paths must not end the setup program with his
+// edits unsaved.
+struct DataFileCheckFailed {};
+
+void report_and_fail(const char* message) {
+    show_fatal_error_box(message);
+    throw DataFileCheckFailed{};
+}
+
+// The report in force while the BBS is located again, and the one before
+// it put back afterwards.
+class FailInsteadOfEnding {
+  public:
+    FailInsteadOfEnding() : before_(platform::fatal_error_handler()) {
+        platform::set_fatal_error_handler(report_and_fail);
+    }
+    ~FailInsteadOfEnding() { platform::set_fatal_error_handler(before_); }
+    FailInsteadOfEnding(const FailInsteadOfEnding&) = delete;
+    FailInsteadOfEnding& operator=(const FailInsteadOfEnding&) = delete;
+
+  private:
+    platform::FatalErrorHandler before_;
+};
 
 }  // namespace
 
@@ -65,7 +92,12 @@ CheckResult check_language(Settings& settings, std::string_view text) {
 }
 
 CheckResult check_data_files(Settings& settings, std::string_view node_main_path) {
-    return settings.locate_bbs(node_main_path) == 0 ? CheckResult::pass : CheckResult::fail;
+    try {
+        const FailInsteadOfEnding guard;
+        return settings.locate_bbs(node_main_path) == 0 ? CheckResult::pass : CheckResult::fail;
+    } catch (const DataFileCheckFailed&) {
+        return CheckResult::fail;
+    }
 }
 
 }  // namespace zelmora

@@ -39,7 +39,9 @@ CheckResult check_conference(std::string_view text);
 CheckResult check_language(Settings& settings, std::string_view text);
 
 // Locates the BBS again from a node main path: passes when its data files
-// open. The BBS locations are read anew as a side effect.
+// open. The BBS locations are read anew as a side effect. A data file that
+// is missing or damaged is shown in an error box and fails the check; it
+// does not end the program.
 CheckResult check_data_files(Settings& settings, std::string_view node_main_path);
 
 }  // namespace zelmora

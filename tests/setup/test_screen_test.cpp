@@ -184,5 +184,31 @@ TEST_F(TestScreenAtTheTerminal, MistakesShowFailAndWhatDoesNotApply) {
     }
 }
 
+// A node file damaged since the start: the check says why and fails, and
+// the sysop keeps his setup screen and its edits.
+TEST_F(TestScreenAtTheTerminal, ADamagedDataFileFailsTheCheckWithoutEndingSetup) {
+    write_board(board(), standard_ini());
+    TerminalSession& s = start();
+    fs::resize_file(bbs_.node_dir / "SYSDAT2.DAT", 0);
+    s.type(xterm::alt('t'));
+    ASSERT_TRUE(s.wait_for_text("Possibly Corrupted Data File: C:\\TRIBBS\\SYSDAT2.DAT"))
+        << s.screen_text();
+    EXPECT_TRUE(s.wait_for_text("Zelmora - Error"));
+    s.type(" ");
+    ASSERT_TRUE(s.wait_until([&] {
+        return shows(s, result_column(attachment), attachment.row, Shown::pass);
+    })) << s.screen_text();
+    settle();
+    Results expected = good_board();
+    expected[&data_files] = Shown::fail;
+    EXPECT_TRUE(shows_results(s, expected));
+
+    ASSERT_TRUE(type_until(" ", [&] { return field_focused(0); }));
+    EXPECT_FALSE(s.wait_exit(100ms).has_value());
+    s.type(xterm::alt('c'));
+    ASSERT_TRUE(s.wait_for_text("Abandon changes and exit"));
+    EXPECT_EQ(answer_and_exit("y"), 0);
+}
+
 }  // namespace
 }  // namespace zelmora::setup_test
