@@ -57,11 +57,11 @@ struct LabelPlace {
     int row;
 };
 constexpr LabelPlace labels[] = {
-    {"%16s:", "Pay Level", 1, 5},         {"%s:", "Days Warning", 37, 5},
-    {"%s:", "Language", 56, 5},           {"%16s:", "Logon (Ansi)", 1, 7},
-    {"%16s:", "Logon (@-Code)", 1, 8},    {"%16s:", "Logon (RIP)", 1, 9},
-    {"%16s:", "Expiry (Ansi)", 1, 11},    {"%16s:", "Expiry (@-Code)", 1, 12},
-    {"%16s:", "Expiry (RIP)", 1, 13},     {"%16s:", "E-Mail Message", 1, 15},
+    {"%16s:", "Pay Level", 1, 5},      {"%s:", "Days Warning", 37, 5},
+    {"%s:", "Language", 56, 5},        {"%16s:", "Logon (Ansi)", 1, 7},
+    {"%16s:", "Logon (@-Code)", 1, 8}, {"%16s:", "Logon (RIP)", 1, 9},
+    {"%16s:", "Expiry (Ansi)", 1, 11}, {"%16s:", "Expiry (@-Code)", 1, 12},
+    {"%16s:", "Expiry (RIP)", 1, 13},  {"%16s:", "E-Mail Message", 1, 15},
     {"%s:", "Conf", 59, 15},
 };
 constexpr int attachment_label_row = 16;
@@ -74,11 +74,8 @@ struct ButtonPlace {
 };
 constexpr int button_row = 20;
 constexpr ButtonPlace button_places[] = {
-    {"@$4@F1@$$@ = ~Help", 7},
-    {"  ~Test  ", 20},
-    {"~System@$4@/@$$@Options", 32},
-    {"@$2@\xFB@$$@   ~OK  ", 50},
-    {"@$4@X@$$@ ~Cancel", 62},
+    {"@$4@F1@$$@ = ~Help", 7},    {"  ~Test  ", 20},         {"~System@$4@/@$$@Options", 32},
+    {"@$2@\xFB@$$@   ~OK  ", 50}, {"@$4@X@$$@ ~Cancel", 62},
 };
 
 std::string number_text(int value) {
@@ -160,9 +157,9 @@ SetupScreen::SetupScreen(Settings& settings)
         small->set_width(2);
     }
 
-    ring_ = {&pay_level_,    &days_warning_, &language_,   &logon_ansi_,
-             &logon_bbs_,    &logon_rip_,    &expired_ansi_, &expired_bbs_,
-             &expired_rip_,  &message_,      &conference_, &attachment_};
+    ring_ = {&pay_level_,   &days_warning_, &language_,     &logon_ansi_,
+             &logon_bbs_,   &logon_rip_,    &expired_ansi_, &expired_bbs_,
+             &expired_rip_, &message_,      &conference_,   &attachment_};
 
     // A value longer than its field stays whole in it until the sysop edits
     // the field, so saving an untouched field writes the value as it was.
@@ -388,8 +385,7 @@ KeyCode SetupScreen::handle_key(KeyCode key) {
 
     const KeyCode answer = handle_main_key(key);
     if (answer == key::enter || answer == key::esc) return answer;
-    if (is_template(focus_) && field(focus_).length() == 0)
-        write_placeholder(focus_, focus_colour);
+    if (is_template(focus_) && field(focus_).length() == 0) write_placeholder(focus_, focus_colour);
     if (sub_mode_ == 0) update_hint();
     return 0;
 }

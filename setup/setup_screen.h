@@ -128,7 +128,6 @@ class SetupScreen {
     PathField node_main_;
     std::array<EditField*, field_count> ring_{};
 
-
     std::unique_ptr<SystemVariablesPanel> panel_;
     int focus_ = 0;
     std::uint16_t sub_mode_ = 0;

@@ -88,7 +88,7 @@ CheckResult check_language(Settings& settings, std::string_view text) {
     settings.set_language(parse_setting_number(text));
     std::string name;
     return settings.language_name(name, language_name_limit) == 0 ? CheckResult::pass
-                                                                   : CheckResult::fail;
+                                                                  : CheckResult::fail;
 }
 
 CheckResult check_data_files(Settings& settings, std::string_view node_main_path) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/terminal_session.h"
+#include "tests/support/xterm_keys.h"
 #include "tools/bbs_generator.h"
 
 namespace zelmora {
@@ -140,7 +141,7 @@ TEST_F(StartUp, TheCreateNewQuestionIsAskedInABoxAndYesGoesOn) {
     // Yes goes on into the setup program, where the new configuration is
     // completed; leaving it without saving still ends with exit code 0.
     ASSERT_TRUE(session.wait_for_text("Zelmora v10.0.1.2 - Setup Program"));
-    session.type("\x1b" "c");  // Alt-C: Cancel
+    session.type(test::xterm::alt('c'));  // Cancel
     ASSERT_TRUE(session.wait_for_text("Abandon changes and exit"));
     session.type("y");
     EXPECT_EQ(session.wait_exit(), 0);

@@ -69,7 +69,9 @@ TEST_F(SetupDriver, ABoardThatCannotBeFoundOpensOnThePanel) {
     // The main path the node's SYSDAT2.DAT names, where the BBS is not.
     EXPECT_TRUE(text_in(s, 28, 14, "C:\\NOWHERE\\", 0x1F));
     EXPECT_TRUE(text_in(s, 28, 15, "C:\\NOWHERE\\DISPLAY\\", 0x1F));
-    ASSERT_TRUE(type_until(xterm::esc, [&] { return button_focused(2) && text_in(s, 4, 9, "    Logon (Ansi):", 0x17); }));
+    ASSERT_TRUE(type_until(xterm::esc, [&] {
+        return button_focused(2) && text_in(s, 4, 9, "    Logon (Ansi):", 0x17);
+    }));
     s.type(xterm::alt('c'));
     ASSERT_TRUE(s.wait_for_text("Abandon changes and exit"));
     EXPECT_EQ(answer_and_exit("y"), 0);

@@ -28,7 +28,9 @@ const std::string long_template =
 std::string ini_with_long_values() {
     return "; Zelmora configuration\r\n"
            "Sysop = Olga Owl\r\n"
-           "System = " + long_board_name + "\r\n"
+           "System = " +
+           long_board_name +
+           "\r\n"
            "Pay Level = 30+\r\n"
            "Automated Message Conference = 2 ; the renewals conference\r\n"
            "\r\n"
@@ -37,7 +39,9 @@ std::string ini_with_long_values() {
            "Language = 0\r\n"
            "Logon Ansi = C:\\ZELMORA\\EXPIRING.ANS\r\n"
            "Expired Ansi = C:\\ZELMORA\\EXPIRED.ANS\r\n"
-           "Expired Rip = " + long_template + "\r\n"
+           "Expired Rip = " +
+           long_template +
+           "\r\n"
            "Message = C:\\ZELMORA\\EXPIRING.MSG\r\n"
            "Attachment = C:\\ZELMORA\\RENEW.TXT\r\n"
            "Colour = blue\r\n";
@@ -57,7 +61,9 @@ TEST_F(SetupExitAtTheTerminal, OkThenYesSavesTheEditsByTheIniRules) {
     // "only" for the pay level; 20 days; the default @-code logon template;
     // no attachment. The long name and template are left alone.
     ASSERT_TRUE(type_until(" ", [&] { return text_at(s, 28, 7, 4) == "only"; }));
-    ASSERT_TRUE(type_until(std::string(xterm::tab) + erase_two + "20", [&] { return text_in(s, 54, 7, "20", 0x1E); })) << s.screen_text();
+    ASSERT_TRUE(type_until(std::string(xterm::tab) + erase_two + "20", [&] {
+        return text_in(s, 54, 7, "20", 0x1E);
+    })) << s.screen_text();
     ASSERT_TRUE(type_until(keys_tab(3) + xterm::function_key(2),
                            [&] { return text_in(s, 23, 10, "D:\\EXPIRING.BBS", 0x1E); }));
     // The attachment is no template: empty and focused, it shows no "None".
@@ -66,37 +72,45 @@ TEST_F(SetupExitAtTheTerminal, OkThenYesSavesTheEditsByTheIniRules) {
                text_at(s, 23, 18, 2) == "\u00B7\u00B7";
     })) << s.screen_text();
 
-    ASSERT_TRUE(type_until(xterm::alt('o'), [&] { return question_shown(s, "Save changes and exit"); }))
-        << s.screen_text();
+    ASSERT_TRUE(type_until(xterm::alt('o'), [&] {
+        return question_shown(s, "Save changes and exit");
+    })) << s.screen_text();
     EXPECT_EQ(answer_and_exit("y"), 0);
 
     EXPECT_EQ(ini_bytes(),
               "; Zelmora configuration\r\n"
               "Sysop = Olga Owl \r\n"
-              "System = " + long_board_name + " \r\n"
-              "Pay Level = 30 \r\n"
-              "Automated Message Conference = 2 ; the renewals conference\r\n"
-              "Node Main = C:\\TRIBBS\\\r\n"
-              "\r\n"
-              "[Zelmora]\r\n"
-              "Days Warning = 20 \r\n"
-              "Language = 0 \r\n"
-              "Logon Ansi = C:\\ZELMORA\\EXPIRING.ANS \r\n"
-              "Expired Ansi = C:\\ZELMORA\\EXPIRED.ANS \r\n"
-              "Expired Rip = " + long_template + " \r\n"
-              "Message = C:\\ZELMORA\\EXPIRING.MSG \r\n"
-              "Colour = blue\r\n"
-              "Logon Bbs = D:\\EXPIRING.BBS\r\n");
+              "System = " +
+                  long_board_name +
+                  " \r\n"
+                  "Pay Level = 30 \r\n"
+                  "Automated Message Conference = 2 ; the renewals conference\r\n"
+                  "Node Main = C:\\TRIBBS\\\r\n"
+                  "\r\n"
+                  "[Zelmora]\r\n"
+                  "Days Warning = 20 \r\n"
+                  "Language = 0 \r\n"
+                  "Logon Ansi = C:\\ZELMORA\\EXPIRING.ANS \r\n"
+                  "Expired Ansi = C:\\ZELMORA\\EXPIRED.ANS \r\n"
+                  "Expired Rip = " +
+                  long_template +
+                  " \r\n"
+                  "Message = C:\\ZELMORA\\EXPIRING.MSG \r\n"
+                  "Colour = blue\r\n"
+                  "Logon Bbs = D:\\EXPIRING.BBS\r\n");
 }
 
 TEST_F(SetupExitAtTheTerminal, CancelThenYesSavesNothing) {
     write_board(board(), standard_ini());
     const std::string before = ini_bytes();
     TerminalSession& s = start();
-    ASSERT_TRUE(type_until(std::string(xterm::tab) + erase_two + "20", [&] { return text_in(s, 54, 7, "20", 0x1E); })) << s.screen_text();
+    ASSERT_TRUE(type_until(std::string(xterm::tab) + erase_two + "20", [&] {
+        return text_in(s, 54, 7, "20", 0x1E);
+    })) << s.screen_text();
     ASSERT_TRUE(type_until(" ", [&] { return field_focused(1); })) << s.screen_text();
-    ASSERT_TRUE(type_until(xterm::alt('c'), [&] { return question_shown(s, "Abandon changes and exit"); }))
-        << s.screen_text();
+    ASSERT_TRUE(type_until(xterm::alt('c'), [&] {
+        return question_shown(s, "Abandon changes and exit");
+    })) << s.screen_text();
     EXPECT_EQ(answer_and_exit("y"), 0);
     EXPECT_EQ(ini_bytes(), before);
 }
@@ -112,7 +126,8 @@ TEST_F(SetupExitAtTheTerminal, ASaveThatFailsIsReportedAndTheEditsStay) {
     fs::remove(bbs_.ini_file);
     fs::create_directory(bbs_.ini_file);
 
-    ASSERT_TRUE(type_until(xterm::alt('o'), [&] { return question_shown(s, "Save changes and exit"); }));
+    ASSERT_TRUE(
+        type_until(xterm::alt('o'), [&] { return question_shown(s, "Save changes and exit"); }));
     s.type("y");
     ASSERT_TRUE(s.wait_for_text("Unable to save: C:\\ZELMORA\\ZELMORA.INI")) << s.screen_text();
     EXPECT_TRUE(s.wait_for_text("Zelmora - Error"));
@@ -123,7 +138,8 @@ TEST_F(SetupExitAtTheTerminal, ASaveThatFailsIsReportedAndTheEditsStay) {
     EXPECT_FALSE(s.wait_exit(100ms).has_value());
 
     fs::remove(bbs_.ini_file);
-    ASSERT_TRUE(type_until(xterm::alt('o'), [&] { return question_shown(s, "Save changes and exit"); }));
+    ASSERT_TRUE(
+        type_until(xterm::alt('o'), [&] { return question_shown(s, "Save changes and exit"); }));
     EXPECT_EQ(answer_and_exit("y"), 0);
     EXPECT_NE(ini_bytes().find("Days Warning = 20 \r\n"), std::string::npos) << ini_bytes();
 }
@@ -136,8 +152,9 @@ TEST_F(SetupExitAtTheTerminal, EscThenNoOrNoAnswerReturnsToTheField) {
     TerminalSession& s = start();
     ASSERT_TRUE(type_until(keys_tab(3), [&] { return field_focused(3); }));
 
-    ASSERT_TRUE(type_until(xterm::esc, [&] { return question_shown(s, "Abandon changes and exit"); }))
-        << s.screen_text();
+    ASSERT_TRUE(type_until(xterm::esc, [&] {
+        return question_shown(s, "Abandon changes and exit");
+    })) << s.screen_text();
     EXPECT_TRUE(button_focused(4));
     ASSERT_TRUE(type_until("n", [&] { return field_focused(3); })) << s.screen_text();
     settle();
@@ -146,7 +163,8 @@ TEST_F(SetupExitAtTheTerminal, EscThenNoOrNoAnswerReturnsToTheField) {
     EXPECT_TRUE(s.wait_for_text("HINT: Hit <ALT+V> to view"));
 
     const auto asked = std::chrono::steady_clock::now();
-    ASSERT_TRUE(type_until(xterm::esc, [&] { return question_shown(s, "Abandon changes and exit"); }));
+    ASSERT_TRUE(
+        type_until(xterm::esc, [&] { return question_shown(s, "Abandon changes and exit"); }));
     ASSERT_TRUE(s.wait_until([&] { return field_focused(3); }, 15s)) << s.screen_text();
     const auto waited = std::chrono::steady_clock::now() - asked;
     EXPECT_GE(waited, 8s);
@@ -157,7 +175,8 @@ TEST_F(SetupExitAtTheTerminal, EscThenNoOrNoAnswerReturnsToTheField) {
     // Still running, and nothing written so far.
     EXPECT_FALSE(s.wait_exit(100ms).has_value());
     EXPECT_EQ(ini_bytes(), before);
-    ASSERT_TRUE(type_until(xterm::esc, [&] { return question_shown(s, "Abandon changes and exit"); }));
+    ASSERT_TRUE(
+        type_until(xterm::esc, [&] { return question_shown(s, "Abandon changes and exit"); }));
     EXPECT_EQ(answer_and_exit("y"), 0);
 }
 

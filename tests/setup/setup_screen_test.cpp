@@ -42,10 +42,18 @@ TEST_F(SetupScreenAtTheTerminal, DrawsTitleLabelsFieldsButtonsAndTheHint) {
         const char* text;
     };
     const Label labels[] = {
-        {4, 7, "       Pay Level:"},  {40, 7, "Days Warning:"},      {59, 7, "Language:"},
-        {4, 9, "    Logon (Ansi):"},  {4, 10, "  Logon (@-Code):"},  {4, 11, "     Logon (RIP):"},
-        {4, 13, "   Expiry (Ansi):"}, {4, 14, " Expiry (@-Code):"},  {4, 15, "    Expiry (RIP):"},
-        {4, 17, "  E-Mail Message:"}, {62, 17, "Conf:"},             {4, 18, "      Attachment:"},
+        {4, 7, "       Pay Level:"},
+        {40, 7, "Days Warning:"},
+        {59, 7, "Language:"},
+        {4, 9, "    Logon (Ansi):"},
+        {4, 10, "  Logon (@-Code):"},
+        {4, 11, "     Logon (RIP):"},
+        {4, 13, "   Expiry (Ansi):"},
+        {4, 14, " Expiry (@-Code):"},
+        {4, 15, "    Expiry (RIP):"},
+        {4, 17, "  E-Mail Message:"},
+        {62, 17, "Conf:"},
+        {4, 18, "      Attachment:"},
     };
     for (const Label& l : labels)
         EXPECT_TRUE(text_in(s, l.column, l.row, l.text, 0x17)) << l.text << "\n" << s.screen_text();
@@ -115,7 +123,8 @@ TEST_F(SetupScreenAtTheTerminal, TabAndShiftTabGoRoundAllSeventeenStops) {
     ASSERT_TRUE(stop_focused(0));
     for (int stop = 1; stop <= 17; ++stop) {
         ASSERT_TRUE(type_until(xterm::tab, [&] { return stop_focused(stop % 17); }))
-            << "Tab to " << stop % 17 << "\n" << screen().screen_text();
+            << "Tab to " << stop % 17 << "\n"
+            << screen().screen_text();
         // One button marked at a time.
         for (int other = 12; other < 17; ++other) {
             EXPECT_EQ(stop_focused(other), other == stop % 17) << other;
@@ -124,7 +133,8 @@ TEST_F(SetupScreenAtTheTerminal, TabAndShiftTabGoRoundAllSeventeenStops) {
     for (int stop = 16; stop >= -1; --stop) {
         const int expected = (stop + 17) % 17;
         ASSERT_TRUE(type_until(xterm::shift_tab, [&] { return stop_focused(expected); }))
-            << "Shift-Tab to " << expected << "\n" << screen().screen_text();
+            << "Shift-Tab to " << expected << "\n"
+            << screen().screen_text();
     }
     // Down and Up go the same way round; Right on Cancel wraps to the pay
     // level, Left on Help goes back to the attachment.
@@ -139,7 +149,8 @@ TEST_F(SetupScreenAtTheTerminal, TabAndShiftTabGoRoundAllSeventeenStops) {
 
 TEST_F(SetupScreenAtTheTerminal, AnEmptyMailTemplateHidesConferenceAndAttachment) {
     std::string ini = standard_ini();
-    ini.erase(ini.find("Message = "), std::string("Message = C:\\ZELMORA\\EXPIRING.MSG\r\n").size());
+    ini.erase(ini.find("Message = "),
+              std::string("Message = C:\\ZELMORA\\EXPIRING.MSG\r\n").size());
     write_board(board(), ini);
     TerminalSession& s = start();
 
@@ -255,10 +266,13 @@ TEST_F(SetupScreenAtTheTerminal, F1ShowsTheHelpFromItsFirstLine) {
     const std::string first = first_help_line();
     ASSERT_FALSE(first.empty());
 
-    ASSERT_TRUE(type_until(xterm::function_key(1), [&] { return text_at(s, 2, 5, static_cast<int>(first.size())) == first; }))
-        << s.screen_text();
+    ASSERT_TRUE(type_until(xterm::function_key(1), [&] {
+        return text_at(s, 2, 5, static_cast<int>(first.size())) == first;
+    })) << s.screen_text();
     EXPECT_TRUE(s.wait_for_text("Zelmora v10.0.1.2 - Online Help"));
-    ASSERT_TRUE(type_until(xterm::page_down, [&] { return text_at(s, 2, 5, static_cast<int>(first.size())) != first; }));
+    ASSERT_TRUE(type_until(xterm::page_down, [&] {
+        return text_at(s, 2, 5, static_cast<int>(first.size())) != first;
+    }));
     ASSERT_TRUE(type_until(xterm::esc, [&] { return field_focused(0); })) << s.screen_text();
     settle();
     EXPECT_TRUE(text_in(s, 23, 3, "Zelmora v10.0.1.2 - Setup Program", 0x4E));
@@ -266,13 +280,18 @@ TEST_F(SetupScreenAtTheTerminal, F1ShowsTheHelpFromItsFirstLine) {
 
     // F1 starts at the top again; the Help button goes back to where the
     // sysop left off.
-    ASSERT_TRUE(type_until(xterm::function_key(1), [&] { return text_at(s, 2, 5, static_cast<int>(first.size())) == first; }));
-    ASSERT_TRUE(type_until(xterm::page_down, [&] { return text_at(s, 2, 5, static_cast<int>(first.size())) != first; }));
+    ASSERT_TRUE(type_until(xterm::function_key(1), [&] {
+        return text_at(s, 2, 5, static_cast<int>(first.size())) == first;
+    }));
+    ASSERT_TRUE(type_until(xterm::page_down, [&] {
+        return text_at(s, 2, 5, static_cast<int>(first.size())) != first;
+    }));
     settle();
     const std::string left_at = s.row_text(4);
     ASSERT_TRUE(type_until(xterm::enter, [&] { return field_focused(0); }));
     ASSERT_TRUE(type_until(keys_tab(12), [&] { return button_focused(0); }));
-    ASSERT_TRUE(type_until(xterm::enter, [&] { return s.row_text(4) == left_at; })) << s.screen_text();
+    ASSERT_TRUE(type_until(xterm::enter, [&] { return s.row_text(4) == left_at; }))
+        << s.screen_text();
     ASSERT_TRUE(type_until(xterm::esc, [&] { return button_focused(0); }));
 }
 

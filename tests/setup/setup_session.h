@@ -193,8 +193,8 @@ class SetupSession : public ::testing::Test {
     bool field_focused(int index) {
         const FieldPlace& f = ring_fields[index];
         return session_->cursor_visible() && session_->cursor_row() == f.row - 1 &&
-               session_->cursor_column() >= f.column && attr_at(*session_, f.column + 1, f.row) ==
-               0x1E;
+               session_->cursor_column() >= f.column &&
+               attr_at(*session_, f.column + 1, f.row) == 0x1E;
     }
     // The focus markers stand beside the button (0 Help to 4 Cancel).
     bool button_focused(int index) {

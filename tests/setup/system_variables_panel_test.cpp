@@ -54,7 +54,8 @@ TEST_F(SystemVariablesPanelAtTheTerminal, AltSOpensItWithTheDerivedDirectories) 
     EXPECT_TRUE(text_in(s, 28, 14, "C:\\TRIBBS\\N", 0x1E));
     EXPECT_EQ(s.cursor_row(), 13);
     EXPECT_EQ(s.cursor_column(), 38);
-    ASSERT_TRUE(type_until("1", [&] { return text_in(s, 28, 15, "C:\\TRIBBS\\N1\\DISPLAY\\", 0x1F); }));
+    ASSERT_TRUE(
+        type_until("1", [&] { return text_in(s, 28, 15, "C:\\TRIBBS\\N1\\DISPLAY\\", 0x1F); }));
     ASSERT_TRUE(type_until(std::string(xterm::backspace) + std::string(xterm::backspace), [&] {
         return text_at(s, 28, 15, 19) == "C:\\TRIBBS\\DISPLAY\\ " &&
                text_at(s, 28, 16, 17) == "C:\\TRIBBS\\MWORK\\ ";

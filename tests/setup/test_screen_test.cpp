@@ -52,10 +52,9 @@ const Check expired_bbs{"Expired @-Code", 42, 14};
 const Check expired_rip{"Expire RIP", 42, 15};
 const Check mail_template{"Template file", 42, 20};
 const Check attachment{"File Attachment", 42, 21};
-const Check* const all_checks[] = {&node_main,    &display,     &main_work,  &conference,
-                                   &data_files,   &language,    &logon_ansi, &logon_bbs,
-                                   &logon_rip,    &expired_ansi, &expired_bbs, &expired_rip,
-                                   &mail_template, &attachment};
+const Check* const all_checks[] = {
+    &node_main, &display,   &main_work,    &conference,  &data_files,  &language,      &logon_ansi,
+    &logon_bbs, &logon_rip, &expired_ansi, &expired_bbs, &expired_rip, &mail_template, &attachment};
 
 // The results start 26 cells after the label.
 int result_column(const Check& c) {
@@ -174,9 +173,10 @@ TEST_F(TestScreenAtTheTerminal, MistakesShowFailAndWhatDoesNotApply) {
         // The attachment's result is the last one written.
         ASSERT_TRUE(s.wait_until([&] {
             return s.screen_text().find("Data file check") != std::string::npos &&
-                   shows(s, result_column(attachment), attachment.row,
-                         expected[&attachment]);
-        })) << cases[i].name << "\n" << s.screen_text();
+                   shows(s, result_column(attachment), attachment.row, expected[&attachment]);
+        })) << cases[i].name
+            << "\n"
+            << s.screen_text();
         session_ = std::move(sessions[i]);
         settle();
         EXPECT_TRUE(shows_results(s, expected)) << cases[i].name;
