@@ -181,11 +181,14 @@ class SetupSession : public ::testing::Test {
         } while (session_->output().size() != before);
     }
 
-    // Types keys and waits until `done` holds.
+    // Types keys and waits until `done` holds, then for the rest of the
+    // frame, so that the cells the test looks at next are drawn too.
     bool type_until(std::string_view keys, const std::function<bool()>& done,
                     std::chrono::milliseconds timeout = 5s) {
         session_->type(keys);
-        return session_->wait_until(done, timeout);
+        if (!session_->wait_until(done, timeout)) return false;
+        settle();
+        return true;
     }
 
     // The focus is on the field of the ring with this index: its text cells
