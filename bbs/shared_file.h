@@ -67,11 +67,39 @@ class SharedHandle : public platform::BinaryFile {
     bool file_lock_ = false;
 };
 
+// A region lock held for one access (or a reservation) and released on
+// every way out: `length` bytes from `start`, taken only when file sharing
+// is in use, and tried again while another program holds them (60 times a
+// second apart). While it is held, reads and writes of the same handle must
+// go straight to the handle: a lock taken and dropped again on the same
+// bytes would release this one.
+class RegionLock {
+  public:
+    enum class State { locked, unlocked, refused };
+
+    RegionLock(SharedHandle& handle, std::int64_t start, std::int64_t length);
+    ~RegionLock();
+    RegionLock(const RegionLock&) = delete;
+    RegionLock& operator=(const RegionLock&) = delete;
+
+    // Another program held the bytes for the whole minute.
+    bool refused() const { return state_ == State::refused; }
+    bool locked() const { return state_ == State::locked; }
+
+  private:
+    int fd_;
+    std::int64_t start_;
+    std::int64_t length_;
+    State state_ = State::unlocked;
+};
+
 // Reads or writes `count` items of `size` bytes at the handle's position,
 // under a lock of exactly those bytes when share_loaded(). A lock held by
 // someone else is tried again up to 60 times a second apart; then nothing is
 // read or written and the result is 0. Otherwise the result is the number of
-// whole items transferred.
+// whole items transferred. A stop request (SIGTERM, SIGHUP) during a wait
+// ends the program at once, exit code 1, before the record is touched; so
+// does one while shared_open waits.
 std::size_t locked_read(void* buffer, std::size_t size, std::size_t count, SharedHandle& handle);
 std::size_t locked_write(const void* buffer, std::size_t size, std::size_t count,
                          SharedHandle& handle);

@@ -1,5 +1,6 @@
 #include "setup/text_viewer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -115,7 +116,12 @@ void TextViewer::close_file() {
 }
 
 void TextViewer::draw() {
-    if (!window_.is_visible()) window_.show();
+    if (!window_.is_visible()) {
+        // Showing clears the window: in its own colour, not in one that the
+        // last page left in force.
+        window_.set_text_attr(base_colour_);
+        window_.show();
+    }
     const int rows = page_rows();
     const int width = visible_width();
     int row = 1;
@@ -132,9 +138,11 @@ void TextViewer::draw() {
         ++row;
     } else {
         const std::uint32_t t = top();
-        window_.set_text_attr(t < line_count()        ? line_colours_[t]
-                              : line_colours_.empty() ? base_colour_
-                                                      : line_colours_.back());
+        // Below the last line (a top line kept from a longer file) the
+        // colour is the one the whole file leaves in force.
+        window_.set_text_attr(line_colours_.empty()
+                                  ? base_colour_
+                                  : line_colours_[std::min<std::size_t>(t, line_count())]);
         if (t < line_count()) file_.seek(line_starts_[t]);
         for (std::uint32_t line = t; line < line_count() && row <= rows; ++line, ++row) {
             const std::optional<platform::TextLine> piece = file_.read_line(longest_line);

@@ -7,6 +7,7 @@
 
 #include "platform/cursor.h"
 #include "platform/headless.h"
+#include "platform/printable_text.h"
 #include "platform/video_memory.h"
 #include "ui/keyboard.h"
 #include "ui/markup.h"
@@ -44,12 +45,7 @@ std::string_view shown_part(const std::string& text) {
 // One line of plain text: markup dropped, control characters made visible
 // so that nothing from the message can steer a terminal.
 std::string report_text(std::string_view text) {
-    std::string out = strip_markup(text);
-    for (char& c : out) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) c = '?';
-    }
-    return out;
+    return platform::printable_text(strip_markup(text));
 }
 
 }  // namespace

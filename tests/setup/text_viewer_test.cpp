@@ -136,8 +136,18 @@ TEST_F(TemplateViewer, ColourCarriesIntoTheLinesAfter) {
     EXPECT_EQ(cell(1, 1).attr, 0x1F);
 }
 
+TEST_F(TemplateViewer, ACodePastTheVisiblePartStillColoursTheNextLine) {
+    // As on a caller's terminal, the code takes effect though its place on
+    // the row is past the window's edge.
+    viewer.open_file(file("WIDE.TXT", std::string(90, '-') + "@X4Eafter\r\nnext\r\n"));
+    EXPECT_EQ(cell(78, 1), (Cell{'-', 0x07}));
+    EXPECT_EQ(cell(1, 2), (Cell{'n', 0x4E}));
+}
+
 TEST_F(TemplateViewer, MissingFileShowsOneLineAndAnEmptyDocument) {
-    const std::string name = dir() / "NOSUCH.TXT";
+    // A directory name long enough that the line must be cut, wherever the
+    // temporary directory is.
+    const std::string name = dir().path(std::string(70, 'D') + "/NOSUCH.TXT");
     viewer.open_file(name);
     EXPECT_FALSE(viewer.is_open());
     EXPECT_EQ(viewer.line_count(), 0u);
