@@ -158,6 +158,16 @@ TEST_F(StartUp, ABoardThatCannotBeFoundLeadsIntoSetupAtTheScreen) {
     test::TerminalSession session({program_, board.ini_path}, options);
     ASSERT_TRUE(session.wait_for_text("Couldn't init API - check \"System Options\""));
     session.type(" ");
+    // The setup program opens on the System Variables panel, where the node
+    // main path is set; leaving without saving ends with exit code 0.
+    ASSERT_TRUE(session.wait_for_text("System Variables"));
+    ASSERT_TRUE(session.wait_for_text("Node 1 Main Path"));
+    session.type(test::xterm::esc);
+    ASSERT_TRUE(session.wait_until(
+        [&] { return session.screen_text().find("System Variables") == std::string::npos; }));
+    session.type(test::xterm::alt('c'));  // Cancel
+    ASSERT_TRUE(session.wait_for_text("Abandon changes and exit"));
+    session.type("y");
     EXPECT_EQ(session.wait_exit(), 0);
 }
 

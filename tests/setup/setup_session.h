@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/pc_colours.h"
 #include "tests/support/terminal_session.h"
 #include "tests/support/xterm_keys.h"
 #include "tools/bbs_generator.h"
@@ -27,11 +28,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::TerminalSession;
 
-// PC colours as the terminal numbers them (PC red 4 is the terminal's 1).
-inline int ansi(int pc_colour) {
-    static constexpr int map[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-    return map[pc_colour & 0x0F];
-}
+using test::ansi_colour;
 
 // The text `count` cells long from the 1-based screen cell (column, row).
 inline std::string text_at(const TerminalSession& s, int column, int row, int count) {
@@ -48,8 +45,8 @@ inline int attr_at(const TerminalSession& s, int column, int row) {
     int fg = -1;
     int bg = -1;
     for (int pc = 0; pc < 16; ++pc) {
-        if (ansi(pc) == c.foreground) fg = pc;
-        if (ansi(pc) == c.background) bg = pc;
+        if (ansi_colour(pc) == c.foreground) fg = pc;
+        if (ansi_colour(pc) == c.background) bg = pc;
     }
     if (fg < 0 || bg < 0) return -1;
     return bg * 16 + fg;
