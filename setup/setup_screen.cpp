@@ -20,16 +20,16 @@ constexpr std::string_view help_file_name = "ZELMORA.HLP";
 constexpr std::string_view title = "Zelmora v10.0.1.2 - Setup Program";
 constexpr std::string_view title_notice = "Tab moves between the fields  -  F1 shows the help";
 
-// Template and attachment names are only ever kept in the configuration
-// file, so a host path of any sensible length fits. The names and the node
-// path keep the widths of the BBS records they come from.
+// Template and attachment names live only in the configuration file, so a
+// host path of any sensible length may be typed. The names and the node
+// path keep the 80 characters the BBS gives a path. Either way a longer
+// value read from the file stays whole in its field until it is edited.
 constexpr int path_capacity = 255;
 constexpr int path_width = 50;
 constexpr int message_width_with_conference = 37;
 constexpr int name_capacity = 80;
 constexpr int name_width = 40;
 
-constexpr std::uint8_t label_colour = 0x17;
 constexpr std::uint8_t idle_colour = 0x1F;
 constexpr std::uint8_t focus_colour = 0x1E;
 constexpr std::uint8_t hint_text_colour = 0x4E;
@@ -228,8 +228,8 @@ void SetupScreen::write_relationship() {
     main_window_.set_text_attr(kept);
 }
 
-// "0" or "None" over the first text cell of an empty field, written through
-// the main window (a field's own drawing would cover it again).
+// "0" or "None" over the fill cells of an empty field, from its first text
+// cell; the field's next drawing puts its own cells back.
 void SetupScreen::write_placeholder(int index, std::uint8_t colour) {
     const bool number = index <= language_field || index == conference_field;
     EditField& f = field(index);

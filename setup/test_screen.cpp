@@ -29,7 +29,6 @@ constexpr int label_cells = 26;
 constexpr int left_result = left_label + label_cells;
 constexpr int right_result = right_label + label_cells;
 
-constexpr int white = 0x0F;
 constexpr int bright_blue = 0x09;
 
 // The screen rows of the groups.
@@ -59,11 +58,12 @@ TestScreen::TestScreen(SetupScreen& screen) : screen_(screen), window_(3, 6, 74,
 
 TestScreen::~TestScreen() = default;
 
+// A label in white on the window's background, then dots up to the result.
 void TestScreen::write_label(int column, int row, const char* label) {
     const std::string_view text(label);
     std::string line = "@$F@";
     line += text;
-    line += "@$$@";
+    line += "@$$@";  // the dots in the window's own bright blue
     line.append(label_cells - text.size(), '.');
     window_.write(column, row, line);
 }
@@ -72,7 +72,6 @@ void TestScreen::run() {
     const std::uint8_t background = window_.text_attr() & 0xF0;
     window_.set_text_attr(static_cast<std::uint8_t>(background | bright_blue));
     window_.show();
-    (void)white;
 
     // Only drawn, never focused; hidden again (their area put back) when the
     // run ends.

@@ -89,5 +89,31 @@ TEST_F(SystemVariablesPanelAtTheTerminal, TheButtonOpensItAgainOnTheBbsName) {
     EXPECT_TRUE(s.wait_until([&] { return button_focused(2); }));
 }
 
+// F1 opens the help over the panel and over the template viewer alike; Esc
+// goes back to what was open.
+TEST_F(SystemVariablesPanelAtTheTerminal, HelpOpensOverThePanelAndTheViewer) {
+    write_board(board(), standard_ini());
+    TerminalSession& s = start();
+    const auto help_shown = [&] {
+        return s.screen_text().find("Zelmora v10.0.1.2 - Online Help") != std::string::npos;
+    };
+    ASSERT_TRUE(type_until(xterm::alt('s'), [&] { return panel_shown(s); }));
+    ASSERT_TRUE(type_until(xterm::function_key(1), help_shown)) << s.screen_text();
+    EXPECT_FALSE(s.cursor_visible());
+    ASSERT_TRUE(type_until(xterm::esc, [&] { return panel_shown(s); })) << s.screen_text();
+    EXPECT_FALSE(help_shown());
+    EXPECT_TRUE(s.cursor_visible());
+    EXPECT_TRUE(text_in(s, 28, 12, "Night Owl BBS", 0x1E));
+    ASSERT_TRUE(type_until(xterm::esc, [&] { return !panel_shown(s); }));
+
+    ASSERT_TRUE(type_until(keys_tab(6), [&] { return field_focused(3); })) << s.screen_text();
+    ASSERT_TRUE(type_until(xterm::alt('v'), [&] { return text_in(s, 2, 3, "Renew now!", 0x07); }));
+    ASSERT_TRUE(type_until(xterm::function_key(1), help_shown));
+    ASSERT_TRUE(type_until(xterm::enter, [&] { return !help_shown(); }));
+    EXPECT_TRUE(text_in(s, 2, 3, "Renew now!", 0x07));
+    EXPECT_FALSE(s.cursor_visible());
+    ASSERT_TRUE(type_until(xterm::enter, [&] { return field_focused(3); })) << s.screen_text();
+}
+
 }  // namespace
 }  // namespace zelmora::setup_test
