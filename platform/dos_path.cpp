@@ -119,7 +119,8 @@ void load_locked(DriveMapState& s) {
         const std::string_view dir = has_equals ? trim(entry.substr(equals + 1)) : "";
         if (auto problem = entry_problem(name, dir, has_equals)) {
             if (!s.error) {
-                s.error = "Invalid ZELMORA_DRIVES entry \"" + std::string(entry) + "\": " + *problem;
+                s.error =
+                    "Invalid ZELMORA_DRIVES entry \"" + std::string(entry) + "\": " + *problem;
             }
             continue;
         }

@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "bbs/shared_file.h"
 #include "platform/fatal_error.h"

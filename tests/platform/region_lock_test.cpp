@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "platform/fault_injection.h"
 #include "tests/platform/scratch_tree.h"

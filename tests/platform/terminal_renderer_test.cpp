@@ -179,18 +179,15 @@ TEST_P(TerminalRestoredAfter, ASignalThatEndsTheProgram) {
     EXPECT_TRUE(session.modes().c_lflag & ICANON);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TerminalRestoredAfter,
-                         testing::Values(EndingSignal{"USR1", SIGUSR1}, EndingSignal{"USR2", SIGUSR2},
-                                         EndingSignal{"ALRM", SIGALRM},
-                                         EndingSignal{"VTALRM", SIGVTALRM},
-                                         EndingSignal{"PROF", SIGPROF}, EndingSignal{"POLL", SIGPOLL},
-                                         EndingSignal{"PWR", SIGPWR},
-                                         EndingSignal{"STKFLT", SIGSTKFLT},
-                                         EndingSignal{"XCPU", SIGXCPU}, EndingSignal{"XFSZ", SIGXFSZ},
-                                         EndingSignal{"RTMIN", 0}, EndingSignal{"RTMAX", -1}),
-                         [](const testing::TestParamInfo<EndingSignal>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, TerminalRestoredAfter,
+    testing::Values(EndingSignal{"USR1", SIGUSR1}, EndingSignal{"USR2", SIGUSR2},
+                    EndingSignal{"ALRM", SIGALRM}, EndingSignal{"VTALRM", SIGVTALRM},
+                    EndingSignal{"PROF", SIGPROF}, EndingSignal{"POLL", SIGPOLL},
+                    EndingSignal{"PWR", SIGPWR}, EndingSignal{"STKFLT", SIGSTKFLT},
+                    EndingSignal{"XCPU", SIGXCPU}, EndingSignal{"XFSZ", SIGXFSZ},
+                    EndingSignal{"RTMIN", 0}, EndingSignal{"RTMAX", -1}),
+    [](const testing::TestParamInfo<EndingSignal>& info) { return std::string(info.param.name); });
 
 TEST(TerminalRenderer, WorkingLoopFinishesItsRecordOnStopRequest) {
     TerminalSession session(probe({"ready", "work"}));
@@ -253,9 +250,9 @@ TEST(TerminalRenderer, AResizeRedrawsTheWholeScreenAtOnce) {
     SessionOptions options;
     options.columns = 40;
     options.rows = 10;
-    TerminalSession session(probe({"table", "text:0:20:1F:far below", "text:70:12:07:right",
-                                   "ready", "keys:1"}),
-                            options);
+    TerminalSession session(
+        probe({"table", "text:0:20:1F:far below", "text:70:12:07:right", "ready", "keys:1"}),
+        options);
     ASSERT_TRUE(session.wait_for_text("ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóú"));
     // Grown to the full size: what the small terminal could not show is
     // drawn without waiting for a key.
@@ -273,8 +270,8 @@ TEST(TerminalRenderer, AResizeRedrawsTheWholeScreenAtOnce) {
     session.resize(30, 8);
     session.pump_for(std::chrono::milliseconds(200));
     session.resize(80, 25);
-    ASSERT_TRUE(session.wait_until([&] { return session.row_text(12).substr(70, 5) == "right"; },
-                                   5s));
+    ASSERT_TRUE(
+        session.wait_until([&] { return session.row_text(12).substr(70, 5) == "right"; }, 5s));
     EXPECT_EQ(session.row_text(3).substr(0, std::string(glyph_rows[3]).size()), glyph_rows[3]);
     session.type("x");
     EXPECT_EQ(session.wait_exit(), 0);

@@ -140,7 +140,8 @@ TEST(TextFile, AppendingWritesOverAClosingCtrlZ) {
         EXPECT_EQ(t.get("7.BBS"), c.after);
         ASSERT_TRUE(file.open(t.path("7.BBS"), TextFile::Mode::read));
         std::string last;
-        while (auto line = file.read_line(80)) last = line->text;
+        while (auto line = file.read_line(80))
+            last = line->text;
         EXPECT_EQ(last, c.last_line_read);
     }
 }

@@ -10,9 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/video_memory.h"
 #include "platform/fatal_error.h"
 #include "platform/headless.h"
+#include "platform/video_memory.h"
 #include "ui/colour_scheme.h"
 #include "ui/error_boxes.h"
 #include "ui/message_box.h"
@@ -102,8 +102,7 @@ TEST_F(SpinnerTest, AFatalErrorWhileItTurnsEndsTheProgramCleanly) {
             std::this_thread::sleep_for(100ms);
             fatal_error("Unable to write record %d of %s", 7, "C:\\TRIBBS\\MWORK\\USERS.DAT");
         },
-        testing::ExitedWithCode(1),
-        "Zelmora - Error: Unable to write record 7 of C:.*USERS.DAT");
+        testing::ExitedWithCode(1), "Zelmora - Error: Unable to write record 7 of C:.*USERS.DAT");
 }
 
 TEST_F(SpinnerTest, IsPlacedAsAWindowOfSizeZeroWouldBe) {
