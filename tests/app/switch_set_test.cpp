@@ -11,6 +11,7 @@
 
 #include "app/command_line_error.h"
 #include "app/program_switches.h"
+#include "tests/support/scratch_dir.h"
 
 namespace zelmora {
 namespace {
@@ -40,7 +41,7 @@ TEST(SwitchSet, ParsesTheProgramsCommandLines) {
     const ParseCase cases[] = {
         {{}, E::none, "", {}, {}},
         {{"-Q"}, E::invalid_parameter, "Q", {}, {}},
-        {{"-#5"}, E::invalid_parameter, "#5", {}, {}},
+        {{"-#5"}, E::none, "", {}, {{'#', "5"}}},  // as the usage text writes -C
         {{"-S-F"}, E::syntax_error, "-F", {}, {{'S', seen}}},
         {{"-S-"}, E::syntax_error, "-", {}, {{'S', seen}}},
         {{"-L"}, E::missing_value, "L", {}, {}},
@@ -151,9 +152,8 @@ namespace {
 // A host path begins with '/', which also introduces a switch; one that names
 // an existing place is the configuration path, whole.
 TEST(ProgramSwitches, HostPathIsOnePlainArgument) {
-    char pattern[] = "/tmp/zelmora-switches-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    test::ScratchDir scratch;
+    const std::string dir = scratch.root();
     const std::string ini = dir + "/my-setup.ini";  // not created: a new file in an existing dir
 
     struct Case {
@@ -178,7 +178,6 @@ TEST(ProgramSwitches, HostPathIsOnePlainArgument) {
         EXPECT_EQ(switches.set.plain_arguments(), c.plain) << c.args.front();
         EXPECT_EQ(present, c.present) << c.args.front();
     }
-    rmdir(dir.c_str());
 }
 
 }  // namespace

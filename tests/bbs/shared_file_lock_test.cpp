@@ -16,14 +16,16 @@
 #include "platform/signals.h"
 #include "platform/wait_hook.h"
 #include "tests/bbs/shared_file_lock_holder.h"
-#include "tests/platform/scratch_tree.h"
+#include "tests/support/env_var.h"
+#include "tests/support/fatal_capture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace zelmora {
 namespace {
 
 using bbs_testing::LockHolder;
-using platform_testing::DriveMapScope;
-using platform_testing::ScratchTree;
+using test::DriveMapScope;
+using test::ScratchDir;
 
 constexpr std::int64_t size = 1024;
 
@@ -34,17 +36,11 @@ int g_waits = 0;
 int g_release_at = 0;
 LockHolder* g_holder = nullptr;
 std::int64_t g_release_start = 0;
-std::string g_fatal;
 
 void on_wait() {
     if (++g_waits == g_release_at && g_holder != nullptr) {
         g_holder->unlock(g_release_start, size);
     }
-}
-
-[[noreturn]] void throw_fatal(const char* message) {
-    g_fatal = message;
-    throw std::runtime_error(message);
 }
 
 class SharedFileLocks : public ::testing::Test {
@@ -58,10 +54,10 @@ class SharedFileLocks : public ::testing::Test {
         g_waits = 0;
         g_release_at = 0;
         g_holder = node_.get();
-        g_fatal.clear();
+        test::last_fatal_message().clear();
         platform::set_before_wait_hook(on_wait);
         platform::set_retry_interval(std::chrono::milliseconds(1));
-        platform::set_fatal_error_handler(throw_fatal);
+        platform::set_fatal_error_handler(test::throwing_fatal_handler);
         set_share_loaded(true);
         users_.open("C:\\TRIBBS\\MWORK\\USERS.DAT");
     }
@@ -75,7 +71,7 @@ class SharedFileLocks : public ::testing::Test {
     static std::int64_t at(long record) { return (record - 1) * size; }
     char first_byte() const { return static_cast<char>(users_.record()[0]); }
 
-    ScratchTree t_;
+    ScratchDir t_;
     DriveMapScope drives_;
     std::unique_ptr<LockHolder> node_;
     SharedFile users_{size};
@@ -97,7 +93,7 @@ TEST_F(SharedFileLocks, AReadOrWriteGivesUpAfterSixtyAttempts) {
     std::memset(buffer, 'x', sizeof buffer);
     ASSERT_TRUE(handle.seek(at(2), SEEK_SET));
     EXPECT_EQ(locked_read(buffer, size, 1, handle), 0u);
-    EXPECT_EQ(g_waits, platform::retry_attempts - 1);
+    EXPECT_EQ(g_waits, 59);  // 60 attempts, a wait between each two
     EXPECT_EQ(buffer[0], 'x');
     ASSERT_TRUE(handle.seek(at(2), SEEK_SET));
     EXPECT_EQ(locked_write(buffer, size, 1, handle), 0u);
@@ -157,8 +153,10 @@ TEST_F(SharedFileLocks, AnUpdateWaitsForTheRecordToo) {
 TEST_F(SharedFileLocks, ARecordHeldForeverEndsTheRunAfterAFewReopens) {
     ASSERT_TRUE(node_->lock(at(2), size));
     EXPECT_THROW(users_.read_record(2), std::runtime_error);
-    EXPECT_EQ(g_fatal, "Unable to read record 2 of C:\\TRIBBS\\MWORK\\USERS.DAT");
-    EXPECT_EQ(g_waits, (record_reopen_limit + 1) * (platform::retry_attempts - 1));
+    EXPECT_EQ(test::last_fatal_message(),
+              "Unable to read record 2 of C:\\TRIBBS\\MWORK\\USERS.DAT");
+    // The first try and 3 reopens, 60 attempts each with 59 waits between.
+    EXPECT_EQ(g_waits, 4 * 59);
 }
 
 // Lock calls that fail otherwise than by a conflict, the first
@@ -190,7 +188,8 @@ TEST_F(SharedFileLocks, ARecordIsNeverWrittenOrReadUnlocked) {
     g_failing_locks = -1;
     std::memset(users_.record().data(), 'W', size);
     EXPECT_THROW(users_.write_record(2), std::runtime_error);
-    EXPECT_EQ(g_fatal, "Unable to write record 2 of C:\\TRIBBS\\MWORK\\USERS.DAT");
+    EXPECT_EQ(test::last_fatal_message(),
+              "Unable to write record 2 of C:\\TRIBBS\\MWORK\\USERS.DAT");
     EXPECT_EQ(t_.get("tribbs/mwork/users.dat").substr(at(2), size), std::string(size, '2'));
     EXPECT_THROW(users_.read_record(3), std::runtime_error);
     EXPECT_EQ(users_.record()[0], 'W');
@@ -200,7 +199,7 @@ TEST_F(SharedFileLocks, ARecordIsNeverWrittenOrReadUnlocked) {
     g_waits = 0;
     EXPECT_EQ(shared_open(t_.path("tribbs/mwork/users.dat"), "rb", Sharing::deny_write, &error),
               nullptr);
-    EXPECT_EQ(g_waits, platform::retry_attempts - 1);
+    EXPECT_EQ(g_waits, 59);
 }
 
 TEST_F(SharedFileLocks, WithoutFileSharingNoLockIsRequested) {
@@ -219,7 +218,7 @@ TEST_F(SharedFileLocks, DenyWriteKeepsWritersOutForAsLongAsTheFileIsOpen) {
     EXPECT_EQ(shared_open("C:\\TRIBBS\\MWORK\\USERS.DAT", "rb", Sharing::deny_write, &error),
               nullptr);
     EXPECT_EQ(error, EAGAIN);
-    EXPECT_EQ(g_waits, platform::retry_attempts - 1);
+    EXPECT_EQ(g_waits, 59);
     ASSERT_TRUE(node_->unlock(at(3), 1));
 
     auto source = shared_open("C:\\TRIBBS\\MWORK\\USERS.DAT", "rb", Sharing::deny_write);

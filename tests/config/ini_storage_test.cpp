@@ -14,14 +14,16 @@
 #include "config/ini_file.h"
 #include "platform/dos_path.h"
 #include "platform/fault_injection.h"
-#include "tests/config/scratch_dir.h"
+#include "tests/support/env_var.h"
+#include "tests/support/file_io.h"
+#include "tests/support/scratch_dir.h"
 
 namespace zelmora {
 namespace {
 
-using testing::read_file;
-using testing::ScratchDir;
-using testing::write_file;
+using test::read_file;
+using test::ScratchDir;
+using test::write_file;
 
 TEST(IniStorage, LoadAndSaveKeepEveryUnchangedLine) {
     ScratchDir dir;
@@ -95,8 +97,7 @@ TEST(IniStorage, CarriageReturnsInsideALineSurviveASave) {
 TEST(IniStorage, DosPathThroughTheDriveMap) {
     ScratchDir dir;
     write_file(dir.path() / "bbs" / "Zelmora" / "zelmora.ini", "Sysop = Sam\n");
-    ::setenv("ZELMORA_DRIVES", ("D=" + (dir / "bbs")).c_str(), 1);
-    platform::reload_drive_map();
+    test::DriveMapScope drives("D=" + (dir / "bbs"));
     IniFile ini;
     EXPECT_EQ(ini.load("D:\\ZELMORA\\ZELMORA.INI"), 0);
     std::string value;
@@ -115,8 +116,6 @@ TEST(IniStorage, DosPathThroughTheDriveMap) {
     EXPECT_EQ(other.load("Q:\\ZELMORA.INI"), 1);
     other.set_value("Sysop", "Sam");
     EXPECT_EQ(other.save(), 1);
-    ::unsetenv("ZELMORA_DRIVES");
-    platform::reload_drive_map();
 }
 
 TEST(IniStorage, SaveThatCannotWriteReportsItAndChangesNothing) {

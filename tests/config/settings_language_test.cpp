@@ -13,7 +13,7 @@
 namespace zelmora {
 namespace {
 
-using testing::write_file;
+using test::write_file;
 
 class LanguageName : public testing::SettingsTest {};
 

@@ -8,14 +8,15 @@
 
 #include "platform/file_system.h"
 #include "platform/text_file.h"
-#include "tests/platform/scratch_tree.h"
+#include "tests/support/env_var.h"
+#include "tests/support/scratch_dir.h"
 
 namespace zelmora::platform {
 namespace {
 
-using platform_testing::CurrentDirScope;
-using platform_testing::DriveMapScope;
-using platform_testing::ScratchTree;
+using test::CurrentDirScope;
+using test::DriveMapScope;
+using test::ScratchDir;
 
 struct PathCase {
     const char* dos;
@@ -35,8 +36,8 @@ class DosPathTree : public ::testing::TestWithParam<bool> {
     std::string name(const std::string& lower) const { return upper_ ? upper_ascii(lower) : lower; }
     std::string host(const char* relative) const { return c_.path(relative); }
 
-    ScratchTree c_;
-    ScratchTree d_;
+    ScratchDir c_;
+    ScratchDir d_;
     DriveMapScope drives_;
     bool upper_ = false;
 };
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(StoredCase, DosPathTree, ::testing::Values(false, true)
                          [](const auto& info) { return info.param ? "Upper" : "Lower"; });
 
 TEST(DosPath, NeverClimbsAboveTheDriveRoot) {
-    ScratchTree c;
+    ScratchDir c;
     DriveMapScope drives("C=" + c.root());
     const PathCase cases[] = {
         {"C:\\..\\..\\etc\\passwd", "ETC/PASSWD"},
@@ -87,7 +88,7 @@ TEST(DosPath, NeverClimbsAboveTheDriveRoot) {
 }
 
 TEST(DosPath, AnUnmappedDriveDoesNotExist) {
-    ScratchTree c;
+    ScratchDir c;
     DriveMapScope drives("C=" + c.root());
     for (const char* path : {"Q:\\X", "q:x", "D:\\"}) {
         ResolvedPath r = resolve_path(path);
@@ -97,7 +98,7 @@ TEST(DosPath, AnUnmappedDriveDoesNotExist) {
 }
 
 TEST(DosPath, RelativePathsStartAtTheCurrentDirectoryAndStayOnItsDrive) {
-    ScratchTree c;
+    ScratchDir c;
     c.put("tribbs/mwork/users.dat", "");
     DriveMapScope drives("C=" + c.root());
     CurrentDirScope cwd(c.path("tribbs"));
@@ -110,7 +111,7 @@ TEST(DosPath, RelativePathsStartAtTheCurrentDirectoryAndStayOnItsDrive) {
 }
 
 TEST(DosPath, HostPathsAreUsedAsWritten) {
-    ScratchTree t;
+    ScratchDir t;
     t.put("Data/Node1/users.dat", "");
     DriveMapScope drives("C=/nonexistent-root");
     EXPECT_EQ(resolve_path(t.path("Data/Node1/users.dat")).host, t.path("Data/Node1/users.dat"));
@@ -120,7 +121,7 @@ TEST(DosPath, HostPathsAreUsedAsWritten) {
 }
 
 TEST(DosPath, AnExactNameWinsAndOfSeveralCaseMatchesTheUpperCaseOne) {
-    ScratchTree t;
+    ScratchDir t;
     t.put("Users.Dat", "mixed");
     t.put("USERS.DAT", "upper");
     t.put("users.dat", "lower");
@@ -131,7 +132,7 @@ TEST(DosPath, AnExactNameWinsAndOfSeveralCaseMatchesTheUpperCaseOne) {
 }
 
 TEST(DosPath, WithoutAMapTheHostRootIsDriveC) {
-    ScratchTree t;
+    ScratchDir t;
     t.put("bbs/sysdat2.dat", "");
     DriveMapScope drives(std::nullopt);
     ASSERT_EQ(drive_map().size(), 1u);
@@ -144,8 +145,8 @@ TEST(DosPath, WithoutAMapTheHostRootIsDriveC) {
 TEST(DosPath, SymbolicLinksUnderAMappedRootAreFollowed) {
     // As a DOS emulator's mounted folder does: a node directory and a data
     // file that live elsewhere, linked into the BBS tree.
-    ScratchTree c;
-    ScratchTree elsewhere;
+    ScratchDir c;
+    ScratchDir elsewhere;
     elsewhere.put("node1/sysdat2.dat", "node");
     elsewhere.put("shared/Users.Dat", "users");
     c.mkdir("tribbs");
@@ -221,7 +222,7 @@ TEST(DosPath, AnEntryThatCannotBeReadIsAnErrorThatNamesIt) {
 }
 
 TEST(DosPath, HostPathsAreShownInDosFormUnderTheDeepestRoot) {
-    ScratchTree t;
+    ScratchDir t;
     t.mkdir("c/bbs/d");
     DriveMapScope drives("C=" + t.path("c") + ";D=" + t.path("c/bbs/d"));
     EXPECT_EQ(to_dos_path(t.path("c/tribbs/mwork")), "C:\\tribbs\\mwork");
@@ -235,7 +236,7 @@ TEST(DosPath, HostPathsAreShownInDosFormUnderTheDeepestRoot) {
 }
 
 TEST(DosPath, TheCurrentDriveHoldsTheCurrentDirectory) {
-    ScratchTree t;
+    ScratchDir t;
     t.mkdir("c/sub");
     t.mkdir("c/d");
     t.mkdir("elsewhere");

@@ -6,17 +6,19 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
-#include "tests/platform/scratch_tree.h"
+#include "tests/support/env_var.h"
+#include "tests/support/scratch_dir.h"
 
 namespace zelmora::platform {
 namespace {
 
-using platform_testing::DriveMapScope;
-using platform_testing::ScratchTree;
+using test::DriveMapScope;
+using test::ScratchDir;
 
 TEST(FileSystem, CreatingAMissingFileNeverTouchesAnExistingOne) {
-    ScratchTree t;
+    ScratchDir t;
     t.mkdir("mwork");
     t.put("mwork/users.dat", "keep me");
     DriveMapScope drives("C=" + t.root());
@@ -34,7 +36,7 @@ TEST(FileSystem, CreatingAMissingFileNeverTouchesAnExistingOne) {
 }
 
 TEST(FileSystem, StatusDatesAndRemoval) {
-    ScratchTree t;
+    ScratchDir t;
     t.put("files/news.zip", "12345");
     DriveMapScope drives("C=" + t.root());
     auto status = file_status("C:\\FILES\\NEWS.ZIP");
@@ -63,11 +65,11 @@ TEST(FileSystem, StatusDatesAndRemoval) {
 }
 
 TEST(FileSystem, TheSearchPathAndTheProgramsOwnPath) {
-    const char* old = std::getenv("PATH");
-    std::string saved = old != nullptr ? old : "";
-    ::setenv("PATH", "/usr/bin::/opt/bbs", 1);
-    auto dirs = search_path_directories();
-    ::setenv("PATH", saved.c_str(), 1);
+    std::vector<std::string> dirs;
+    {
+        test::EnvVar path("PATH", "/usr/bin::/opt/bbs");
+        dirs = search_path_directories();
+    }
     ASSERT_EQ(dirs.size(), 3u);
     EXPECT_EQ(dirs[0], "/usr/bin");
     EXPECT_EQ(dirs[1], ".");

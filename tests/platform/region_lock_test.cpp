@@ -10,17 +10,18 @@
 #include <utility>
 
 #include "platform/fault_injection.h"
-#include "tests/platform/scratch_tree.h"
+#include "tests/support/env_var.h"
+#include "tests/support/scratch_dir.h"
 
 namespace zelmora::platform {
 namespace {
 
-using platform_testing::ScratchTree;
+using test::ScratchDir;
 
 TEST(RegionLock, TwoOpensOfOneFileExcludeEachOtherAsTwoDosHandles) {
     // Classic POSIX locks would let this process lock the same bytes twice;
     // these belong to the open file, so a second open is kept out.
-    ScratchTree t;
+    ScratchDir t;
     t.put("USERS.DAT", std::string(3072, '\0'));
     int a = ::open(t.path("USERS.DAT").c_str(), O_RDWR);
     int b = ::open(t.path("USERS.DAT").c_str(), O_RDWR);
@@ -51,7 +52,7 @@ int fail_locks(const FaultPoint& point) {
 }
 
 TEST(RegionLock, AnInjectedFaultFailsTheLockCallAsTheHostWould) {
-    ScratchTree t;
+    ScratchDir t;
     t.put("USERS.DAT", std::string(1024, '\0'));
     int fd = ::open(t.path("USERS.DAT").c_str(), O_RDWR);
     ASSERT_GE(fd, 0);
@@ -83,7 +84,7 @@ TEST(RegionLock, ThisHostTakesThem) {
 }
 
 TEST(RegionLock, TheFileSystemOfADataFileIsAskedWithoutLockingIt) {
-    ScratchTree t;
+    ScratchDir t;
     t.put("SYSDAT1.DAT", std::string(4096, '\0'));
     int node = ::open(t.path("SYSDAT1.DAT").c_str(), O_RDWR);
     ASSERT_GE(node, 0);

@@ -6,19 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "tests/support/pc_colours.h"
 #include "tests/support/terminal_session.h"
 
 namespace zelmora::test {
 namespace {
 
-// The PC colours by name, as xterm numbers them.
+// The terminal's colours by name, as xterm numbers them.
 enum Xterm { Black, Red, Green, Yellow, Blue, Magenta, Cyan, White };
-constexpr int pc_to_xterm[16] = {Black,   Blue,        Green,      Cyan,     Red,       Magenta,
-                                 Yellow,  White,       Black + 8,  Blue + 8, Green + 8, Cyan + 8,
-                                 Red + 8, Magenta + 8, Yellow + 8, White + 8};
 
 // Code page 437 as it looks, 64 bytes a row.
 const char* const glyph_rows[4] = {
@@ -55,9 +54,9 @@ TEST(TerminalRenderer, ShowsEveryAttributeAsItsPairOfColoursWith256Colours) {
         const ScreenCell cell = session.cell(attr % 64, 5 + attr / 64);
         SCOPED_TRACE("attribute " + std::to_string(attr));
         EXPECT_EQ(cell.ch, U'A');
-        EXPECT_EQ(cell.foreground, pc_to_xterm[attr & 15]);
+        EXPECT_EQ(cell.foreground, ansi_colour(attr & 15));
         // Bit 7 gives the bright background.
-        EXPECT_EQ(cell.background, pc_to_xterm[attr >> 4]);
+        EXPECT_EQ(cell.background, ansi_colour(attr >> 4));
         EXPECT_FALSE(cell.bold);
         EXPECT_FALSE(cell.reverse);
     }
@@ -73,7 +72,7 @@ TEST(TerminalRenderer, ShowsBrightForegroundsByBoldWithEightColours) {
     for (int attr = 0; attr < 128; ++attr) {
         const ScreenCell cell = session.cell(attr % 64, 5 + attr / 64);
         SCOPED_TRACE("attribute " + std::to_string(attr));
-        EXPECT_EQ(cell.background, pc_to_xterm[attr >> 4]);
+        EXPECT_EQ(cell.background, ansi_colour(attr >> 4));
         if ((attr & 7) == 0 && (attr >> 4) == 0) {
             // Black on black has no pair of its own: it is grey on black,
             // and the invisible character is a blank.
@@ -91,7 +90,7 @@ TEST(TerminalRenderer, ShowsBrightForegroundsByBoldWithEightColours) {
             continue;
         }
         EXPECT_EQ(cell.ch, U'A');
-        EXPECT_EQ(cell.foreground, pc_to_xterm[attr & 7]);
+        EXPECT_EQ(cell.foreground, ansi_colour(attr & 7));
         EXPECT_EQ(cell.bold, (attr & 8) != 0);
     }
     session.type("x");
@@ -118,6 +117,10 @@ struct WayOut {
     int signal;  // sent once the probe shows "ready"; 0: a key is typed instead
     int exit_code;
 };
+
+void PrintTo(const WayOut& w, std::ostream* os) {
+    *os << w.name;
+}
 
 class TerminalRestored : public testing::TestWithParam<WayOut> {};
 
@@ -307,7 +310,8 @@ TEST(TerminalRenderer, LeavesTheTerminalSendingAltKeysAsEscPrefixes) {
 }
 
 TEST(TerminalRenderer, HeadlessWritesNothingToStandardOutput) {
-    const std::string log = unique_temp_path("headless.log");
+    const TempFile log_file("headless.log");
+    const std::string& log = log_file.path();
     const ProcessResult result = run_without_terminal(
         {screen_probe_path(), "--log=" + log, "table", "ready", "keys:1", "wait:20"});
     EXPECT_EQ(result.exit_code, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cstring>
 
 #include <chrono>
@@ -139,28 +140,48 @@ TEST_F(SpinnerTest, OffTheScreenOrWithoutTextItDrawsNothing) {
         0);
 }
 
+// A spinner that notes, on the tick thread, the character each of its ticks
+// left in its cell: the test reads what every tick drew, however late it
+// gets to look.
+class RecordingSpinner : public Spinner {
+  public:
+    RecordingSpinner() : Spinner(2, 2, "|/-\\", 1) {}
+    void tick() override {
+        Spinner::tick();
+        // The tick thread holds the video lock while tasks run.
+        const int n = count.load();
+        if (n < static_cast<int>(drawn.size())) {
+            drawn[n] = static_cast<char>(
+                platform::video_address(platform::colour_segment, 2 * 160 + 2 * 2)[0]);
+            count.store(n + 1);
+        }
+    }
+    std::array<char, 64> drawn{};
+    std::atomic<int> count{0};
+};
+
 TEST_F(SpinnerTest, KeepsItsLastCharacterWhenTheHookGoes) {
-    Spinner spinner(2, 2, "|/-\\", 1);
+    RecordingSpinner spinner;
     {
         TimerHook hook;
         TimerHook::add(&spinner);
-        // Four different characters in turn, on the tick thread.
-        std::string seen;
         const auto give_up = std::chrono::steady_clock::now() + 5s;
-        while (seen.size() < 5 && std::chrono::steady_clock::now() < give_up) {
-            const char c = static_cast<char>(cell_char(2, 2));
-            if (c != ' ' && (seen.empty() || seen.back() != c)) seen += c;
+        while (spinner.count.load() < 5 && std::chrono::steady_clock::now() < give_up)
             std::this_thread::sleep_for(5ms);
-        }
-        ASSERT_GE(seen.size(), 5u);
-        // Wherever it started, it goes on in the order of its text.
-        const std::string cycle = "|/-\\|/-\\|";
-        EXPECT_NE(cycle.find(seen), std::string::npos) << seen;
+        ASSERT_GE(spinner.count.load(), 5);
     }
-    const std::uint8_t last = cell_char(2, 2);
-    EXPECT_NE(std::string("|/-\\").find(static_cast<char>(last)), std::string::npos);
+    // Every tick on the tick thread drew the next character of the text.
+    const int ticks = spinner.count.load();
+    const std::string drawn(spinner.drawn.data(), static_cast<std::size_t>(ticks));
+    std::string expected;
+    for (int i = 0; i < ticks; ++i)
+        expected += "|/-\\"[i % 4];
+    EXPECT_EQ(drawn, expected);
+    // The hook is gone: the cell keeps the last one and no tick follows.
+    EXPECT_EQ(cell_char(2, 2), static_cast<std::uint8_t>(drawn.back()));
     std::this_thread::sleep_for(150ms);
-    EXPECT_EQ(cell_char(2, 2), last);
+    EXPECT_EQ(spinner.count.load(), ticks);
+    EXPECT_EQ(cell_char(2, 2), static_cast<std::uint8_t>(drawn.back()));
 }
 
 }  // namespace
