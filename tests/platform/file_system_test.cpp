@@ -81,7 +81,7 @@ TEST(FileSystem, TheSearchPathAndTheProgramsOwnPath) {
 }
 
 TEST(FileSystem, TellsTheKindOfFileSystemThatHoldsADirectory) {
-    ScratchTree t;
+    ScratchDir t;
     t.put("FILE.TXT", "x");
     EXPECT_EQ(directory_file_system("/proc"), FileSystemKind::local);
     EXPECT_EQ(directory_file_system(t.path("FILE.TXT")), std::nullopt);  // not a directory
