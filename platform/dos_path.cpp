@@ -254,6 +254,17 @@ std::optional<std::string> drive_map_error() {
     return s.error;
 }
 
+std::optional<std::string> missing_drive_root_error() {
+    for (const auto& mapping : drive_map()) {
+        if (!is_directory(mapping.root)) {
+            return "Invalid ZELMORA_DRIVES entry \"" +
+                   std::string(1, static_cast<char>('A' + mapping.drive)) + "=" + mapping.root +
+                   "\": no such directory";
+        }
+    }
+    return std::nullopt;
+}
+
 void reload_drive_map() {
     DriveMapState& s = state();
     std::lock_guard lock(s.mutex);
