@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -62,9 +63,15 @@ class RunBoard {
 
     // The environment of a run on the board's day, at ten in the morning.
     std::vector<std::string> environment() const {
+        // The clock library comes before a sanitizer's run-time in the
+        // program's library list; a sanitizer build must be told that is
+        // intended. The options the test itself runs with are kept.
+        std::string sanitizer = "ASAN_OPTIONS=";
+        if (const char* inherited = std::getenv("ASAN_OPTIONS"); inherited && *inherited)
+            sanitizer += std::string(inherited) + ":";
+        sanitizer += "verify_asan_link_order=0";
         return {"ZELMORA_DRIVES=" + board_.drives, std::string("LD_PRELOAD=") + faketime_library,
-                "FAKETIME=@2026-03-15 10:00:00", "FAKETIME_DONT_FAKE_MONOTONIC=1",
-                "ASAN_OPTIONS=verify_asan_link_order=0"};
+                "FAKETIME=@2026-03-15 10:00:00", "FAKETIME_DONT_FAKE_MONOTONIC=1", sanitizer};
     }
 
     // The program headless (as from a nightly batch file), in the drive's root.

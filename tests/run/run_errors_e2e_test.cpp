@@ -58,6 +58,29 @@ TEST_P(RunErrors, EndWithExitOneAndTheReasonOnStandardError) {
     EXPECT_EQ(test::read_file((bbs.mwork_dir / "MCONF.DAT").string()), before);
 }
 
+// At the screen the same message stands in the error box until a key.
+TEST_P(RunErrors, AtTheScreenShowTheReasonInTheErrorBox) {
+    const ErrorCase& c = GetParam();
+    RunBoard board;
+    describe_every_kind(board, c.keys);
+    board.description.languages = {"English", "Deutsch"};
+    const auto& bbs = board.write();
+    write_file(board.host("ZELMORA\\REMIND.TXT"), "Dear @FIRST@,\r\n");
+
+    std::vector<std::string> argv = {board.program(), bbs.ini_path};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    test::TerminalSession session(argv, board.session_options());
+    const std::string prefix = "Zelmora - Error: ";
+    ASSERT_TRUE(c.err.starts_with(prefix));
+    const std::string message = c.err.substr(prefix.size(), c.err.size() - prefix.size() - 1);
+    ASSERT_TRUE(session.wait_for_text(message));
+    EXPECT_TRUE(session.wait_for_text("Zelmora - Error"));
+    session.type(" ");
+    EXPECT_EQ(session.wait_exit(), 1);
+    EXPECT_FALSE(session.alternate_screen());
+    EXPECT_EQ(board.log_text(), "");
+}
+
 const std::pair<std::string, std::string> message_key = {"Message", "C:\\ZELMORA\\REMIND.TXT"};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,14 +144,14 @@ TEST(RunExit, ADamagedSystemFileEndsWithExitOne) {
     EXPECT_EQ(board.log_text(), "");
 }
 
-// At the screen the error is shown in its box until a key (or 5 seconds).
-TEST(RunExit, AnInitialisationErrorIsShownInItsBox) {
+// A damaged data file found while the settings load is shown in its box too.
+TEST(RunExit, ADamagedSystemFileIsShownInItsBox) {
     RunBoard board;
-    describe_every_kind(board, {message_key});
+    describe_every_kind(board);
     const auto& bbs = board.write();
-    write_file(board.host("ZELMORA\\REMIND.TXT"), "Dear @FIRST@,\r\n");
-    test::TerminalSession session({board.program(), bbs.ini_path, "-C4"}, board.session_options());
-    ASSERT_TRUE(session.wait_for_text("Invalid conference: 4."));
+    fs::resize_file(bbs.main_dir / "SYSDAT1.DAT", 100);
+    test::TerminalSession session({board.program(), bbs.ini_path}, board.session_options());
+    ASSERT_TRUE(session.wait_for_text("Possibly Corrupted Data File: C:\\TRIBBS\\SYSDAT1.DAT"));
     EXPECT_TRUE(session.wait_for_text("Zelmora - Error"));
     session.type(" ");
     EXPECT_EQ(session.wait_exit(), 1);

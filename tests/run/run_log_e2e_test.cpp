@@ -234,5 +234,18 @@ TEST(RunLog, AHostPathKeepsItsCase) {
     fs::remove_all(outside);
 }
 
+// A log that cannot be written does not fail the run, but a headless job
+// is told.
+TEST(RunLog, ALogThatCannotBeWrittenIsReportedOnStandardError) {
+    RunBoard board;
+    describe_every_kind(board);
+    const auto& bbs = board.write();
+    fs::create_directories(bbs.ini_file.parent_path() / "ZELMORA.LOG");
+    const auto result = board.run({bbs.ini_path});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.err, "Unable to write transaction log: C:\\ZELMORA\\ZELMORA.log\n");
+    EXPECT_EQ(result.out, "");
+}
+
 }  // namespace
 }  // namespace zelmora
