@@ -91,8 +91,9 @@ std::vector<std::size_t> split(std::size_t lines, int line_limit, int header_lin
 // written and the header reused for every part.
 class MessageWriter::Posting {
   public:
-    Posting(MessageWriter& writer, SharedHandle& text, const Layout& layout)
-        : w_(writer), text_(text), layout_(layout) {}
+    Posting(MessageWriter& writer, SharedHandle& text, const Layout& layout,
+            ConferenceLock& reservation)
+        : w_(writer), text_(text), layout_(layout), reservation_(reservation) {}
 
     void write(std::string_view bytes) {
         if (write_message_text(text_, bytes.data(), bytes.size()) != bytes.size()) failed();
@@ -120,6 +121,10 @@ class MessageWriter::Posting {
         // The text is complete before its header tells the BBS where it is.
         if (!end_message_text(text_)) failed();
         append_message_header(w_.conference_, w_.header_);
+        // Stored with every part, not only after the last: should a later
+        // part fail and end the program, the conference still counts every
+        // header already in the file, and no node takes one of its numbers.
+        reservation_.store_last_message_number(w_.message_number_);
         bytes_ = 0;
         w_.header_.set_text_offset(static_cast<std::int32_t>(text_.tell()));
     }
@@ -134,6 +139,7 @@ class MessageWriter::Posting {
     MessageWriter& w_;
     SharedHandle& text_;
     const Layout& layout_;
+    ConferenceLock& reservation_;
     std::uint32_t bytes_ = 0;
 };
 
@@ -261,7 +267,7 @@ void MessageWriter::post() {
         SharedHandlePtr text = open_message_text(conference_);
         header_.set_text_offset(static_cast<std::int32_t>(text->tell()));
 
-        Posting posting(*this, *text, layout);
+        Posting posting(*this, *text, layout, reservation);
         if (layout.starts.size() > 1) posting.set_part_subject(1);
         posting.write_header_lines();
         std::size_t part = 1;
@@ -278,9 +284,6 @@ void MessageWriter::post() {
             posting.write(body_[i]);
         }
         posting.close_part();
-        text.reset();
-
-        reservation.store_last_message_number(message_number_);
     }
     credit_posted_mail(sender_is_user ? sender_ : sysop_name_of_system(), recipient_,
                        static_cast<std::int16_t>(conference_));

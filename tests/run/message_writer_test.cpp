@@ -349,6 +349,32 @@ TEST_F(Writer, ATextThatCannotBeWrittenGetsNoHeader) {
     EXPECT_EXIT(post_on_a_full_disk(), ::testing::ExitedWithCode(0), "");
 }
 
+// A disk that fills while the second part is written: the first part and
+// its header stay, and the conference counts that header's number, so the
+// next node to post does not give its message the same one.
+TEST_F(Writer, APartAlreadyPostedKeepsItsNumberWhenALaterPartFails) {
+    writer().clear_body();
+    for (int i = 1; i <= 200; ++i)
+        writer().add_line("Line " + std::to_string(i) + std::string(24, '.'));
+    const std::int32_t before = last_number();
+    auto post_until_the_disk_fills = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        // Part 1 holds about 4300 bytes, both parts about 6200.
+        const rlimit limit{5000, 5000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            writer().post();
+        } catch (const testing::FatalReport&) {
+            const auto parts = posted();
+            const bool kept =
+                parts.size() == 1 && parts[0].number == before + 1 && last_number() == before + 1;
+            std::_Exit(kept ? 0 : 1);
+        }
+        std::_Exit(2);
+    };
+    EXPECT_EXIT(post_until_the_disk_fills(), ::testing::ExitedWithCode(0), "");
+}
+
 // The reminder of one subscriber.
 
 class Reminder : public Writer {
