@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/fatal_error.h"
 #include "platform/printable_text.h"
+#include "run/after_screen_report.h"
 #include "run/run_state.h"
 #include "run/template_expander.h"
 #include "ui/keyboard.h"
@@ -241,8 +242,8 @@ void MessageWriter::post() {
     if (!attachment_.empty()) {
         const AttachmentCopy copy = copy_attachment(attachment_);
         if (copy.outcome == AttachmentCopy::Outcome::missing) {
-            std::printf("Attachment missing (%s)\n", platform::printable_text(attachment_).c_str());
-            std::fflush(stdout);
+            report_after_screen(
+                stdout, "Attachment missing (" + platform::printable_text(attachment_) + ")");
         }
         if (copy.stored()) header_.set_attachment(copy.stored_name);
     }
