@@ -68,7 +68,9 @@ int run_program(int argc, const char* const* argv) {
 
     // A mistake in the drive map would otherwise pass for a missing drive.
     // Said before the screen starts, where the sysop reads it.
-    if (const auto error = platform::drive_map_error()) {
+    auto error = platform::drive_map_error();
+    if (!error) error = platform::missing_drive_root_error();
+    if (error) {
         std::fprintf(stderr, "%s\n", platform::printable_text(*error).c_str());
         return exit_stopped;
     }

@@ -194,16 +194,21 @@ TEST(DosPath, TheMapIsReadForgivinglyAsToBlanksAndSeparators) {
 
 TEST(DosPath, AnEntryThatCannotBeReadIsAnErrorThatNamesIt) {
     const std::pair<const char*, const char*> cases[] = {
-        {"garbage", "Invalid ZELMORA_DRIVES entry \"garbage\": expected a drive letter, '=' and "
-                    "a directory, as in C=/srv/bbs/c"},
-        {"C:/srv/c", "Invalid ZELMORA_DRIVES entry \"C:/srv/c\": expected a drive letter, '=' "
-                     "and a directory, as in C=/srv/bbs/c"},
-        {"CC=/x", "Invalid ZELMORA_DRIVES entry \"CC=/x\": a drive is named by one letter from A "
-                  "to Z"},
-        {"1=/x", "Invalid ZELMORA_DRIVES entry \"1=/x\": a drive is named by one letter from A to "
-                 "Z"},
-        {"C=\"/srv/c\"", "Invalid ZELMORA_DRIVES entry \"C=\"/srv/c\"\": the directory is written "
-                         "without quotes"},
+        {"garbage",
+         "Invalid ZELMORA_DRIVES entry \"garbage\": expected a drive letter, '=' and "
+         "a directory, as in C=/srv/bbs/c"},
+        {"C:/srv/c",
+         "Invalid ZELMORA_DRIVES entry \"C:/srv/c\": expected a drive letter, '=' "
+         "and a directory, as in C=/srv/bbs/c"},
+        {"CC=/x",
+         "Invalid ZELMORA_DRIVES entry \"CC=/x\": a drive is named by one letter from A "
+         "to Z"},
+        {"1=/x",
+         "Invalid ZELMORA_DRIVES entry \"1=/x\": a drive is named by one letter from A to "
+         "Z"},
+        {"C=\"/srv/c\"",
+         "Invalid ZELMORA_DRIVES entry \"C=\"/srv/c\"\": the directory is written "
+         "without quotes"},
         {"E=", "Invalid ZELMORA_DRIVES entry \"E=\": the directory is missing"},
     };
     for (const auto& [entry, message] : cases) {
