@@ -176,8 +176,11 @@ void MessageWriter::set_subject(std::string_view text) {
     subject_ = cut(text, name_limit);
 }
 
+// Kept whole: a DOS path has at most 80 characters, but a host path (or a
+// DOS path through a deep drive map) may have more, and a cut one would
+// name a file that is not there and report the attachment missing.
 void MessageWriter::set_attachment(std::string_view path) {
-    attachment_ = cut(path, attachment_limit);
+    attachment_ = path;
 }
 
 void MessageWriter::set_taglines(std::string_view first, std::string_view second) {

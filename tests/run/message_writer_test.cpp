@@ -330,6 +330,21 @@ TEST_F(Writer, AnAttachmentIsCopiedOnceAndNamedInEveryHeader) {
         EXPECT_EQ(text_at(headers, i * record + 183), "RENEW.ZIP");
 }
 
+// A host path can be longer than a DOS path: the file it names is sent,
+// never reported missing under a name cut short.
+TEST_F(Writer, AnAttachmentBehindALongPathIsFoundAndCopied) {
+    const fs::path dir = bbs.root / std::string(60, 'd') / std::string(40, 'e');
+    fs::create_directories(dir);
+    bbs_test::write_bytes(dir / "renew.zip", {'P', 'K', 5, 6});
+    writer().set_attachment((dir / "renew.zip").string());
+    body(3);
+    ::testing::internal::CaptureStdout();
+    writer().post();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(file_bytes(mwork("RENEW.ZIP")), (std::vector<std::uint8_t>{'P', 'K', 5, 6}));
+    EXPECT_EQ(text_at(file_bytes(mwork("M0002.HDR")), 183), "RENEW.ZIP");
+}
+
 TEST_F(Writer, ATextThatCannotBeWrittenGetsNoHeader) {
     body(200);
     const fs::path headers = mwork("M0002.HDR");
