@@ -197,11 +197,11 @@ void TransactionLog::write() {
 
     // A bulletin that could not be written would otherwise go unnoticed: the
     // caller simply never sees it.
-    const auto& unopened = run_.unopened_bulletins();
-    if (!unopened.empty()) {
+    const auto& failures = run_.bulletin_failures();
+    if (!failures.empty()) {
         file.write_line("[Errors]");
-        for (const std::string& path : unopened)
-            file.write_line("Unable to open bulletin output file: " + path);
+        for (const std::string& line : failures)
+            file.write_line(line);
         file.write_line("\n");
     }
     file.write_line("[end of transactions]");
