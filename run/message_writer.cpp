@@ -248,6 +248,12 @@ void MessageWriter::post() {
             report_after_screen(
                 stdout, "Attachment missing (" + platform::printable_text(attachment_) + ")");
         }
+        // The message still goes out, but the sysop must learn that the file
+        // did not go with it (a full disk in MWORK, say).
+        if (copy.outcome == AttachmentCopy::Outcome::failed) {
+            report_after_screen(
+                stderr, "Unable to copy attachment: " + platform::printable_text(attachment_));
+        }
         if (copy.stored()) header_.set_attachment(copy.stored_name);
     }
 

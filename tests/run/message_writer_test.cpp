@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -343,6 +344,34 @@ TEST_F(Writer, AnAttachmentBehindALongPathIsFoundAndCopied) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(file_bytes(mwork("RENEW.ZIP")), (std::vector<std::uint8_t>{'P', 'K', 5, 6}));
     EXPECT_EQ(text_at(file_bytes(mwork("M0002.HDR")), 183), "RENEW.ZIP");
+}
+
+// A copy that fails (the disk under MWORK is full): the message goes out
+// without the file, and the sysop is told.
+TEST_F(Writer, AnAttachmentThatCannotBeCopiedIsReported) {
+    bbs_test::write_bytes(bbs.root / "big.zip", std::vector<std::uint8_t>(30000, 'z'));
+    writer().set_attachment("C:\\big.zip");
+    body(3);
+    auto post_on_a_full_disk = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        // Standard error into a pipe, which no file size limit touches.
+        int pipe_ends[2];
+        if (::pipe(pipe_ends) != 0) std::_Exit(3);
+        ::dup2(pipe_ends[1], STDERR_FILENO);
+        const rlimit limit{20000, 20000};  // the copy's second block fails
+        setrlimit(RLIMIT_FSIZE, &limit);
+        writer().post();
+        ::close(STDERR_FILENO);
+        ::close(pipe_ends[1]);
+        char buffer[256];
+        const ssize_t got = ::read(pipe_ends[0], buffer, sizeof buffer);
+        const std::string err(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
+        const bool reported = err == "Unable to copy attachment: C:\\big.zip\n" &&
+                              text_at(file_bytes(mwork("M0002.HDR")), 183).empty() &&
+                              !fs::exists(mwork("BIG.ZIP")) && posted().size() == 1;
+        std::_Exit(reported ? 0 : 1);
+    };
+    EXPECT_EXIT(post_on_a_full_disk(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Writer, ATextThatCannotBeWrittenGetsNoHeader) {
