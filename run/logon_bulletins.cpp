@@ -6,9 +6,9 @@
 
 #include "bbs/shared_file.h"
 #include "config/settings.h"
-#include "platform/headless.h"
 #include "platform/printable_text.h"
 #include "platform/text_file.h"
+#include "run/after_screen_report.h"
 #include "run/reminder_texts.h"
 #include "run/run_state.h"
 #include "run/template_expander.h"
@@ -40,11 +40,9 @@ void report_failure(RunState& run, const char* what, const std::string& path) {
     run.set_init_error(init_error::bulletin_file_unopened);
     const std::string line = std::string("Unable to ") + what + " bulletin output file: " + path;
     run.note_bulletin_failure(line);
-    // Nobody watches the screen: say it where cron mails it to the sysop.
-    if (platform::is_headless()) {
-        std::fprintf(stderr, "%s\n", platform::printable_text(line).c_str());
-        std::fflush(stderr);
-    }
+    // Headless, where cron mails it to the sysop; at the screen, once the
+    // screen is gone, besides the transaction log.
+    report_after_screen(stderr, platform::printable_text(line));
 }
 
 void write_variant(RunState& run, const Variant& variant) {

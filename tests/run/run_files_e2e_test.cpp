@@ -342,6 +342,18 @@ TEST_F(RunFiles, ABulletinThatCannotBeOpenedIsNamedInTheLog) {
               std::string::npos);
 }
 
+TEST_F(RunFiles, AtTheScreenABulletinThatCannotBeOpenedIsReportedOnceTheScreenIsGone) {
+    fs::create_directories(display("7.BBS"));
+    test::TerminalSession session({board_.program(), board_.board().ini_path},
+                                  board_.session_options());
+    EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_FALSE(session.alternate_screen());
+    EXPECT_NE(session.screen_text().find(
+                  "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs"),
+              std::string::npos)
+        << session.screen_text();
+}
+
 // A template line longer than 1023 characters comes in pieces, each a line
 // of its own (and each cut to what a bulletin line holds, 159 characters).
 TEST_F(RunFiles, ALongTemplateLineIsReadInPiecesOf1023) {
