@@ -194,22 +194,22 @@ void SharedFile::require_records(long minimum) const {
 bool SharedFile::attempt(Access access, long n,
                          const std::function<void(std::span<std::uint8_t>)>* change) {
     if (n < 1) return false;
-    const auto size = static_cast<std::int64_t>(record_.size());
-    const std::int64_t offset = (static_cast<std::int64_t>(n) - 1) * size;
-    if (!handle_->seek(offset, SEEK_SET)) return false;
+    // Positioned reads and writes: a record costs its lock, one transfer and
+    // its unlock, with no seek before it and no length probe.
+    const std::size_t size = record_.size();
+    const std::int64_t offset =
+        (static_cast<std::int64_t>(n) - 1) * static_cast<std::int64_t>(size);
+    RegionLock lock(*handle_, offset, static_cast<std::int64_t>(size));
+    if (lock.refused()) return false;
     switch (access) {
         case Access::read:
-            return locked_read(record_.data(), record_.size(), 1, *handle_) == 1;
+            return handle_->read_at(record_.data(), size, offset) == size;
         case Access::write:
-            return locked_write(record_.data(), record_.size(), 1, *handle_) == 1;
-        case Access::update: {
-            RegionLock lock(*handle_, offset, size);
-            if (lock.refused()) return false;
-            if (handle_->read(record_.data(), record_.size(), 1) != 1) return false;
+            return handle_->write_at(record_.data(), size, offset) == size;
+        case Access::update:
+            if (handle_->read_at(record_.data(), size, offset) != size) return false;
             (*change)(record_);
-            return handle_->seek(offset, SEEK_SET) &&
-                   handle_->write(record_.data(), record_.size(), 1) == 1;
-        }
+            return handle_->write_at(record_.data(), size, offset) == size;
     }
     return false;
 }
