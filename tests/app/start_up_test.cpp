@@ -120,11 +120,29 @@ TEST_F(StartUp, NoArgumentsMeansZelmoraIniInTheCurrentDirectory) {
     EXPECT_FALSE(fs::exists(fs::path(root_) / "ZELMORA.INI"));
 }
 
-TEST_F(StartUp, ABoardThatCannotBeFoundIsReportedAndLeadsIntoSetup) {
+// Headless nobody can complete the configuration in the setup program: a
+// nightly job must see the failure and why.
+TEST_F(StartUp, ABoardThatCannotBeFoundEndsAHeadlessStartWithExitOne) {
     const auto board = make_board(true, false);
     const auto result = run(board, {board.ini_path});
-    EXPECT_EQ(result.err, "Zelmora - Warning: Couldn't init API - check \"System Options\"\n");
-    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.err,
+              "Zelmora - Warning: Couldn't init API - check \"System Options\"\n"
+              "Zelmora - Error: The configuration must be completed in the setup program; "
+              "run \"zelmora -S\" at a terminal.\n");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "");
+}
+
+// At the screen the message is shown and the setup program follows.
+TEST_F(StartUp, ABoardThatCannotBeFoundLeadsIntoSetupAtTheScreen) {
+    const auto board = make_board(true, false);
+    test::SessionOptions options;
+    options.environment = {"ZELMORA_DRIVES=" + board.drives};
+    options.working_directory = root_;
+    test::TerminalSession session({ZELMORA_BINARY, board.ini_path}, options);
+    ASSERT_TRUE(session.wait_for_text("Couldn't init API - check \"System Options\""));
+    session.type(" ");
+    EXPECT_EQ(session.wait_exit(), 0);
 }
 
 // At the screen the question waits for an answer; Yes goes on into setup.
