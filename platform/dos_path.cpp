@@ -36,6 +36,10 @@ DriveMapState& state() {
     return s;
 }
 
+char lower_ascii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
@@ -192,6 +196,15 @@ class Walker {
 
   private:
     std::optional<std::string> find_ignoring_case(const std::string& name) const {
+        // A name with few letters has few spellings: asking for each is much
+        // cheaper than reading a directory that may hold thousands of files
+        // (the display directory holds one bulletin per caller), and finds
+        // the same entry.
+        std::vector<std::size_t> letters;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            if (upper_ascii(name[i]) != lower_ascii(name[i])) letters.push_back(i);
+        }
+        if (letters.size() <= spelling_letters) return find_spelling(name, letters);
         std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(host_.c_str()), closedir);
         if (!dir) return std::nullopt;
         std::optional<std::string> best;
@@ -203,6 +216,28 @@ class Walker {
         }
         return best;
     }
+
+    // Every spelling of `name` that differs from it in the case of the
+    // letters at `letters`; the least of those that exist.
+    std::optional<std::string> find_spelling(const std::string& name,
+                                             const std::vector<std::size_t>& letters) const {
+        std::optional<std::string> best;
+        std::string spelling = name;
+        for (unsigned mask = 0; mask < (1u << letters.size()); ++mask) {
+            for (std::size_t b = 0; b < letters.size(); ++b) {
+                char c = name[letters[b]];
+                spelling[letters[b]] = (mask >> b) & 1u ? lower_ascii(c) : upper_ascii(c);
+            }
+            if (spelling == name) continue;  // the exact name was asked first
+            struct stat st;
+            if (lstat(join_host(host_, spelling).c_str(), &st) != 0) continue;
+            if (!best || spelling < *best) best = spelling;
+        }
+        return best;
+    }
+
+    // Up to this many letters (32 spellings), spellings are asked for.
+    static constexpr std::size_t spelling_letters = 5;
 
     std::string host_;
     bool upper_missing_;
@@ -291,16 +326,23 @@ ResolvedPath resolve_path(std::string_view path) {
         dos = false;
         push_components(parts, path, 0);
     } else {
-        int drive;
+        int drive = -1;
         std::string_view rest = path;
-        if (is_drive_prefix(path)) {
+        const bool lettered = is_drive_prefix(path);
+        if (lettered) {
             drive = upper_ascii(path[0]) - 'A';
             rest = path.substr(2);
-        } else {
-            drive = current_drive();
         }
-        std::string cwd = current_directory();
-        Holder here = holding_drive(cwd);
+        const bool from_root = !rest.empty() && is_path_separator(rest.front());
+        // A path with its drive and its root (every data file's) needs no
+        // current directory, so opening it asks for none.
+        std::string cwd;
+        Holder here;
+        if (!lettered || !from_root) {
+            cwd = current_directory();
+            here = holding_drive(cwd);
+            if (!lettered) drive = here.drive;
+        }
         if (drive < 0) {
             // No mapped drive holds the current directory: a relative path
             // still means the current directory, bounded by the host root.
@@ -311,7 +353,6 @@ ResolvedPath resolve_path(std::string_view path) {
             std::optional<std::string> mapped = drive_root(drive);
             if (!mapped) return ResolvedPath{};
             root = *mapped;
-            bool from_root = !rest.empty() && is_path_separator(rest.front());
             if (!from_root && here.drive == drive) {
                 // Relative to the current directory, which lies on this drive.
                 root = here.root;

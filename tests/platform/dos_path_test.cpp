@@ -126,6 +126,27 @@ TEST(DosPath, AnExactNameWinsAndOfSeveralCaseMatchesTheUpperCaseOne) {
     EXPECT_EQ(resolve_path("C:\\uSERS.dAT").host, t.path("USERS.DAT"));
 }
 
+TEST(DosPath, ShortNamesFindTheirStoredSpellingToo) {
+    // Names of few letters, as the bulletins have, are looked for spelling
+    // by spelling rather than by reading the directory: the result is the same.
+    ScratchTree t;
+    t.put("display/7.Ans", "mixed");
+    t.put("display/7.ANS", "upper");
+    t.put("display/8.rip", "lower");
+    t.put("display/12.a05", "language");
+    DriveMapScope drives("C=" + t.root());
+    const PathCase cases[] = {
+        {"C:\\DISPLAY\\7.aNs", "display/7.ANS"}, {"C:\\DISPLAY\\7.Ans", "display/7.Ans"},
+        {"C:\\DISPLAY\\8.RIP", "display/8.rip"}, {"C:\\DISPLAY\\12.A05", "display/12.a05"},
+        {"C:\\DISPLAY\\9.ans", "display/9.ANS"}, {"C:\\Display\\8.Rip", "display/8.rip"},
+    };
+    for (const auto& c : cases) {
+        ResolvedPath r = resolve_path(c.dos);
+        ASSERT_TRUE(r) << c.dos;
+        EXPECT_EQ(r.host, t.path(c.host)) << c.dos;
+    }
+}
+
 TEST(DosPath, WithoutAMapTheHostRootIsDriveC) {
     ScratchTree t;
     t.put("bbs/sysdat2.dat", "");
