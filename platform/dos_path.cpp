@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/file_system.h"
 
@@ -168,6 +169,55 @@ std::vector<std::string> components_below(const std::string& host, const std::st
     return parts;
 }
 
+// What a directory held when it was last read: every name by its upper-case
+// spelling, with the least of its stored spellings. A listing answers for
+// its directory while the directory's identity and modification time are
+// those it was read at; the program's own creations are added to it as they
+// happen (note_created), so that writing thousands of bulletins into one
+// directory does not read that directory thousands of times. It is kept
+// only where the file system stamps directories finer than a second, so
+// that a change made in the same second as the reading still shows as a new
+// time. A listing is asked only after the name as written was not found on
+// the disk, so what it can get wrong is narrow: another spelling of that
+// very name, made by another program in the same clock tick as our last
+// change of the directory, may be missed and the name then created in our
+// spelling beside it.
+struct Listing {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    std::unordered_map<std::string, std::string> names;
+};
+
+struct ListingCache {
+    std::mutex mutex;
+    std::unordered_map<std::string, Listing> by_directory;
+};
+
+ListingCache& listings() {
+    static ListingCache cache;
+    return cache;
+}
+
+// Directories with a listing at a time: the display directory, the message
+// area and a few more are all a run writes into.
+constexpr std::size_t listing_limit = 8;
+
+bool fine_time(const struct stat& st) {
+    return st.st_mtim.tv_nsec != 0;
+}
+
+bool listed_as(const Listing& listing, const struct stat& st) {
+    return listing.device == st.st_dev && listing.inode == st.st_ino &&
+           listing.modified.tv_sec == st.st_mtim.tv_sec &&
+           listing.modified.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+void add_name(Listing& listing, const std::string& name) {
+    auto [it, added] = listing.names.emplace(upper_ascii(name), name);
+    if (!added && name < it->second) it->second = name;
+}
+
 // Appends one component to a host path, finding its name as stored.
 class Walker {
   public:
@@ -180,9 +230,17 @@ class Walker {
             struct stat st;
             if (lstat(exact.c_str(), &st) == 0) {
                 host_ = std::move(exact);
+                stat_ = st;
+                known_ = true;
                 return;
             }
-            if (std::optional<std::string> found = find_ignoring_case(name)) {
+            // Not there as written: a current listing of the directory tells
+            // whether it is there in another spelling without reading the
+            // directory again.
+            std::optional<std::optional<std::string>> listed = from_listing(name);
+            std::optional<std::string> found = listed ? *listed : find_ignoring_case(name);
+            known_ = false;
+            if (found) {
                 host_ = join_host(host_, *found);
                 return;
             }
@@ -195,26 +253,67 @@ class Walker {
     std::string take() { return std::move(host_); }
 
   private:
+    // Nothing when no current listing of host_ is at hand; else the stored
+    // spelling of the name, or nothing inside when it is not there.
+    std::optional<std::optional<std::string>> from_listing(const std::string& name) const {
+        if (!known_ || !S_ISDIR(stat_.st_mode)) return std::nullopt;
+        ListingCache& cache = listings();
+        std::lock_guard lock(cache.mutex);
+        auto it = cache.by_directory.find(host_);
+        if (it == cache.by_directory.end() || !listed_as(it->second, stat_)) return std::nullopt;
+        auto entry = it->second.names.find(upper_ascii(name));
+        if (entry == it->second.names.end()) return std::optional<std::string>{};
+        return entry->second;
+    }
+
     std::optional<std::string> find_ignoring_case(const std::string& name) const {
-        // A name with few letters has few spellings: asking for each is much
-        // cheaper than reading a directory that may hold thousands of files
-        // (the display directory holds one bulletin per caller), and finds
-        // the same entry.
+        // On a directory stamped to the second no listing is kept; there a
+        // name with few letters is looked for spelling by spelling, which is
+        // much cheaper than reading a directory that may hold thousands of
+        // files (the display directory holds one bulletin per caller).
         std::vector<std::size_t> letters;
         for (std::size_t i = 0; i < name.size(); ++i) {
             if (upper_ascii(name[i]) != lower_ascii(name[i])) letters.push_back(i);
         }
-        if (letters.size() <= spelling_letters) return find_spelling(name, letters);
+        if (known_ && !fine_time(stat_) && letters.size() <= spelling_letters) {
+            return find_spelling(name, letters);
+        }
         std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(host_.c_str()), closedir);
         if (!dir) return std::nullopt;
+        struct stat before;
+        const bool timed = fstat(dirfd(dir.get()), &before) == 0 && fine_time(before);
+        Listing listing;
         std::optional<std::string> best;
         while (dirent* entry = readdir(dir.get())) {
             std::string_view candidate = entry->d_name;
             if (candidate == "." || candidate == "..") continue;
+            if (timed) add_name(listing, std::string(candidate));
             if (!equal_ignoring_case(candidate, name)) continue;
             if (!best || candidate < *best) best = std::string(candidate);
         }
+        // Kept only when the directory did not change while it was read.
+        struct stat after;
+        if (timed && fstat(dirfd(dir.get()), &after) == 0 && listed_as(listing_of(before), after)) {
+            listing.device = before.st_dev;
+            listing.inode = before.st_ino;
+            listing.modified = before.st_mtim;
+            ListingCache& cache = listings();
+            std::lock_guard lock(cache.mutex);
+            if (cache.by_directory.size() >= listing_limit &&
+                cache.by_directory.find(host_) == cache.by_directory.end()) {
+                cache.by_directory.clear();
+            }
+            cache.by_directory[host_] = std::move(listing);
+        }
         return best;
+    }
+
+    static Listing listing_of(const struct stat& st) {
+        Listing out;
+        out.device = st.st_dev;
+        out.inode = st.st_ino;
+        out.modified = st.st_mtim;
+        return out;
     }
 
     // Every spelling of `name` that differs from it in the case of the
@@ -242,6 +341,9 @@ class Walker {
     std::string host_;
     bool upper_missing_;
     bool existing_ = true;
+    // The status of host_, when it was just looked at.
+    bool known_ = false;
+    struct stat stat_ {};
 };
 
 bool is_drive_prefix(std::string_view path) {
@@ -262,9 +364,32 @@ std::vector<DriveMapping> drive_map() {
 }
 
 void reload_drive_map() {
-    DriveMapState& s = state();
-    std::lock_guard lock(s.mutex);
-    load_locked(s);
+    {
+        DriveMapState& s = state();
+        std::lock_guard lock(s.mutex);
+        load_locked(s);
+    }
+    ListingCache& cache = listings();
+    std::lock_guard lock(cache.mutex);
+    cache.by_directory.clear();
+}
+
+void note_created(const std::string& host_path) {
+    const std::size_t slash = host_path.rfind('/');
+    if (slash == std::string::npos || slash + 1 == host_path.size()) return;
+    const std::string dir = slash == 0 ? "/" : host_path.substr(0, slash);
+    ListingCache& cache = listings();
+    std::lock_guard lock(cache.mutex);
+    auto it = cache.by_directory.find(dir);
+    if (it == cache.by_directory.end()) return;
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0 || st.st_dev != it->second.device ||
+        st.st_ino != it->second.inode || !fine_time(st)) {
+        cache.by_directory.erase(it);
+        return;
+    }
+    add_name(it->second, host_path.substr(slash + 1));
+    it->second.modified = st.st_mtim;
 }
 
 std::optional<std::string> drive_root(int drive) {

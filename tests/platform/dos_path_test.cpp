@@ -1,9 +1,14 @@
 #include "platform/dos_path.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
+#include "platform/open_file.h"
 #include "tests/platform/scratch_tree.h"
 
 namespace zelmora::platform {
@@ -145,6 +150,41 @@ TEST(DosPath, ShortNamesFindTheirStoredSpellingToo) {
         ASSERT_TRUE(r) << c.dos;
         EXPECT_EQ(r.host, t.path(c.host)) << c.dos;
     }
+}
+
+// Another program's change of a directory, as its modification time shows it.
+void stamp_directory(const std::string& dir, long seconds) {
+    const struct timespec times[2] = {{seconds, 5}, {seconds, 5}};
+    ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), times, 0), 0);
+}
+
+TEST(DosPath, WhatTheProgramCreatesAndWhatOthersChangeAreBothSeen) {
+    // Looking for a name that is not there reads the directory once; later
+    // look-ups, after files the program created itself and after changes by
+    // other programs, must still find every name as it is stored.
+    ScratchTree t;
+    t.put("display/1.ans", "lower");
+    t.put("display/long-name.txt", "long");
+    DriveMapScope drives("C=" + t.root());
+    EXPECT_EQ(resolve_path("C:\\DISPLAY\\2.ans").host, t.path("display/2.ANS"));
+
+    OpenedFile created = open_file("C:\\DISPLAY\\2.ans", O_WRONLY | O_CREAT);
+    ASSERT_GE(created.fd, 0);
+    ::close(created.fd);
+    EXPECT_EQ(created.host, t.path("display/2.ANS"));
+    EXPECT_EQ(resolve_path("C:\\DISPLAY\\2.ans").host, t.path("display/2.ANS"));
+    EXPECT_EQ(resolve_path("C:\\DISPLAY\\1.ANS").host, t.path("display/1.ans"));
+
+    t.put("display/3.aNs", "theirs");
+    t.put("display/Long-Name.TXT", "theirs too");
+    stamp_directory(t.path("display"), 1000000000);
+    EXPECT_EQ(resolve_path("C:\\DISPLAY\\3.ANS").host, t.path("display/3.aNs"));
+    EXPECT_EQ(resolve_path("C:\\DISPLAY\\LONG-NAME.TXT").host, t.path("display/Long-Name.TXT"));
+
+    ASSERT_EQ(std::remove(t.path("display/1.ans").c_str()), 0);
+    stamp_directory(t.path("display"), 1000000100);
+    EXPECT_EQ(resolve_path("C:\\DISPLAY\\1.ANS").host, t.path("display/1.ANS"));
+    EXPECT_EQ(resolve_path("C:\\DISPLAY\\3.ans").host, t.path("display/3.aNs"));
 }
 
 TEST(DosPath, WithoutAMapTheHostRootIsDriveC) {
