@@ -242,6 +242,7 @@ class Walker {
             known_ = false;
             if (found) {
                 host_ = join_host(host_, *found);
+                known_ = lstat(host_.c_str(), &stat_) == 0;
                 return;
             }
             // Nothing below a missing component can exist either.

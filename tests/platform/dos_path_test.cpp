@@ -23,6 +23,14 @@ struct PathCase {
     const char* host;  // relative to the tree; nullptr: the drive does not exist
 };
 
+// Another program's change of a directory, as its modification time shows
+// it; a time of whole seconds is what a file system stamps when it keeps no
+// finer times.
+void stamp_directory(const std::string& dir, long seconds, long nanoseconds = 5) {
+    const struct timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), times, 0), 0);
+}
+
 // The BBS tree once in lower case (as a Linux copy may have it) and once in
 // upper case (as DOS wrote it): the same DOS paths must find both.
 class DosPathTree : public ::testing::TestWithParam<bool> {
@@ -132,30 +140,30 @@ TEST(DosPath, AnExactNameWinsAndOfSeveralCaseMatchesTheUpperCaseOne) {
 }
 
 TEST(DosPath, ShortNamesFindTheirStoredSpellingToo) {
-    // Names of few letters, as the bulletins have, are looked for spelling
-    // by spelling rather than by reading the directory: the result is the same.
+    // A directory read once is known until its time changes; one whose time
+    // keeps only whole seconds is never taken as known, and there names of
+    // few letters, as the bulletins have, are looked for spelling by
+    // spelling. The results are the same either way.
     ScratchTree t;
     t.put("display/7.Ans", "mixed");
     t.put("display/7.ANS", "upper");
     t.put("display/8.rip", "lower");
     t.put("display/12.a05", "language");
+    t.put("SECONDS/4.Rip", "stamped to the second");
+    t.put("SECONDS/4.rIP", "stamped to the second");
+    stamp_directory(t.path("SECONDS"), 1000000000, 0);
     DriveMapScope drives("C=" + t.root());
     const PathCase cases[] = {
         {"C:\\DISPLAY\\7.aNs", "display/7.ANS"}, {"C:\\DISPLAY\\7.Ans", "display/7.Ans"},
         {"C:\\DISPLAY\\8.RIP", "display/8.rip"}, {"C:\\DISPLAY\\12.A05", "display/12.a05"},
         {"C:\\DISPLAY\\9.ans", "display/9.ANS"}, {"C:\\Display\\8.Rip", "display/8.rip"},
+        {"C:\\SECONDS\\4.rip", "SECONDS/4.Rip"}, {"C:\\SECONDS\\5.rip", "SECONDS/5.RIP"},
     };
     for (const auto& c : cases) {
         ResolvedPath r = resolve_path(c.dos);
         ASSERT_TRUE(r) << c.dos;
         EXPECT_EQ(r.host, t.path(c.host)) << c.dos;
     }
-}
-
-// Another program's change of a directory, as its modification time shows it.
-void stamp_directory(const std::string& dir, long seconds) {
-    const struct timespec times[2] = {{seconds, 5}, {seconds, 5}};
-    ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), times, 0), 0);
 }
 
 TEST(DosPath, WhatTheProgramCreatesAndWhatOthersChangeAreBothSeen) {
