@@ -7,7 +7,7 @@
 # floor (zelmora-floor: only the file work such a run cannot avoid) with and
 # without the writes, and the real run inside a pseudo-terminal. Then the
 # fake run again at 8,192, 32,768, 65,521 and 262,144 users. The date is fixed
-# with faketime, so every run sees the same mix. Prints medians, the ratios
+# with libfaketime, so every run sees the same mix. Prints medians, the ratios
 # to the floor, peak resident memory, and each goal with its measured value.
 #
 # Usage: bench/run.sh [--runs N]      (default 7 runs per command)
@@ -54,7 +54,15 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin"
 cp "$build/app/zelmora" "$build/bench/zelmora-floor" "$work/bin/"
 today=2026-12-24
-clock="faketime '$today 21:30:00'"
+# libfaketime itself rather than the faketime wrapper: the wrapper names a
+# semaphore after its process id and fails when a stale one of that name is
+# left in /dev/shm, which happens on a busy machine.
+faketime_lib=
+for candidate in /usr/lib/*/faketime/libfaketimeMT.so.1 /usr/lib/faketime/libfaketimeMT.so.1; do
+    [ -e "$candidate" ] && { faketime_lib=$candidate; break; }
+done
+[ -n "$faketime_lib" ] || { echo "bench/run.sh: libfaketime is needed" >&2; exit 1; }
+clock="LD_PRELOAD=$faketime_lib FAKETIME='@$today 21:30:00'"
 
 sizes=(8192 32768 65521 262144)
 main=65521
