@@ -56,9 +56,12 @@ cp "$build/app/zelmora" "$build/bench/zelmora-floor" "$work/bin/"
 today=2026-12-24
 # libfaketime itself rather than the faketime wrapper: the wrapper names a
 # semaphore after its process id and fails when a stale one of that name is
-# left in /dev/shm, which happens on a busy machine.
+# left in /dev/shm, which happens on a busy machine. Not its thread-safe
+# variant, which blocks signals around every clock read: with a terminal
+# the screen's frame clock is read once per item, and that variant alone
+# made such a run a fifth slower.
 faketime_lib=
-for candidate in /usr/lib/*/faketime/libfaketimeMT.so.1 /usr/lib/faketime/libfaketimeMT.so.1; do
+for candidate in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
     [ -e "$candidate" ] && { faketime_lib=$candidate; break; }
 done
 [ -n "$faketime_lib" ] || { echo "bench/run.sh: libfaketime is needed" >&2; exit 1; }
