@@ -6,12 +6,16 @@
 #include "app/command_line_error.h"
 #include "app/program_switches.h"
 #include "app/run_renewal.h"
+#include "app/setup_driver.h"
 #include "app/start_up_questions.h"
 #include "app/usage.h"
 #include "config/settings.h"
+#include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/headless.h"
+#include "platform/printable_text.h"
 #include "platform/stop_request.h"
+#include "setup/edit_field.h"
 #include "ui/colour_scheme.h"
 #include "ui/error_boxes.h"
 #include "ui/keyboard.h"
@@ -20,13 +24,7 @@ namespace zelmora {
 
 namespace {
 
-constexpr int exit_done = 0;
 constexpr int exit_stopped = 1;
-
-// The setup program is added on top of this routine.
-int run_setup(Settings& /*settings*/) {
-    return exit_done;
-}
 
 // Without a screen and keyboard nobody can complete the configuration, and a
 // nightly job must see that it did not run.
@@ -42,9 +40,11 @@ int setup_needs_a_terminal() {
 }  // namespace
 
 int run_program(int argc, const char* const* argv) {
-    // Nothing may be drawn before the colour scheme is in force, and
-    // Ctrl-Break must never abort, from the first key on.
+    // Nothing may be drawn before the colour scheme and the edit-field
+    // defaults are in force, and Ctrl-Break must never abort, from the
+    // first key on.
     set_startup_colour_scheme();
+    set_startup_edit_field_defaults();
     install_break_handler();
 
     ProgramSwitches switches;
@@ -60,6 +60,15 @@ int run_program(int argc, const char* const* argv) {
     }
 
     if (switches.no_multitasker.present()) set_no_time_slice_release(true);
+
+    // A mistake in the drive map would otherwise pass for a missing drive.
+    // Said before the screen starts, where the sysop reads it.
+    auto error = platform::drive_map_error();
+    if (!error) error = platform::missing_drive_root_error();
+    if (error) {
+        std::fprintf(stderr, "%s\n", platform::printable_text(*error).c_str());
+        return exit_stopped;
+    }
 
     // From here on an unrecoverable error is reported in a box: loading the
     // settings opens the BBS's data files, and a damaged one must be shown

@@ -24,7 +24,8 @@ int switch_number(std::string_view value) {
 }  // namespace
 
 int run_renewal(Settings& settings, const ProgramSwitches& switches) {
-    if (switches.language.present()) settings.set_language(switch_number(switches.language.value()));
+    if (switches.language.present())
+        settings.set_language(switch_number(switches.language.value()));
     if (const Switch* conference = switches.conference_switch()) {
         const std::string_view value = conference->value();
         const bool digit = !value.empty() && std::isdigit(static_cast<unsigned char>(value[0]));

@@ -1,6 +1,7 @@
 #include "bbs/message_base.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -33,10 +34,15 @@ std::int64_t record_offset(int k) {
     return (static_cast<std::int64_t>(k) - 1) * static_cast<std::int64_t>(conference_layout::size);
 }
 
-// Opens for reading and writing, creating the file when it is missing.
+// Opens for reading and writing, creating the file when it is missing. An
+// existing file is never opened with "w+b", which would empty it: the texts
+// of every message in the conference.
 SharedHandlePtr open_or_create(const std::string& path) {
-    SharedHandlePtr handle = shared_open(path, "r+b", Sharing::deny_none);
-    if (!handle) handle = shared_open(path, "w+b", Sharing::deny_none);
+    int error = 0;
+    SharedHandlePtr handle = shared_open(path, "r+b", Sharing::deny_none, &error);
+    if (!handle && error == ENOENT && platform::create_file_if_missing(path, &error)) {
+        handle = shared_open(path, "r+b", Sharing::deny_none, &error);
+    }
     if (!handle) fatal_error("Unable to open: %s", path.c_str());
     return handle;
 }
@@ -87,9 +93,9 @@ std::size_t write_message_text(SharedHandle& handle, const void* bytes, std::siz
     return locked_write(bytes, 1, length, handle);
 }
 
-void end_message_text(SharedHandle& handle) {
+bool end_message_text(SharedHandle& handle) {
     const std::uint8_t nul = 0;
-    locked_write(&nul, 1, 1, handle);
+    return locked_write(&nul, 1, 1, handle) == 1;
 }
 
 void append_message_header(int k, MessageHeader& header) {
@@ -104,12 +110,12 @@ void append_message_header(int k, MessageHeader& header) {
 void store_last_message_number(int k, std::int32_t number) {
     SharedFile& file = bbs_data_files().conferences;
     file.open(conference_file_path());
-    file.update_record(k, [number](std::span<std::uint8_t> record) { set_last_number(record, number); });
+    file.update_record(
+        k, [number](std::span<std::uint8_t> record) { set_last_number(record, number); });
     file.close();
 }
 
-ConferenceLock::ConferenceLock(int k)
-    : conference_(k), path_(conference_file_path()) {
+ConferenceLock::ConferenceLock(int k) : conference_(k), path_(conference_file_path()) {
     handle_ = open_or_create(path_);
     lock_ = std::make_unique<RegionLock>(*handle_, record_offset(k),
                                          static_cast<std::int64_t>(conference_layout::size));

@@ -65,8 +65,12 @@ struct MessageHeader {
 
     void clear() { bytes.fill(0); }
     // Texts are cut to leave room for their NUL.
-    void set_from(std::string_view name) { put_text(header_layout::from, header_layout::name_width, name); }
-    void set_to(std::string_view name) { put_text(header_layout::to, header_layout::name_width, name); }
+    void set_from(std::string_view name) {
+        put_text(header_layout::from, header_layout::name_width, name);
+    }
+    void set_to(std::string_view name) {
+        put_text(header_layout::to, header_layout::name_width, name);
+    }
     void set_subject(std::string_view text) {
         put_text(header_layout::subject, header_layout::name_width, text);
     }
@@ -76,15 +80,23 @@ struct MessageHeader {
     void set_posted(std::string_view when) {
         put_text(header_layout::posted, header_layout::posted_width, when);
     }
-    void set_text_offset(std::int32_t offset) { put_field_i32(bytes, header_layout::text_offset, offset); }
-    void set_text_length(std::int32_t length) { put_field_i32(bytes, header_layout::text_length, length); }
+    void set_text_offset(std::int32_t offset) {
+        put_field_i32(bytes, header_layout::text_offset, offset);
+    }
+    void set_text_length(std::int32_t length) {
+        put_field_i32(bytes, header_layout::text_length, length);
+    }
     void set_number(std::int32_t number) { put_field_i32(bytes, header_layout::number, number); }
     void set_from_hash(std::int32_t hash) { put_field_i32(bytes, header_layout::from_hash, hash); }
     void set_to_hash(std::int32_t hash) { put_field_i32(bytes, header_layout::to_hash, hash); }
     void set_flag(int bit, bool on);
 
-    std::string from() const { return field_text(bytes, header_layout::from, header_layout::name_width); }
-    std::string to() const { return field_text(bytes, header_layout::to, header_layout::name_width); }
+    std::string from() const {
+        return field_text(bytes, header_layout::from, header_layout::name_width);
+    }
+    std::string to() const {
+        return field_text(bytes, header_layout::to, header_layout::name_width);
+    }
     std::string subject() const {
         return field_text(bytes, header_layout::subject, header_layout::name_width);
     }
@@ -114,8 +126,8 @@ ConferenceRecord read_conference(int k);
 SharedHandlePtr open_message_text(int k);
 // Writes bytes at the handle's position under a lock of them; the number written.
 std::size_t write_message_text(SharedHandle& handle, const void* bytes, std::size_t length);
-// The NUL that closes a message part.
-void end_message_text(SharedHandle& handle);
+// The NUL that closes a message part; false when it could not be written.
+bool end_message_text(SharedHandle& handle);
 
 // Appends the header, its reserved bits and bytes cleared first, as the next
 // record of M%04d.HDR of conference k.

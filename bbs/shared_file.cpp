@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/region_lock.h"
 #include "platform/retry_wait.h"
+#include "platform/stop_request.h"
 
 namespace zelmora {
 
@@ -54,9 +55,11 @@ RegionLock::RegionLock(SharedHandle& handle, std::int64_t start, std::int64_t le
                 state_ = State::locked;
                 return;
             case platform::LockResult::unsupported:
-                // This file system takes no locks: go on as DOS does
-                // without file sharing.
-                return;
+                // The board's file system takes locks (that is what
+                // share_loaded says), so a lock call that fails for
+                // another reason (a busy NFS lock service) is waited out
+                // like a held lock: the nodes lock, and the record is
+                // never touched unlocked.
             case platform::LockResult::held:
                 break;
         }
@@ -64,7 +67,8 @@ RegionLock::RegionLock(SharedHandle& handle, std::int64_t start, std::int64_t le
             state_ = State::refused;
             return;
         }
-        platform::retry_wait();
+        // A stop request ends the program here, the record untouched.
+        if (!platform::retry_wait()) platform::end_for_stop_request();
     }
 }
 
@@ -106,15 +110,19 @@ SharedHandlePtr shared_open(std::string_view path, std::string_view mode, Sharin
         auto handle = std::make_unique<SharedHandle>();
         if (handle->open(path, mode)) {
             if (sharing == Sharing::deny_none || !share_loaded()) return handle;
-            auto got = platform::lock_region(handle->fd(), 0, 0, lock_kind(*handle));
-            if (got == platform::LockResult::locked) handle->file_lock_ = true;
-            if (got != platform::LockResult::held) return handle;
+            // As for records: with sharing in force, any failed lock is
+            // waited out, never taken as leave to copy unlocked.
+            if (platform::lock_region(handle->fd(), 0, 0, lock_kind(*handle)) ==
+                platform::LockResult::locked) {
+                handle->file_lock_ = true;
+                return handle;
+            }
             last_error = EAGAIN;  // a sharing violation: someone writes the file
         } else {
             last_error = handle->error();
         }
         if (!passing_refusal(last_error) || attempt == platform::retry_attempts) break;
-        platform::retry_wait();
+        if (!platform::retry_wait()) platform::end_for_stop_request();
     }
     if (error != nullptr) *error = last_error;
     return nullptr;

@@ -97,7 +97,9 @@ class RegionLock {
 // under a lock of exactly those bytes when share_loaded(). A lock held by
 // someone else is tried again up to 60 times a second apart; then nothing is
 // read or written and the result is 0. Otherwise the result is the number of
-// whole items transferred.
+// whole items transferred. A stop request (SIGTERM, SIGHUP) during a wait
+// ends the program at once, exit code 1, before the record is touched; so
+// does one while shared_open waits.
 std::size_t locked_read(void* buffer, std::size_t size, std::size_t count, SharedHandle& handle);
 std::size_t locked_write(const void* buffer, std::size_t size, std::size_t count,
                          SharedHandle& handle);

@@ -333,14 +333,18 @@ int Settings::language_name(std::string& name, std::size_t max) {
         name = std::string("Default").substr(0, max);
         return 0;
     }
-    // Line n names language n; a number below 1 takes the first line. The
-    // last line counts even when the file does not end it with a line feed.
+    // Line n names language n; a number below 1 takes the first line. A line
+    // counts only once a line feed has ended it: the BBS reads the file the
+    // same way, and does not offer a last line that has none.
     const int wanted = language_ < 1 ? 1 : language_;
     std::optional<platform::TextLine> line;
     for (int i = 0; i < wanted; ++i) {
         line = file.read_line(language_line_limit);
         if (!line) return 3;
     }
+    // A piece cut at the read limit is a line of its own when its line goes
+    // on; one that the end of the file cut off is not.
+    if (!line->ended && !file.read_line(1)) return 3;
     name = line->text.substr(0, max);
     return 0;
 }

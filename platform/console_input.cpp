@@ -8,6 +8,7 @@
 
 #include "platform/headless.h"
 #include "platform/key_decoder.h"
+#include "platform/signals.h"
 #include "platform/stop_request.h"
 #include "platform/terminal_renderer.h"
 #include "platform/wake_pipe.h"
@@ -23,6 +24,7 @@ struct InputState {
     KeyDecoder decoder;
     bool keys_loaded = false;
     bool closed = false;
+    int typed_ahead = 0;  // bytes still to read that came in cooked mode
     Clock::time_point last_bytes{};
 };
 
@@ -50,6 +52,7 @@ bool ensure_started() {
     if (is_headless()) return false;
     if (!start_console()) return false;
     InputState& s = state();
+    s.typed_ahead += take_typed_ahead();
     if (!s.keys_loaded) {
         s.keys_loaded = true;
         for (const auto& key : terminfo_keys) {
@@ -86,6 +89,10 @@ bool pump(InputState& s, int timeout_ms) {
             char bytes[256];
             ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
             if (n > 0) {
+                // An Enter typed before raw mode came as a line feed.
+                for (ssize_t i = 0; i < n && s.typed_ahead > 0; ++i, --s.typed_ahead) {
+                    if (bytes[i] == '\n') bytes[i] = '\r';
+                }
                 s.decoder.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
                 s.last_bytes = Clock::now();
             } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -98,6 +105,8 @@ bool pump(InputState& s, int timeout_ms) {
         if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) {
             drain_wake_pipe();
             woke = true;
+            // A resized terminal is redrawn at once, not at the next key.
+            if (window_resize_pending()) flush_screen();
         }
     }
     resolve_if_stale(s);
@@ -143,6 +152,7 @@ void reset_console_input() {
     InputState& s = state();
     s.decoder.clear();
     s.closed = false;
+    s.typed_ahead = 0;
 }
 
 }  // namespace zelmora::platform

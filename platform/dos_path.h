@@ -18,7 +18,10 @@
 //   create) is upper-cased, as DOS would store it; in a host path it keeps the
 //   case the sysop wrote;
 // - "." is dropped and ".." never climbs above the drive's root (for a host
-//   path, above '/').
+//   path, above '/');
+// - symbolic links are followed wherever they point, as an emulator's
+//   mounted folder follows them; ".." is taken by the path's own text, so it
+//   never leaves the drive through a link.
 
 #include <optional>
 #include <string>
@@ -40,6 +43,19 @@ struct DriveMapping {
 // change it, and a sysop's mistake in it must not outlive a fix).
 std::vector<DriveMapping> drive_map();
 void reload_drive_map();
+
+// What is wrong with the first ZELMORA_DRIVES entry that cannot be read
+// ("Invalid ZELMORA_DRIVES entry "CC=/x": ..."), or nothing when every entry
+// can. Such entries map no drive; the program refuses to start with them, so
+// that a mistake in the map is never taken for a missing drive.
+std::optional<std::string> drive_map_error();
+// The first mapped drive whose directory does not exist, as an error that
+// names its entry ("Invalid ZELMORA_DRIVES entry "D=/srv/d": no such
+// directory"), or nothing. Kept apart from drive_map_error, which reads the
+// text only: the drive table still calls such a drive "not ready" when its
+// directory goes away later, but at start-up a mistyped root is a mistake to
+// name, not a puzzle about a missing drive.
+std::optional<std::string> missing_drive_root_error();
 
 // The host root of a drive (0 = A:), or nothing when the drive is not mapped.
 std::optional<std::string> drive_root(int drive);

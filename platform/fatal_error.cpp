@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
+#include "platform/printable_text.h"
 #include "platform/terminal_renderer.h"
 
 namespace zelmora::platform {
@@ -33,8 +36,13 @@ void plain_fatal_error_handler(const char* message) {
     stop_console();
     std::size_t length = std::strlen(message);
     if (length > plain_fatal_message_limit) length = plain_fatal_message_limit;
-    std::fwrite(message, 1, length, stdout);
-    if (length == 0 || message[length - 1] != '\n') std::fputc('\n', stdout);
+    std::string_view text(message, length);
+    if (text.ends_with('\n')) text.remove_suffix(1);
+    // The message names files and records from data: no byte of it may
+    // steer the terminal.
+    const std::string shown = printable_text(text);
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
+    std::fputc('\n', stdout);
     std::fflush(stdout);
 }
 

@@ -26,8 +26,9 @@ void set_fatal_error_handler(FatalErrorHandler handler);
 void reset_fatal_error_handler();
 FatalErrorHandler fatal_error_handler();
 
-// Writes at most plain_fatal_message_limit bytes of the message and a line
-// end to standard output.
+// Writes at most plain_fatal_message_limit bytes of the message, its control
+// characters made harmless (printable_text.h), and a line end to standard
+// output.
 void plain_fatal_error_handler(const char* message);
 
 }  // namespace zelmora::platform

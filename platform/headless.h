@@ -10,7 +10,9 @@
 namespace zelmora::platform {
 
 // True when standard input or standard output is not a terminal, or the
-// terminal could not be set up (an unknown TERM, for instance). Decided once.
+// terminal cannot be driven: TERM unset, unknown to terminfo, or a terminal
+// that cannot address the cursor (TERM=dumb). Decided once, before anything
+// is drawn, so that the first message already goes to standard error.
 bool is_headless();
 
 // Used by the renderer when the terminal cannot be driven after all.

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/dos_path.h"
+#include "platform/fault_injection.h"
 
 namespace zelmora::platform {
 
@@ -15,6 +16,10 @@ OpenedFile open_file(std::string_view path, int flags) {
     ResolvedPath resolved = resolve_path(path);
     if (!resolved) {
         result.error = ENODEV;
+        return result;
+    }
+    if (const int error = injected_fault(FaultPoint{FileCall::open, -1, resolved.host})) {
+        result.error = error;
         return result;
     }
     int fd;

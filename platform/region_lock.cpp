@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/fault_injection.h"
 #include "platform/open_file.h"
 
 namespace zelmora::platform {
@@ -35,18 +36,28 @@ int temporary_file() {
     return fd;
 }
 
+// fcntl(F_OFD_SETLK), or the failure a test asks for.
+int set_lock(int fd, struct flock& lock) {
+    if (const int error = injected_fault(FaultPoint{FileCall::lock, fd, {}})) {
+        errno = error;
+        return -1;
+    }
+    return fcntl(fd, F_OFD_SETLK, &lock);
+}
+
 }  // namespace
 
 LockResult lock_region(int fd, std::int64_t start, std::int64_t length, LockKind kind) {
     struct flock lock = region(kind == LockKind::write ? F_WRLCK : F_RDLCK, start, length);
     for (;;) {
-        if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return LockResult::locked;
+        if (set_lock(fd, lock) == 0) return LockResult::locked;
         if (errno == EINTR) continue;
         // POSIX allows either code for a lock held elsewhere.
         if (errno == EAGAIN || errno == EACCES) return LockResult::held;
-        // ENOLCK (a network file system without a lock service), EINVAL,
-        // EOPNOTSUPP: this file cannot be locked at all, and waiting will not
-        // change that.
+        // ENOLCK (a network file system without a lock service, or one
+        // whose lock service is busy), EINVAL, EOPNOTSUPP: the region is not
+        // locked. Whether that means "no locks here" or "try again" is the
+        // caller's to judge.
         return LockResult::unsupported;
     }
 }
@@ -54,7 +65,7 @@ LockResult lock_region(int fd, std::int64_t start, std::int64_t length, LockKind
 bool unlock_region(int fd, std::int64_t start, std::int64_t length) {
     struct flock lock = region(F_UNLCK, start, length);
     for (;;) {
-        if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
+        if (set_lock(fd, lock) == 0) return true;
         if (errno != EINTR) return false;
     }
 }

@@ -19,7 +19,8 @@ namespace zelmora::platform {
 enum class LockResult {
     locked,       // the region is ours
     held,         // another open file holds a conflicting lock on it
-    unsupported,  // the file system takes no locks (the region is not locked)
+    unsupported,  // the lock call failed otherwise (the region is not locked):
+                  // a file system without locks, or a lock service that failed
 };
 
 enum class LockKind { read, write };

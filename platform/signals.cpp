@@ -36,13 +36,34 @@ std::atomic<bool> g_armed{false};
 // in particular can only come from outside, since Ctrl-\ is a key in raw mode.
 constexpr int crash_signals[] = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,  SIGABRT,
                                  SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
-struct sigaction g_previous_crash[sizeof crash_signals / sizeof crash_signals[0]];
+// The signals whose default is to end the program without a core dump, and
+// which the program does not answer itself: they too rescue the terminal
+// before taking their default action. (The real-time signals are added at
+// installation, since SIGRTMIN is not a constant.)
+constexpr int ending_signals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                                  SIGPROF, SIGPOLL, SIGPWR,  SIGSTKFLT};
+
+constexpr std::size_t max_rescued = 64;
+struct Rescued {
+    int sig = 0;
+    struct sigaction previous {};
+};
+// Filled before the handlers are installed, read-only afterwards.
+Rescued g_rescued[max_rescued];
+std::size_t g_rescued_count = 0;
 
 void on_break(int) {
     const int saved = errno;
     if (BreakHandler handler = g_break_handler.load()) handler();
     wake_waiters();
     errno = saved;
+}
+
+std::atomic<bool> g_resized{false};
+
+void on_resize(int) {
+    g_resized.store(true);
+    wake_waiters();
 }
 
 void on_stop(int) {
@@ -55,13 +76,18 @@ void on_stop(int) {
     errno = saved;
 }
 
-void on_crash(int sig) {
+void on_ending_signal(int sig) {
     rescue_terminal();
-    for (std::size_t i = 0; i < std::size(crash_signals); ++i) {
-        if (crash_signals[i] == sig) sigaction(sig, &g_previous_crash[i], nullptr);
+    for (std::size_t i = 0; i < g_rescued_count; ++i) {
+        if (g_rescued[i].sig == sig) sigaction(sig, &g_rescued[i].previous, nullptr);
     }
     raise(sig);
 }
+
+// Rescues the terminal on `sig` and then lets it do what it did before. A
+// signal that someone else already answers (a sanitizer, a profiler's
+// SIGPROF), or that is ignored, is left to them unless `always`.
+void rescue_on(int sig, bool always);
 
 void install(int sig, void (*handler)(int), int flags, struct sigaction* previous = nullptr) {
     struct sigaction action {};
@@ -75,6 +101,18 @@ void install(int sig, void (*handler)(int), int flags, struct sigaction* previou
     sigaction(sig, &action, previous);
 }
 
+void rescue_on(int sig, bool always) {
+    if (g_rescued_count == max_rescued) return;
+    struct sigaction current {};
+    if (sigaction(sig, nullptr, &current) != 0) return;
+    const bool default_action =
+        (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL;
+    if (!always && !default_action) return;
+    Rescued& slot = g_rescued[g_rescued_count++];
+    slot.sig = sig;
+    install(sig, on_ending_signal, SA_NODEFER, &slot.previous);
+}
+
 }  // namespace
 
 void install_signal_handlers() {
@@ -86,12 +124,26 @@ void install_signal_handlers() {
     install(SIGINT, on_break, SA_RESTART);
     install(SIGTERM, on_stop, SA_RESTART);
     install(SIGHUP, on_stop, SA_RESTART);
-    for (std::size_t i = 0; i < std::size(crash_signals); ++i) {
-        install(crash_signals[i], on_crash, SA_NODEFER, &g_previous_crash[i]);
-    }
+    // Installed before the console starts, so that ncurses leaves SIGWINCH
+    // to us: the key waits wake on it and the renderer redraws.
+    install(SIGWINCH, on_resize, SA_RESTART);
+    for (int sig : crash_signals)
+        rescue_on(sig, true);
+    for (int sig : ending_signals)
+        rescue_on(sig, false);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+        rescue_on(sig, false);
     // A terminal or pipe that went away must not kill the program while it
     // writes the last lines of its log.
     signal(SIGPIPE, SIG_IGN);
+}
+
+bool window_resize_pending() {
+    return g_resized.load();
+}
+
+bool take_window_resize() {
+    return g_resized.exchange(false);
 }
 
 void set_break_handler(BreakHandler handler) {

@@ -40,11 +40,18 @@ CellLook cell_look(ColourDepth depth, std::uint8_t attr) {
             look.foreground = terminal_colour(fg & 7);
             look.background = terminal_colour(bg & 7);
             look.bold = (fg & 8) != 0;
+            if (fg != bg && (fg & 7) == (bg & 7)) {
+                // A colour on its own other half (white on light grey, the
+                // boxes' 7Fh; dark grey on black): bold does not brighten
+                // here, and the text would vanish. Black on the background
+                // keeps it readable; on black, plain grey.
+                look.foreground = look.background == 0 ? 7 : 0;
+                if (look.background == 0) look.bold = false;
+            }
             // Pair 0 belongs to the terminal's own default colours, so an
             // 8-colour terminal with 64 pairs has 63 for our 64 combinations.
             // The one left out is black on black, where the text is invisible
-            // anyway: it becomes a blank on the grey-on-black pair, and dark
-            // grey on black loses its bold (grey on black, nearly the same).
+            // anyway: it becomes a blank on the grey-on-black pair.
             int index = look.background * 8 + look.foreground;
             if (index == 0) {
                 look.foreground = 7;

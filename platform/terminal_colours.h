@@ -6,8 +6,10 @@
 // bright variant. Terminals with 16 colours or more get every foreground and
 // background exactly. Terminals with 8 show the bright foregrounds by bold,
 // as the old colour terminals did, and drop the bright bit of the
-// background. Attribute bit 7 is taken as a bright background (the adapter's
-// alternative to blink), since a blinking screen helps nobody here.
+// background; a colour that would then stand on itself (white on light grey)
+// is shown in black instead, so it stays readable. Attribute bit 7 is taken
+// as a bright background (the adapter's alternative to blink), since a
+// blinking screen helps nobody here.
 
 #include <cstdint>
 

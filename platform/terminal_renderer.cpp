@@ -5,6 +5,7 @@
 #endif
 #include <curses.h>
 #include <langinfo.h>
+#include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "platform/cp437.h"
 #include "platform/cursor.h"
 #include "platform/headless.h"
+#include "platform/printable_text.h"
 #include "platform/signals.h"
 #include "platform/terminal_colours.h"
 #include "platform/video_memory.h"
@@ -162,6 +164,16 @@ void draw_frame(Session& s) {
         std::lock_guard video(video_mutex());
         std::memcpy(frame.data(), video_memory(colour_segment), video_bytes);
     }
+    if (take_window_resize()) {
+        // The terminal may have kept, cut or garbled anything: clear it and
+        // draw every cell at the new size.
+        winsize size{};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+            resize_term(size.ws_row, size.ws_col);
+        }
+        clearok(curscr, TRUE);
+        s.shown.fill(unknown_cell);
+    }
     int rows = 0;
     int cols = 0;
     getmaxyx(stdscr, rows, cols);
@@ -187,6 +199,20 @@ void draw_frame(Session& s) {
     s.last_frame = Clock::now();
 }
 
+// Keys typed before raw mode began went through the terminal's cooked
+// input: with ICRNL an Enter is queued as a line feed, which in raw mode
+// would read as Ctrl-J. Those bytes, all still queued now, are counted, so
+// the keyboard reads them as what was typed.
+std::atomic<int> g_typed_ahead{0};
+
+void note_typed_ahead(const termios* cooked) {
+    if (cooked == nullptr || (cooked->c_iflag & ICRNL) == 0 || (cooked->c_iflag & INLCR) != 0) {
+        return;
+    }
+    int queued = 0;
+    if (ioctl(STDIN_FILENO, FIONREAD, &queued) == 0 && queued > 0) g_typed_ahead.store(queued);
+}
+
 void flush_before_wait() {
     flush_screen();
 }
@@ -196,6 +222,32 @@ void stop_at_exit() {
 }
 
 }  // namespace
+
+bool terminal_drivable(std::string& why) {
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') {
+        why = "TERM is not set";
+        return false;
+    }
+    std::lock_guard lock(g_mutex);
+    // A running console has shown that it can.
+    if (g_session != nullptr) return true;
+    int error = 0;
+    TERMINAL* saved = cur_term;
+    if (setupterm(const_cast<char*>(term), STDOUT_FILENO, &error) != OK) {
+        set_curterm(saved);
+        why = std::string("the terminal \"") + term + "\" is unknown to terminfo";
+        return false;
+    }
+    const bool addressable = !capability("cup").empty();
+    TERMINAL* probe = set_curterm(saved);
+    del_curterm(probe);
+    if (!addressable) {
+        why = std::string("the terminal \"") + term + "\" cannot address the cursor";
+        return false;
+    }
+    return true;
+}
 
 bool start_console() {
     if (g_active.load()) return true;
@@ -220,16 +272,18 @@ bool start_console() {
         const char* term = std::getenv("TERM");
         std::fprintf(stderr,
                      "Zelmora: cannot drive the terminal \"%s\"; running without a screen\n",
-                     term ? term : "");
+                     printable_text(term ? term : "").c_str());
         become_headless();
         return false;
     }
     auto* s = new Session;
     s->screen = screen;
     raw();  // Ctrl-C is a key here (Ctrl-Break), not a signal
+    note_typed_ahead(have_modes ? &saved : nullptr);
     noecho();
     nonl();  // Enter stays CR (13), Ctrl-J stays LF (10)
-    meta(stdscr, TRUE);
+    // No meta(): on xterm it turns on eight-bit input, and Alt keys would
+    // no longer arrive as the Esc prefixes the decoder reads.
     intrflush(stdscr, FALSE);
     leaveok(stdscr, FALSE);
     scrollok(stdscr, FALSE);
@@ -316,6 +370,10 @@ void show_timer_cells() {
     place_cursor(*s);
     wnoutrefresh(stdscr);
     doupdate();
+}
+
+int take_typed_ahead() {
+    return g_typed_ahead.exchange(0);
 }
 
 std::string terminfo_string(const char* name) {

@@ -23,6 +23,11 @@
 
 namespace zelmora::platform {
 
+// Whether the terminal named by TERM can show the screen: TERM is set,
+// terminfo knows it, and it can address the cursor. Otherwise `why` says
+// what is wrong, for the sysop. Asks terminfo only; draws nothing.
+bool terminal_drivable(std::string& why);
+
 // Takes the terminal over now. False when headless, or when the terminal
 // cannot be driven (then the program carries on headless).
 bool start_console();
@@ -38,6 +43,11 @@ void flush_screen_if_due();
 // Called by the timer thread after its tasks ran: shows the cells they
 // marked (mark_timer_cell) without waiting for the main thread.
 void show_timer_cells();
+
+// How many bytes of input were already queued, typed before raw mode began,
+// when the console took the terminal over, and had Enter mapped to a line
+// feed; 0 on later calls. The keyboard reads a line feed among them as Enter.
+int take_typed_ahead();
 
 // A terminfo string capability of the terminal in use ("kf1"), empty when it
 // has none or the console is not running. For the keyboard's decoder.

@@ -25,11 +25,25 @@ int open_flags(TextFile::Mode mode) {
         case TextFile::Mode::write:
             return O_WRONLY | O_CREAT | O_TRUNC;
         case TextFile::Mode::append:
-            return O_WRONLY | O_CREAT | O_APPEND;
+            // Read access too, to look at the last byte (see drop_end_mark).
+            return O_RDWR | O_CREAT | O_APPEND;
         case TextFile::Mode::read_write:
             return O_RDWR;
     }
     return O_RDONLY;
+}
+
+// A DOS editor or program may have ended the file with a Ctrl-Z. Text read
+// stops there, so what is appended behind it would never be read: the DOS C
+// libraries cut that one byte off when they open a file for appending, and so
+// do we.
+void drop_end_mark(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return;
+    char last = 0;
+    if (pread(fd, &last, 1, st.st_size - 1) == 1 && last == ctrl_z) {
+        (void)ftruncate(fd, st.st_size - 1);
+    }
 }
 
 }  // namespace
@@ -64,6 +78,12 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
 bool TextFile::open(std::string_view path, Mode mode) {
     close();
     OpenedFile opened = open_file(path, open_flags(mode));
+    if (opened.fd < 0 && mode == Mode::append && opened.error == EACCES) {
+        // A file we may write but not read: appended to as it stands.
+        opened = open_file(path, O_WRONLY | O_CREAT | O_APPEND);
+    } else if (opened.fd >= 0 && mode == Mode::append) {
+        drop_end_mark(opened.fd);
+    }
     if (opened.fd < 0) {
         error_ = opened.error;
         return false;

@@ -6,8 +6,8 @@
 
 #include "bbs/shared_file.h"
 #include "config/settings.h"
-#include "platform/harmless_text.h"
 #include "platform/headless.h"
+#include "platform/printable_text.h"
 #include "platform/text_file.h"
 #include "run/reminder_texts.h"
 #include "run/run_state.h"
@@ -40,7 +40,7 @@ void report_unopened(RunState& run, const std::string& path) {
     // Nobody watches the screen: say it where cron mails it to the sysop.
     if (platform::is_headless()) {
         std::fprintf(stderr, "Unable to open bulletin output file: %s\n",
-                     platform::harmless_text(path).c_str());
+                     platform::printable_text(path).c_str());
         std::fflush(stderr);
     }
 }
@@ -49,8 +49,9 @@ void write_variant(RunState& run, const Variant& variant) {
     const std::vector<std::string>& lines = run.template_lines(variant.kind);
     if (lines.empty()) return;
     const Settings& settings = run.settings();
-    const std::string name = std::to_string(run.current_record()) + "." +
-                             bulletin_extension(std::string(variant.extension), settings.language());
+    const std::string name =
+        std::to_string(run.current_record()) + "." +
+        bulletin_extension(std::string(variant.extension), settings.language());
     const std::string path = join_path(settings.display_dir(), name);
 
     // Appended, never truncated: the BBS removes a bulletin once shown, and

@@ -10,7 +10,8 @@
 #include "bbs/user_name.h"
 #include "config/settings.h"
 #include "platform/clock.h"
-#include "platform/harmless_text.h"
+#include "platform/fatal_error.h"
+#include "platform/printable_text.h"
 #include "run/run_state.h"
 #include "run/template_expander.h"
 #include "ui/keyboard.h"
@@ -75,7 +76,8 @@ std::vector<std::size_t> split(std::size_t lines, int line_limit, int header_lin
     for (std::size_t i = 0; i < lines; ++i) {
         ++counted;
         const std::size_t after = lines - i - 1;
-        if (counted == threshold && after >= static_cast<std::size_t>(MessageWriter::reserved_lines)) {
+        if (counted == threshold &&
+            after >= static_cast<std::size_t>(MessageWriter::reserved_lines)) {
             starts.push_back(i + 1);
             counted = header_lines + 2;  // "Continued from" and its blank line
         }
@@ -116,18 +118,27 @@ class MessageWriter::Posting {
     void close_part() {
         write(w_.tagline_1_ + "\r");
         write(w_.tagline_2_ + "\r");
-        write_message_text(text_, pending_.data(), pending_.size());
+        if (write_message_text(text_, pending_.data(), pending_.size()) != pending_.size()) {
+            failed();
+        }
         pending_.clear();
         ++w_.message_number_;
         w_.header_.set_number(w_.message_number_);
         w_.header_.set_text_length(static_cast<std::int32_t>(bytes_ + 1));
+        // The text is complete before its header tells the BBS where it is.
+        if (!end_message_text(text_)) failed();
         append_message_header(w_.conference_, w_.header_);
         bytes_ = 0;
-        end_message_text(text_);
         w_.header_.set_text_offset(static_cast<std::int32_t>(text_.tell()));
     }
 
   private:
+    // A text that cannot be written in full must not get a header that
+    // shows the BBS whatever bytes are there instead.
+    [[noreturn]] void failed() {
+        fatal_error("Unable to write: %s", message_file_path(w_.conference_, "TXT").c_str());
+    }
+
     MessageWriter& w_;
     SharedHandle& text_;
     const Layout& layout_;
@@ -187,7 +198,7 @@ int MessageWriter::set_conference(int n) {
 }
 
 void MessageWriter::set_line_limit(int n) {
-    line_limit_ = n < lowest_line_limit ? lowest_line_limit
+    line_limit_ = n < lowest_line_limit    ? lowest_line_limit
                   : n > highest_line_limit ? highest_line_limit
                                            : n;
 }
@@ -223,15 +234,22 @@ Layout plan(std::size_t lines, int line_limit, std::size_t sender, std::size_t r
 
 }  // namespace
 
-std::vector<std::size_t> MessageWriter::part_starts() const {
-    return plan(body_.size(), line_limit_, sender_.size(), recipient_.size(), subject_.size())
-        .starts;
-}
-
 void MessageWriter::post() {
     const Layout layout =
         plan(body_.size(), line_limit_, sender_.size(), recipient_.size(), subject_.size());
     const bool sender_is_user = find_user_slot(sender_) >= 0;
+    // Copied before the conference is reserved: a large file must not keep
+    // the nodes waiting.
+    header_.set_attachment("");
+    if (!attachment_.empty()) {
+        const AttachmentCopy copy = copy_attachment(attachment_);
+        if (copy.outcome == AttachmentCopy::Outcome::missing) {
+            std::printf("Attachment missing (%s)\n", platform::printable_text(attachment_).c_str());
+            std::fflush(stdout);
+        }
+        if (copy.stored()) header_.set_attachment(copy.stored_name);
+    }
+
     {
         // Held until the new last number is stored, so that a node posting
         // to this conference meanwhile waits instead of taking our numbers.
@@ -251,17 +269,6 @@ void MessageWriter::post() {
 
         SharedHandlePtr text = open_message_text(conference_);
         header_.set_text_offset(static_cast<std::int32_t>(text->tell()));
-
-        header_.set_attachment("");
-        if (!attachment_.empty()) {
-            const AttachmentCopy copy = copy_attachment(attachment_);
-            if (copy.outcome == AttachmentCopy::Outcome::missing) {
-                std::printf("Attachment missing (%s)\n",
-                            platform::harmless_text(attachment_).c_str());
-                std::fflush(stdout);
-            }
-            if (copy.stored()) header_.set_attachment(copy.stored_name);
-        }
 
         Posting posting(*this, *text, layout);
         if (layout.starts.size() > 1) posting.set_part_subject(1);

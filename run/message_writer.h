@@ -58,10 +58,6 @@ class MessageWriter {
     // The last number used (after post(), the last part's).
     std::int32_t message_number() const { return message_number_; }
 
-    // The parts post() writes for the current body and names: the first
-    // body line of every part (0-based), in order.
-    std::vector<std::size_t> part_starts() const;
-
     static constexpr std::size_t name_limit = 60;
     static constexpr std::size_t attachment_limit = 80;
     static constexpr int reserved_lines = 2;

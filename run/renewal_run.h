@@ -65,9 +65,7 @@ class RenewalRun final : public RunState {
     CurrentSubscriber& subscriber() { return subscriber_; }
     const CurrentSubscriber& subscriber() const override { return subscriber_; }
 
-    std::uint16_t counter(SubscriberStatus status) const {
-        return counters_[status_index(status)];
-    }
+    std::uint16_t counter(SubscriberStatus status) const { return counters_[status_index(status)]; }
     // Adds one (wrapping like the 16-bit counter it is) and returns the count.
     std::uint16_t bump_counter(SubscriberStatus status);
 

@@ -79,7 +79,9 @@ RunOutcome run_loop(RenewalRun& run) {
     if (platform::stop_requested()) return RunOutcome::stopped;
 
     run.log().write();
-    return RunOutcome::completed;
+    // Asked to end while the log was written: the log is whole, but the
+    // caller still learns that the program was stopped.
+    return platform::stop_requested() ? RunOutcome::stopped : RunOutcome::completed;
 }
 
 }  // namespace zelmora

@@ -11,7 +11,8 @@ class RenewalRun;
 enum class RunOutcome {
     completed,
     // A stop request (SIGTERM, SIGHUP) came in: the record in progress was
-    // finished, the rest were not read and no log was written.
+    // finished and the rest were not read; no log was written unless the
+    // request came while it was being written.
     stopped,
 };
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "run/renewal_run.h"
 #include "run/reminder_texts.h"
+#include "run/renewal_run.h"
 #include "ui/colour_scheme.h"
 #include "ui/screen_snapshot.h"
 #include "ui/window.h"
@@ -52,8 +52,7 @@ std::uint8_t in_window_colour(const Window& window, std::uint8_t foreground) {
 
 // Puts the text as it stands: a user's name is data, so its '@' and '~' are
 // shown, never read as colour codes or hot keys.
-void put_text(Window& window, int column, int row, std::string_view text,
-              std::uint8_t foreground) {
+void put_text(Window& window, int column, int row, std::string_view text, std::uint8_t foreground) {
     const std::uint8_t saved = window.text_attr();
     window.set_text_attr(in_window_colour(window, foreground));
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -69,8 +68,7 @@ std::string formatted(const char* format, long value) {
 
 std::string short_date(const CalendarDate& date) {
     char text[32];
-    std::snprintf(text, sizeof text, "%02d/%02d/%02d", date.month(), date.day(),
-                  date.year() % 100);
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d", date.month(), date.day(), date.year() % 100);
     return text;
 }
 

@@ -1,8 +1,6 @@
 #include "run/template_expander.h"
 
 #include <array>
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,34 +13,14 @@
 namespace zelmora {
 namespace {
 
-// Every name a template can use, in lookup order. Of several names that
-// begin the code's text the longest wins (EXPIRYMONTHNAME over EXPIRYMONTH).
-constexpr std::array<std::string_view, 24> code_names = {
-    "COL",           "USER",           "FIRST",           "LAST",
-    "BOARDNAME",     "SYSOPNAME",      "EXPIRYDATE",      "EXPIRYDOW",
-    "EXPIRYMONTH",   "EXPIRYMONTHNAME", "EXPIRYYEAR",     "EXPIRYFULLYEAR",
-    "EXPIRYFULLDATE", "DAYSLEFT",      "ATTACHFILE",      "DATE",
-    "FULLDATE",      "TIME",           "ARMYTIME",        "YEAR",
-    "FULLYEAR",      "MONTH",          "MONTHNAME",       "DOW",
-};
-
 // Columns a line has on a caller's screen.
 constexpr int last_column = 80;
-
-std::string_view longest_code(std::string_view text) {
-    std::string_view best;
-    for (std::string_view name : code_names) {
-        if (text.starts_with(name) && name.size() > best.size()) best = name;
-    }
-    return best;
-}
 
 // The width after "NAME:", as atoi reads it, kept to what an output area can
 // hold so that a sysop's typo cannot ask for megabytes of blanks.
 int width_after(std::string_view rest, int limit) {
     if (rest.empty() || rest.front() != ':') return 0;
     std::string digits(rest.substr(1));
-    errno = 0;
     long value = std::strtol(digits.c_str(), nullptr, 10);
     if (value > limit) value = limit;
     if (value < -limit) value = -limit;
@@ -64,6 +42,18 @@ std::string last_name(const std::string& name) {
 std::string number(int value) {
     return std::to_string(value);
 }
+
+// What a code's value is made from.
+struct Values {
+    const CurrentSubscriber& who;
+    const Settings& settings;
+    const CalendarDate& today;
+};
+
+struct Code {
+    std::string_view name;
+    std::string (*value)(const Values&);
+};
 
 }  // namespace
 
@@ -103,45 +93,65 @@ std::string shape_to_width(std::string value, int width) {
     return width > 0 ? value + blanks : blanks + value;
 }
 
-TemplateExpander::TemplateExpander(const RunState* run) : run_(run) {
-    today_.set_to_today();
+namespace {
+
+// Every code a template can use, in lookup order; COL, which depends on the
+// line so far, is handled by the expander itself. Of several names that
+// begin a code's text the longest wins (EXPIRYMONTHNAME over EXPIRYMONTH).
+const std::array<Code, 24> codes = {{
+    {"COL", nullptr},
+    {"USER", [](const Values& v) { return v.who.name; }},
+    {"FIRST", [](const Values& v) { return first_name(v.who.name); }},
+    {"LAST", [](const Values& v) { return last_name(v.who.name); }},
+    {"BOARDNAME", [](const Values& v) { return v.settings.bbs_name(); }},
+    {"SYSOPNAME", [](const Values& v) { return v.settings.sysop_name(); }},
+    {"EXPIRYDATE", [](const Values& v) { return short_date_text(v.who.expiry_date); }},
+    {"EXPIRYDOW",
+     [](const Values& v) { return std::string(weekday_name(v.who.expiry_date.day_of_week())); }},
+    {"EXPIRYMONTH", [](const Values& v) { return number(v.who.expiry_date.month()); }},
+    {"EXPIRYMONTHNAME",
+     [](const Values& v) { return std::string(month_name(v.who.expiry_date.month())); }},
+    {"EXPIRYYEAR", [](const Values& v) { return number(v.who.expiry_date.year() % 100); }},
+    {"EXPIRYFULLYEAR", [](const Values& v) { return number(v.who.expiry_date.year()); }},
+    {"EXPIRYFULLDATE", [](const Values& v) { return full_date_text(v.who.expiry_date); }},
+    {"DAYSLEFT", [](const Values& v) { return format_thousands(v.who.days_left); }},
+    {"ATTACHFILE",
+     [](const Values& v) {
+         return platform::upper_ascii(platform::file_name_part(v.settings.attachment()));
+     }},
+    {"DATE", [](const Values& v) { return short_date_text(v.today); }},
+    {"FULLDATE", [](const Values& v) { return full_date_text(v.today); }},
+    {"TIME", [](const Values&) { return twelve_hour_time(platform::dos_time()); }},
+    {"ARMYTIME", [](const Values&) { return army_time(platform::dos_time()); }},
+    {"YEAR", [](const Values& v) { return number(v.today.year() % 100); }},
+    {"FULLYEAR", [](const Values& v) { return number(v.today.year()); }},
+    {"MONTH", [](const Values& v) { return number(v.today.month()); }},
+    {"MONTHNAME", [](const Values& v) { return std::string(month_name(v.today.month())); }},
+    {"DOW", [](const Values& v) { return std::string(weekday_name(v.today.day_of_week())); }},
+}};
+
+const Code* longest_code(std::string_view text) {
+    const Code* best = nullptr;
+    for (const Code& code : codes) {
+        if (text.starts_with(code.name) &&
+            (best == nullptr || code.name.size() > best->name.size()))
+            best = &code;
+    }
+    return best;
 }
 
-std::string TemplateExpander::value_of(std::string_view code, int width,
-                                       std::size_t visible) const {
-    const CurrentSubscriber& who = run_->subscriber();
-    const CalendarDate& expiry = who.expiry_date;
-    const Settings& settings = run_->settings();
-    if (code == "COL") {
+std::string value_of(const Code& code, int width, std::size_t visible, const Values& values) {
+    if (code.value == nullptr) {  // COL
         const int column = width > last_column ? last_column : width;
         return shape_to_width(" ", column - static_cast<int>(visible) - 1);
     }
-    std::string value;
-    if (code == "USER") value = who.name;
-    else if (code == "FIRST") value = first_name(who.name);
-    else if (code == "LAST") value = last_name(who.name);
-    else if (code == "BOARDNAME") value = settings.bbs_name();
-    else if (code == "SYSOPNAME") value = settings.sysop_name();
-    else if (code == "EXPIRYDATE") value = short_date_text(expiry);
-    else if (code == "EXPIRYDOW") value = weekday_name(expiry.day_of_week());
-    else if (code == "EXPIRYMONTH") value = number(expiry.month());
-    else if (code == "EXPIRYMONTHNAME") value = month_name(expiry.month());
-    else if (code == "EXPIRYYEAR") value = number(expiry.year() % 100);
-    else if (code == "EXPIRYFULLYEAR") value = number(expiry.year());
-    else if (code == "EXPIRYFULLDATE") value = full_date_text(expiry);
-    else if (code == "DAYSLEFT") value = format_thousands(who.days_left);
-    else if (code == "ATTACHFILE")
-        value = platform::upper_ascii(platform::file_name_part(settings.attachment()));
-    else if (code == "DATE") value = short_date_text(today_);
-    else if (code == "FULLDATE") value = full_date_text(today_);
-    else if (code == "TIME") value = twelve_hour_time(platform::dos_time());
-    else if (code == "ARMYTIME") value = army_time(platform::dos_time());
-    else if (code == "YEAR") value = number(today_.year() % 100);
-    else if (code == "FULLYEAR") value = number(today_.year());
-    else if (code == "MONTH") value = number(today_.month());
-    else if (code == "MONTHNAME") value = month_name(today_.month());
-    else if (code == "DOW") value = weekday_name(today_.day_of_week());
-    return shape_to_width(std::move(value), width);
+    return shape_to_width(code.value(values), width);
+}
+
+}  // namespace
+
+TemplateExpander::TemplateExpander(const RunState* run) : run_(run) {
+    today_.set_to_today();
 }
 
 std::string TemplateExpander::expand(std::string_view line, std::size_t capacity) {
@@ -151,6 +161,7 @@ std::string TemplateExpander::expand(std::string_view line, std::size_t capacity
     // there rather than overrun it, and never leaves half a colour code.
     const std::size_t limit = capacity - 1;
     const int width_limit = static_cast<int>(limit);
+    const Values values{run_->subscriber(), run_->settings(), today_};
     std::size_t colour_chars = 0;
     bool full = false;
     auto append = [&](std::string_view text) {
@@ -184,12 +195,12 @@ std::string TemplateExpander::expand(std::string_view line, std::size_t capacity
             break;
         }
         const std::string_view text = line.substr(at + 1, close - at - 1);
-        const std::string_view code = longest_code(text);
-        if (code.empty()) {
+        const Code* code = longest_code(text);
+        if (code == nullptr) {
             append(line.substr(at, close - at + 1));
         } else {
-            const int width = width_after(text.substr(code.size()), width_limit);
-            append(value_of(code, width, out.size() - colour_chars));
+            const int width = width_after(text.substr(code->name.size()), width_limit);
+            append(value_of(*code, width, out.size() - colour_chars, values));
         }
         pos = close + 1;
     }

@@ -28,8 +28,6 @@ class TemplateExpander {
     static constexpr std::size_t area_size = 160;
 
   private:
-    std::string value_of(std::string_view code, int width, std::size_t visible) const;
-
     const RunState* run_;
     CalendarDate today_;
 };

@@ -8,10 +8,12 @@
 #include "bbs/user_base.h"
 #include "config/settings.h"
 #include "platform/dos_path.h"
+#include "platform/headless.h"
+#include "platform/printable_text.h"
 #include "platform/text_file.h"
 #include "run/bbs_date.h"
-#include "run/renewal_run.h"
 #include "run/reminder_texts.h"
+#include "run/renewal_run.h"
 #include "ui/keyboard.h"
 #include "ui/spinner.h"
 #include "ui/timer_task.h"
@@ -60,6 +62,13 @@ class LogBox {
     // Destroyed first: no tick may reach the spinner once it is going.
     std::optional<TimerHook> hook_{std::in_place};
 };
+
+void report_unwritten(const std::string& path) {
+    if (!platform::is_headless()) return;
+    std::fprintf(stderr, "Unable to write transaction log: %s\n",
+                 platform::printable_text(path).c_str());
+    std::fflush(stderr);
+}
 
 std::string two_digits(int n) {
     char text[8];
@@ -134,7 +143,12 @@ void TransactionLog::add(SubscriberCategory category, std::uint32_t record) {
 void TransactionLog::write() {
     LogBox box;
     platform::TextFile file;
-    if (!file.open(path_, platform::TextFile::Mode::write)) return;
+    if (!file.open(path_, platform::TextFile::Mode::write)) {
+        // The run's outcome does not depend on its report, but a nightly job
+        // must not lose it without a word.
+        report_unwritten(path_);
+        return;
+    }
 
     Settings& settings = run_.settings();
     const CalendarDate& today = run_.today();
@@ -192,7 +206,7 @@ void TransactionLog::write() {
         file.write_line("\n");
     }
     file.write_line("[end of transactions]");
-    file.close();
+    if (!file.close()) report_unwritten(path_);
 }
 
 }  // namespace zelmora

@@ -10,36 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
 #include "tests/support/terminal_session.h"
 
 namespace zelmora {
 namespace {
 
-// A fresh working directory, to show that nothing is written into it.
-class ScratchDirectory {
-  public:
-    ScratchDirectory() {
-        char name[] = "/tmp/zelmora-app-XXXXXX";
-        if (mkdtemp(name)) path_ = name;
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    const std::string& path() const { return path_; }
-    bool empty() const { return std::filesystem::is_empty(path_); }
-
-  private:
-    std::string path_;
-};
-
 // zelmora with `args`, headless, in `directory`.
 test::ProcessResult run_zelmora(const std::vector<std::string>& args,
-                                const ScratchDirectory& directory) {
-    std::vector<std::string> argv = {"/usr/bin/env", "-C", directory.path(), ZELMORA_BINARY};
+                                const test::ScratchDir& directory) {
+    std::vector<std::string> argv = {"/usr/bin/env", "-C", directory.root(), ZELMORA_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
     return test::run_without_terminal(argv);
 }
@@ -72,7 +52,7 @@ TEST(CommandLine, UsageTextByteForByte) {
     const std::vector<std::vector<std::string>> asks = {
         {"-?"}, {"?"}, {"/?"}, {"MY.INI", "?"}, {"-F", "-?", "-S"}};
     for (const auto& args : asks) {
-        ScratchDirectory dir;
+        test::ScratchDir dir;  // to show that nothing is written into it
         ASSERT_FALSE(dir.path().empty());
         const auto result = run_zelmora(args, dir);
         EXPECT_EQ(result.exit_code, 1) << args.front();
@@ -97,7 +77,7 @@ TEST(CommandLine, ErrorsAreOneLineOnStandardErrorAndExitOne) {
          "Command-line Error: Invalid parameter - Q\n"},  // the error wins over the help
     };
     for (const Case& c : cases) {
-        ScratchDirectory dir;
+        test::ScratchDir dir;  // to show that nothing is written into it
         ASSERT_FALSE(dir.path().empty());
         const auto result = run_zelmora(c.args, dir);
         EXPECT_EQ(result.exit_code, 1) << c.args.front();

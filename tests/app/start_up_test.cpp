@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
 #include "tests/support/terminal_session.h"
+#include "tests/support/xterm_keys.h"
 #include "tools/bbs_generator.h"
 
 namespace zelmora {
@@ -20,13 +24,13 @@ namespace fs = std::filesystem;
 class StartUp : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = test::unique_temp_path("start-up");
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        // The program's own directory takes the transaction log of a run,
+        // so each test runs its own link to the program.
+        fs::create_directories(fs::path(root_) / "PROGRAM");
+        program_ = (fs::path(root_) / "PROGRAM" / "zelmora").string();
+        std::error_code error;
+        fs::create_hard_link(ZELMORA_BINARY, program_, error);
+        if (error) fs::copy_file(ZELMORA_BINARY, program_);
     }
 
     bbsgen::GeneratedBbs make_board(bool with_ini, bool with_bbs = true) {
@@ -44,12 +48,14 @@ class StartUp : public ::testing::Test {
     // zelmora headless, started in the drive's root.
     test::ProcessResult run(const bbsgen::GeneratedBbs& board,
                             const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {"/usr/bin/env", "-C", root_, ZELMORA_BINARY};
+        std::vector<std::string> argv = {"/usr/bin/env", "-C", root_, program_};
         argv.insert(argv.end(), args.begin(), args.end());
         return test::run_without_terminal(argv, {"ZELMORA_DRIVES=" + board.drives});
     }
 
-    std::string root_;
+    test::ScratchDir scratch_;
+    const std::string root_ = scratch_.root();
+    std::string program_;
 };
 
 TEST_F(StartUp, UnansweredQuestionsAndBadPathsEndWithExitOneAndWriteNothing) {
@@ -59,6 +65,10 @@ TEST_F(StartUp, UnansweredQuestionsAndBadPathsEndWithExitOneAndWriteNothing) {
         std::string err;
     };
     const auto board = make_board(false);
+    // A short host directory, so that the whole question fits its box.
+    char short_template[] = "/tmp/zelXXXXXX";
+    ASSERT_NE(::mkdtemp(short_template), nullptr);
+    const std::string short_dir = short_template;
     // A configuration file without the program's section.
     {
         fs::create_directories(fs::path(root_) / "CFG");
@@ -74,6 +84,10 @@ TEST_F(StartUp, UnansweredQuestionsAndBadPathsEndWithExitOneAndWriteNothing) {
         {"missing section",
          {"C:\\CFG\\OTHER.INI"},
          "Zelmora - Warning: C:\\CFG\\OTHER.INI missing configuration section - Create new?\n"},
+        // A host path keeps its case: on the host it is part of the name.
+        {"host path",
+         {short_dir + "/New.ini"},
+         "Zelmora - Warning: Missing " + short_dir + "/New.ini - Create new?\n"},
         {"missing drive", {"Q:\\ZELMORA.INI"}, "Zelmora - Error: Invalid .INI file drive: Q:\n"},
         {"missing directory",
          {"C:\\NOPE\\ZELMORA.INI"},
@@ -88,6 +102,9 @@ TEST_F(StartUp, UnansweredQuestionsAndBadPathsEndWithExitOneAndWriteNothing) {
     }
     EXPECT_FALSE(fs::exists(fs::path(root_) / "ZELMORA" / "NEW.INI"));
     EXPECT_FALSE(fs::exists(fs::path(root_) / "NOPE"));
+    EXPECT_TRUE(fs::is_empty(short_dir));
+    fs::remove_all(short_dir);
+    EXPECT_FALSE(fs::exists(fs::path(root_) / "PROGRAM" / "ZELMORA.LOG"));
     EXPECT_EQ(test::read_file((fs::path(root_) / "CFG" / "OTHER.INI").string()), before);
 }
 
@@ -104,9 +121,8 @@ TEST_F(StartUp, AConfiguredBoardGoesOnQuietly) {
 TEST_F(StartUp, NoArgumentsMeansZelmoraIniInTheCurrentDirectory) {
     const auto board = make_board(true);
     auto run_in = [&](const fs::path& directory) {
-        return test::run_without_terminal(
-            {"/usr/bin/env", "-C", directory.string(), ZELMORA_BINARY},
-            {"ZELMORA_DRIVES=" + board.drives});
+        return test::run_without_terminal({"/usr/bin/env", "-C", directory.string(), program_},
+                                          {"ZELMORA_DRIVES=" + board.drives});
     };
     const auto found = run_in(board.ini_file.parent_path());
     EXPECT_EQ(found.exit_code, 0);
@@ -139,9 +155,19 @@ TEST_F(StartUp, ABoardThatCannotBeFoundLeadsIntoSetupAtTheScreen) {
     test::SessionOptions options;
     options.environment = {"ZELMORA_DRIVES=" + board.drives};
     options.working_directory = root_;
-    test::TerminalSession session({ZELMORA_BINARY, board.ini_path}, options);
+    test::TerminalSession session({program_, board.ini_path}, options);
     ASSERT_TRUE(session.wait_for_text("Couldn't init API - check \"System Options\""));
     session.type(" ");
+    // The setup program opens on the System Variables panel, where the node
+    // main path is set; leaving without saving ends with exit code 0.
+    ASSERT_TRUE(session.wait_for_text("System Variables"));
+    ASSERT_TRUE(session.wait_for_text("Node 1 Main Path"));
+    session.type(test::xterm::esc);
+    ASSERT_TRUE(session.wait_until(
+        [&] { return session.screen_text().find("System Variables") == std::string::npos; }));
+    session.type(test::xterm::alt('c'));  // Cancel
+    ASSERT_TRUE(session.wait_for_text("Abandon changes and exit"));
+    session.type("y");
     EXPECT_EQ(session.wait_exit(), 0);
 }
 
@@ -151,11 +177,32 @@ TEST_F(StartUp, TheCreateNewQuestionIsAskedInABoxAndYesGoesOn) {
     test::SessionOptions options;
     options.environment = {"ZELMORA_DRIVES=" + board.drives};
     options.working_directory = root_;
-    test::TerminalSession session({ZELMORA_BINARY, "C:\\ZELMORA\\ZELMORA.INI"}, options);
+    test::TerminalSession session({program_, "C:\\ZELMORA\\ZELMORA.INI"}, options);
     ASSERT_TRUE(session.wait_for_text("Missing C:\\ZELMORA\\ZELMORA.INI - Create new?"));
     EXPECT_TRUE(session.wait_for_text("Zelmora - Warning"));
     session.type("y");
+    // Yes goes on into the setup program, where the new configuration is
+    // completed; leaving it without saving still ends with exit code 0.
+    ASSERT_TRUE(session.wait_for_text("Zelmora v10.0.1.2 - Setup Program"));
+    session.type(test::xterm::alt('c'));  // Cancel
+    ASSERT_TRUE(session.wait_for_text("Abandon changes and exit"));
+    session.type("y");
     EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_FALSE(fs::exists(fs::path(root_) / "ZELMORA" / "ZELMORA.INI"));
+}
+
+// Answered No at the screen: nothing is written and the exit code is 1.
+TEST_F(StartUp, TheCreateNewQuestionAnsweredNoWritesNothing) {
+    const auto board = make_board(false);
+    test::SessionOptions options;
+    options.environment = {"ZELMORA_DRIVES=" + board.drives};
+    options.working_directory = root_;
+    test::TerminalSession session({program_, "C:\\ZELMORA\\ZELMORA.INI"}, options);
+    ASSERT_TRUE(session.wait_for_text("Missing C:\\ZELMORA\\ZELMORA.INI - Create new?"));
+    session.type("n");
+    EXPECT_EQ(session.wait_exit(), 1);
+    EXPECT_TRUE(fs::is_empty(fs::path(root_) / "ZELMORA"));
+    EXPECT_FALSE(fs::exists(fs::path(root_) / "PROGRAM" / "ZELMORA.LOG"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "app/command_line_error.h"
 #include "app/program_switches.h"
+#include "tests/support/scratch_dir.h"
 
 namespace zelmora {
 namespace {
@@ -151,9 +152,8 @@ namespace {
 // A host path begins with '/', which also introduces a switch; one that names
 // an existing place is the configuration path, whole.
 TEST(ProgramSwitches, HostPathIsOnePlainArgument) {
-    char pattern[] = "/tmp/zelmora-switches-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    test::ScratchDir scratch;
+    const std::string dir = scratch.root();
     const std::string ini = dir + "/my-setup.ini";  // not created: a new file in an existing dir
 
     struct Case {
@@ -178,7 +178,6 @@ TEST(ProgramSwitches, HostPathIsOnePlainArgument) {
         EXPECT_EQ(switches.set.plain_arguments(), c.plain) << c.args.front();
         EXPECT_EQ(present, c.present) << c.args.front();
     }
-    rmdir(dir.c_str());
 }
 
 }  // namespace

@@ -16,24 +16,21 @@
 #include "platform/fatal_error.h"
 #include "platform/retry_wait.h"
 #include "tests/bbs/file_bytes.h"
+#include "tests/support/fatal_capture.h"
+#include "tests/support/file_io.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/bbs_generator.h"
 
 namespace zelmora::bbs_test {
 
-// What fatal_error reported; thrown by the test handler so that a test can
-// see the message and go on.
-struct FatalError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-inline void throwing_fatal_handler(const char* message) {
-    throw FatalError(message);
-}
+// Older names of the shared fatal-error capture.
+using FatalError = test::FatalReport;
+using test::throwing_fatal_handler;
 
 class BbsFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        platform::set_fatal_error_handler(throwing_fatal_handler);
+        platform::set_fatal_error_handler(test::throwing_fatal_handler);
         platform::set_retry_interval(std::chrono::milliseconds(1));
         reset_bbs_data();
     }
@@ -67,7 +64,7 @@ class BbsFixture : public ::testing::Test {
 
     std::filesystem::path mwork(const char* name) const { return bbs.mwork_dir / name; }
 
-    TempDir dir;
+    test::ScratchDir dir;
     bbsgen::GeneratedBbs bbs;
 };
 

@@ -12,7 +12,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/bbs/file_bytes.h"
+#include "tests/support/file_io.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/bbs_generator.h"
 #include "tools/civil_day.h"
 #include "tools/demo_bbs.h"
@@ -21,11 +22,11 @@ namespace zelmora::bbsgen {
 namespace {
 
 namespace fs = std::filesystem;
-using zelmora::bbs_test::file_bytes;
-using zelmora::bbs_test::le16;
-using zelmora::bbs_test::le32;
-using zelmora::bbs_test::TempDir;
-using zelmora::bbs_test::text_at;
+using zelmora::test::file_bytes;
+using zelmora::test::le16;
+using zelmora::test::le32;
+using zelmora::test::ScratchDir;
+using zelmora::test::text_at;
 
 UserSpec user(std::string name, std::int16_t level, DateSpec expiry = {}, DateSpec last = {}) {
     UserSpec u;
@@ -70,7 +71,7 @@ TEST(CivilDay, RelativeDatesCrossMonthsLeapDaysAndCenturies) {
 
 class Generated : public ::testing::Test {
   protected:
-    TempDir dir;
+    ScratchDir dir;
 };
 
 TEST_F(Generated, SystemFilesCarryNamesCounterAndMainPath) {
@@ -363,7 +364,7 @@ Command run(const std::string& arguments) {
 }
 
 TEST(MakeBbs, WritesTheDemoAndTellsHowToUseIt) {
-    TempDir dir;
+    ScratchDir dir;
     const fs::path target = dir.path() / "demo";
     const Command first = run("--today 2024-03-10 " + target.string());
     ASSERT_EQ(first.status, 0) << first.output;
@@ -382,8 +383,8 @@ TEST(MakeBbs, WritesTheDemoAndTellsHowToUseIt) {
 }
 
 TEST(MakeBbs, NeverWritesIntoADirectoryThatHoldsSomethingElse) {
-    TempDir dir;
-    zelmora::bbs_test::write_bytes(dir.path() / "SYSDAT1.DAT", {1, 2, 3});
+    ScratchDir dir;
+    zelmora::test::write_bytes(dir.path() / "SYSDAT1.DAT", {1, 2, 3});
     const Command refused = run(dir.path().string());
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.output.find("nothing was written"), std::string::npos) << refused.output;

@@ -78,13 +78,13 @@ TEST_F(MessageBase, AHeaderGoesDownWithEveryFieldAtItsOffsetAndReservedBytesClea
     field(183, 81, "NEWS.ZIP");
     field(264, 31, "03/05/96 15:07");
     const std::vector<std::uint8_t> numbers = {
-        0x04, 0x03, 0x02, 0x01,  // 295 text offset
-        10,   0,    0,    0,     // 299 length
-        42,   0,    0,    0,     // 303 number
-        0,    0,    0,    0,     // 307
-        0x07, 0x30, 0,    0,     // 311 hash of Sam Sysop
-        0xB1, 0x97, 0,    0,     // 315 hash of Bob Baker
-        0x05, 0,    0,    0, 0, 0, 0, 0, 0, 0,  // 319 flags: bits 0 and 2
+        0x04, 0x03, 0x02, 0x01,                    // 295 text offset
+        10,   0,    0,    0,                       // 299 length
+        42,   0,    0,    0,                       // 303 number
+        0,    0,    0,    0,                       // 307
+        0x07, 0x30, 0,    0,                       // 311 hash of Sam Sysop
+        0xB1, 0x97, 0,    0,                       // 315 hash of Bob Baker
+        0x05, 0,    0,    0,    0, 0, 0, 0, 0, 0,  // 319 flags: bits 0 and 2
     };
     std::copy(numbers.begin(), numbers.end(), expected.begin() + 295);
     std::fill(expected.begin() + 329, expected.end(), 0);
@@ -113,9 +113,20 @@ TEST_F(MessageBase, TextsEndTheirLinesInCrAndEachMessageInOneNul) {
         write_message_text(*text, "d\r", 2);
         end_message_text(*text);
     }
-    const std::vector<std::uint8_t> expected = {'a', '\r', 'b', 'b', '\r', 'c', 'c', 'c',
-                                                '\r', 0,   'd', '\r', 0};
+    const std::vector<std::uint8_t> expected = {'a', '\r', 'b', 'b', '\r', 'c', 'c',
+                                                'c', '\r', 0,   'd', '\r', 0};
     EXPECT_EQ(file_bytes(mwork("M0001.TXT")), expected);
+}
+
+TEST_F(MessageBase, ATextFileThatCannotBeOpenedEndsTheProgram) {
+    board();
+    fs::create_directories(mwork("M0001.TXT"));
+    try {
+        open_message_text(1);
+        FAIL() << "no fatal error";
+    } catch (const bbs_test::FatalError& e) {
+        EXPECT_STREQ(e.what(), "Unable to open: C:\\TRIBBS\\MWORK\\M0001.TXT");
+    }
 }
 
 TEST_F(MessageBase, StoringTheLastNumberKeepsTheBbsBytesAndClearsTheReservedOnes) {

@@ -21,8 +21,8 @@ namespace zelmora {
 namespace {
 
 using bbs_test::BbsFixture;
-using bbs_test::file_bytes;
 using bbs_test::user;
+using test::file_bytes;
 
 constexpr int node_rounds = 400;
 constexpr int our_rounds = 150;
@@ -92,9 +92,9 @@ TEST_F(RecordUpdate, UserRecordLosesNoChangeOfEitherSide) {
     race(mwork("USERS.DAT").string(), 1024, 1024, 408,
          [] { credit_posted_mail("Sam Sysop", "Nobody", 1); });
     const auto users = file_bytes(mwork("USERS.DAT"));
-    EXPECT_EQ(bbs_test::le16(users, 1024 + 408), 1000u + node_rounds);
-    EXPECT_EQ(bbs_test::le32(users, 1024 + 448), static_cast<std::uint32_t>(our_rounds));
-    EXPECT_EQ(bbs_test::le16(users, 408), 100u);  // the other user untouched
+    EXPECT_EQ(test::le16(users, 1024 + 408), 1000u + node_rounds);
+    EXPECT_EQ(test::le32(users, 1024 + 448), static_cast<std::uint32_t>(our_rounds));
+    EXPECT_EQ(test::le16(users, 408), 100u);  // the other user untouched
 }
 
 TEST_F(RecordUpdate, MailRecordLosesNoChangeOfEitherSide) {
@@ -106,8 +106,8 @@ TEST_F(RecordUpdate, MailRecordLosesNoChangeOfEitherSide) {
     race(mwork("USERS.SPM").string(), 26, 13, 0,
          [] { credit_posted_mail("Nobody", "Bob Baker", 1); });
     const auto mail = file_bytes(mwork("USERS.SPM"));
-    EXPECT_EQ(bbs_test::le16(mail, 26), static_cast<unsigned>(node_rounds));
-    EXPECT_EQ(bbs_test::le16(mail, 26 + 8), static_cast<unsigned>(our_rounds));
+    EXPECT_EQ(test::le16(mail, 26), static_cast<unsigned>(node_rounds));
+    EXPECT_EQ(test::le16(mail, 26 + 8), static_cast<unsigned>(our_rounds));
 }
 
 TEST_F(RecordUpdate, SystemRecordLosesNoChangeOfEitherSide) {
@@ -118,8 +118,8 @@ TEST_F(RecordUpdate, SystemRecordLosesNoChangeOfEitherSide) {
     // The node counts at offset 1427 while we count posted messages at 1431.
     race((bbs.main_dir / "SYSDAT1.DAT").string(), 0, 4096, 1427, [] { count_posted_message(); });
     const auto system = file_bytes(bbs.main_dir / "SYSDAT1.DAT");
-    EXPECT_EQ(bbs_test::le16(system, 1427), 2u + node_rounds);
-    EXPECT_EQ(bbs_test::le16(system, 1431), 10u + our_rounds);
+    EXPECT_EQ(test::le16(system, 1427), 2u + node_rounds);
+    EXPECT_EQ(test::le16(system, 1431), 10u + our_rounds);
 }
 
 }  // namespace

@@ -1,24 +1,31 @@
 // Record locks as another program on the same machine sees them.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "bbs/shared_file.h"
 #include "platform/fatal_error.h"
+#include "platform/fault_injection.h"
 #include "platform/retry_wait.h"
+#include "platform/signals.h"
 #include "platform/wait_hook.h"
 #include "tests/bbs/shared_file_lock_holder.h"
-#include "tests/platform/scratch_tree.h"
+#include "tests/support/env_var.h"
+#include "tests/support/fatal_capture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace zelmora {
 namespace {
 
 using bbs_testing::LockHolder;
-using platform_testing::DriveMapScope;
-using platform_testing::ScratchTree;
+using test::DriveMapScope;
+using test::ScratchDir;
 
 constexpr std::int64_t size = 1024;
 
@@ -29,17 +36,11 @@ int g_waits = 0;
 int g_release_at = 0;
 LockHolder* g_holder = nullptr;
 std::int64_t g_release_start = 0;
-std::string g_fatal;
 
 void on_wait() {
     if (++g_waits == g_release_at && g_holder != nullptr) {
         g_holder->unlock(g_release_start, size);
     }
-}
-
-[[noreturn]] void throw_fatal(const char* message) {
-    g_fatal = message;
-    throw std::runtime_error(message);
 }
 
 class SharedFileLocks : public ::testing::Test {
@@ -53,10 +54,10 @@ class SharedFileLocks : public ::testing::Test {
         g_waits = 0;
         g_release_at = 0;
         g_holder = node_.get();
-        g_fatal.clear();
+        test::last_fatal_message().clear();
         platform::set_before_wait_hook(on_wait);
         platform::set_retry_interval(std::chrono::milliseconds(1));
-        platform::set_fatal_error_handler(throw_fatal);
+        platform::set_fatal_error_handler(test::throwing_fatal_handler);
         set_share_loaded(true);
         users_.open("C:\\TRIBBS\\MWORK\\USERS.DAT");
     }
@@ -70,7 +71,7 @@ class SharedFileLocks : public ::testing::Test {
     static std::int64_t at(long record) { return (record - 1) * size; }
     char first_byte() const { return static_cast<char>(users_.record()[0]); }
 
-    ScratchTree t_;
+    ScratchDir t_;
     DriveMapScope drives_;
     std::unique_ptr<LockHolder> node_;
     SharedFile users_{size};
@@ -92,7 +93,7 @@ TEST_F(SharedFileLocks, AReadOrWriteGivesUpAfterSixtyAttempts) {
     std::memset(buffer, 'x', sizeof buffer);
     ASSERT_TRUE(handle.seek(at(2), SEEK_SET));
     EXPECT_EQ(locked_read(buffer, size, 1, handle), 0u);
-    EXPECT_EQ(g_waits, platform::retry_attempts - 1);
+    EXPECT_EQ(g_waits, 59);  // 60 attempts, a wait between each two
     EXPECT_EQ(buffer[0], 'x');
     ASSERT_TRUE(handle.seek(at(2), SEEK_SET));
     EXPECT_EQ(locked_write(buffer, size, 1, handle), 0u);
@@ -152,8 +153,53 @@ TEST_F(SharedFileLocks, AnUpdateWaitsForTheRecordToo) {
 TEST_F(SharedFileLocks, ARecordHeldForeverEndsTheRunAfterAFewReopens) {
     ASSERT_TRUE(node_->lock(at(2), size));
     EXPECT_THROW(users_.read_record(2), std::runtime_error);
-    EXPECT_EQ(g_fatal, "Unable to read record 2 of C:\\TRIBBS\\MWORK\\USERS.DAT");
-    EXPECT_EQ(g_waits, (record_reopen_limit + 1) * (platform::retry_attempts - 1));
+    EXPECT_EQ(test::last_fatal_message(),
+              "Unable to read record 2 of C:\\TRIBBS\\MWORK\\USERS.DAT");
+    // The first try and 3 reopens, 60 attempts each with 59 waits between.
+    EXPECT_EQ(g_waits, 4 * 59);
+}
+
+// Lock calls that fail otherwise than by a conflict, the first
+// g_failing_locks of them (-1: all) with g_lock_errno.
+int g_failing_locks = 0;
+int g_lock_errno = 0;
+int failing_lock_service(const platform::FaultPoint& point) {
+    if (point.call != platform::FileCall::lock || g_failing_locks == 0) return 0;
+    if (g_failing_locks > 0) --g_failing_locks;
+    return g_lock_errno;
+}
+
+TEST_F(SharedFileLocks, AFailingLockServiceIsWaitedOutLikeAHeldLock) {
+    platform::FaultScope faults(failing_lock_service);
+    for (int error : {ENOLCK, EIO, EINVAL}) {
+        SCOPED_TRACE(error);
+        g_lock_errno = error;
+        g_failing_locks = 3;
+        g_waits = 0;
+        users_.read_record(2);
+        EXPECT_EQ(first_byte(), '2');
+        EXPECT_EQ(g_waits, 3);
+    }
+}
+
+TEST_F(SharedFileLocks, ARecordIsNeverWrittenOrReadUnlocked) {
+    platform::FaultScope faults(failing_lock_service);
+    g_lock_errno = ENOLCK;
+    g_failing_locks = -1;
+    std::memset(users_.record().data(), 'W', size);
+    EXPECT_THROW(users_.write_record(2), std::runtime_error);
+    EXPECT_EQ(test::last_fatal_message(),
+              "Unable to write record 2 of C:\\TRIBBS\\MWORK\\USERS.DAT");
+    EXPECT_EQ(t_.get("tribbs/mwork/users.dat").substr(at(2), size), std::string(size, '2'));
+    EXPECT_THROW(users_.read_record(3), std::runtime_error);
+    EXPECT_EQ(users_.record()[0], 'W');
+    // The copy of an attachment takes no file lock either: it waits, then
+    // fails, instead of copying while a node may write.
+    int error = 0;
+    g_waits = 0;
+    EXPECT_EQ(shared_open(t_.path("tribbs/mwork/users.dat"), "rb", Sharing::deny_write, &error),
+              nullptr);
+    EXPECT_EQ(g_waits, 59);
 }
 
 TEST_F(SharedFileLocks, WithoutFileSharingNoLockIsRequested) {
@@ -172,7 +218,7 @@ TEST_F(SharedFileLocks, DenyWriteKeepsWritersOutForAsLongAsTheFileIsOpen) {
     EXPECT_EQ(shared_open("C:\\TRIBBS\\MWORK\\USERS.DAT", "rb", Sharing::deny_write, &error),
               nullptr);
     EXPECT_EQ(error, EAGAIN);
-    EXPECT_EQ(g_waits, platform::retry_attempts - 1);
+    EXPECT_EQ(g_waits, 59);
     ASSERT_TRUE(node_->unlock(at(3), 1));
 
     auto source = shared_open("C:\\TRIBBS\\MWORK\\USERS.DAT", "rb", Sharing::deny_write);
@@ -185,6 +231,31 @@ TEST_F(SharedFileLocks, DenyWriteKeepsWritersOutForAsLongAsTheFileIsOpen) {
     EXPECT_FALSE(node_->lock(0, 1));
     source.reset();
     EXPECT_TRUE(node_->lock(0, 0));
+}
+
+TEST_F(SharedFileLocks, AStopRequestWhileWaitingForARecordEndsTheProgramAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    ASSERT_TRUE(node_->lock(at(2), size));
+    for (const int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        EXPECT_EXIT(
+            {
+                platform::install_signal_handlers();
+                // The real interval: a minute of waits, were it not for the stop.
+                platform::reset_retry_interval();
+                alarm(5);  // a wait that the stop did not end dies of SIGALRM
+                std::thread([sig] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    ::kill(::getpid(), sig);
+                }).detach();
+                std::memset(users_.record().data(), 'W', size);
+                users_.write_record(2);
+                std::_Exit(3);  // never reached: the write must not happen
+            },
+            ::testing::ExitedWithCode(1), "");
+        // The record was never touched.
+        EXPECT_EQ(t_.get("tribbs/mwork/users.dat").substr(at(2), size), std::string(size, '2'));
+    }
 }
 
 TEST_F(SharedFileLocks, TheRealRetryIntervalIsASecond) {

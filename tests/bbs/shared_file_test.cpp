@@ -10,21 +10,18 @@
 #include "platform/fatal_error.h"
 #include "platform/retry_wait.h"
 #include "platform/wait_hook.h"
-#include "tests/platform/scratch_tree.h"
+#include "tests/support/env_var.h"
+#include "tests/support/fatal_capture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace zelmora {
 namespace {
 
-using platform_testing::DriveMapScope;
-using platform_testing::ScratchTree;
+using test::DriveMapScope;
+using test::ScratchDir;
 
-std::string g_fatal;
 int g_waits = 0;
 
-[[noreturn]] void throw_fatal(const char* message) {
-    g_fatal = message;
-    throw std::runtime_error(message);
-}
 void count_wait() {
     ++g_waits;
 }
@@ -36,9 +33,9 @@ class SharedFileTest : public ::testing::Test {
   protected:
     SharedFileTest() : drives_("C=" + t_.root()) {
         t_.mkdir("tribbs/mwork");
-        g_fatal.clear();
+        test::last_fatal_message().clear();
         g_waits = 0;
-        platform::set_fatal_error_handler(throw_fatal);
+        platform::set_fatal_error_handler(test::throwing_fatal_handler);
         platform::set_before_wait_hook(count_wait);
         platform::set_retry_interval(std::chrono::milliseconds(1));
         set_share_loaded(true);
@@ -56,7 +53,7 @@ class SharedFileTest : public ::testing::Test {
         return std::string(buffer.begin(), buffer.end());
     }
 
-    ScratchTree t_;
+    ScratchDir t_;
     DriveMapScope drives_;
 };
 
@@ -95,7 +92,8 @@ TEST_F(SharedFileTest, OpenCreatesAMissingFileEmpty) {
     EXPECT_EQ(users.record_count(), 0);
     users.require_records(0);
     EXPECT_THROW(users.require_records(1), std::runtime_error);
-    EXPECT_EQ(g_fatal, "Possibly Corrupted Data File: C:\\TRIBBS\\MWORK\\USERS.DAT");
+    EXPECT_EQ(test::last_fatal_message(),
+              "Possibly Corrupted Data File: C:\\TRIBBS\\MWORK\\USERS.DAT");
 }
 
 TEST_F(SharedFileTest, OpenNeverTruncatesAnExistingFile) {
@@ -122,7 +120,7 @@ TEST_F(SharedFileTest, WhatCanNeitherBeOpenedNorCreatedEndsTheProgram) {
     for (const auto& c : cases) {
         SharedFile file(record_size);
         EXPECT_THROW(file.open(c.path), std::runtime_error) << c.path;
-        EXPECT_EQ(g_fatal, c.message);
+        EXPECT_EQ(test::last_fatal_message(), c.message);
         EXPECT_FALSE(file.is_open());
     }
     // None of these can get better by waiting.
@@ -136,7 +134,7 @@ TEST_F(SharedFileTest, APartialRecordAtTheEndDoesNotCount) {
     users.open("C:\\TRIBBS\\MWORK\\USERS.DAT");
     EXPECT_EQ(users.record_count(), 1);
     users.require_records(1);
-    EXPECT_TRUE(g_fatal.empty());
+    EXPECT_TRUE(test::last_fatal_message().empty());
 }
 
 TEST_F(SharedFileTest, RecordsAreReadAndWrittenInPlaceAndOneBeyondTheEndAppends) {
@@ -166,7 +164,8 @@ TEST_F(SharedFileTest, ARunOfRecordsIsReadAtOnceAndTheRecordBufferKept) {
     // A run past the end of the file cannot be read: like a record, it ends
     // the program after a few reopens.
     EXPECT_THROW(index.read_records(4, run), std::runtime_error);
-    EXPECT_EQ(g_fatal, "Unable to read record 4 of C:\\TRIBBS\\MWORK\\USERS.IDX");
+    EXPECT_EQ(test::last_fatal_message(),
+              "Unable to read record 4 of C:\\TRIBBS\\MWORK\\USERS.IDX");
 }
 
 TEST_F(SharedFileTest, UpdateRecordChangesOnlyWhatTheCallerChanges) {
@@ -203,7 +202,7 @@ TEST_F(SharedFileTest, ARecordThatCanNeverBeReadEndsTheProgramNamingIt) {
     };
     for (const auto& c : cases) {
         EXPECT_THROW(c.access(), std::runtime_error) << c.message;
-        EXPECT_EQ(g_fatal, c.message);
+        EXPECT_EQ(test::last_fatal_message(), c.message);
         ASSERT_TRUE(users.is_open());
     }
     EXPECT_EQ(t_.get("tribbs/mwork/users.dat"), "record-1record-2");
@@ -215,7 +214,7 @@ TEST_F(SharedFileTest, AClosedFileIgnoresRecordAccess) {
     users.read_record(1);
     users.write_record(1);
     EXPECT_EQ(text(users.record()), "unchang!");
-    EXPECT_TRUE(g_fatal.empty());
+    EXPECT_TRUE(test::last_fatal_message().empty());
 }
 
 TEST_F(SharedFileTest, SharedOpenStopsAtOnceOnAMissingFile) {

@@ -11,15 +11,16 @@
 #include "bbs/shared_file.h"
 #include "bbs/user_base.h"
 #include "tests/bbs/bbs_fixture.h"
+#include "tests/support/env_var.h"
 
 namespace zelmora {
 namespace {
 
 namespace fs = std::filesystem;
 using bbs_test::BbsFixture;
-using bbs_test::FatalError;
-using bbs_test::file_bytes;
 using bbs_test::user;
+using test::FatalReport;
+using test::file_bytes;
 
 class SystemFiles : public BbsFixture {};
 
@@ -40,7 +41,7 @@ TEST_F(SystemFiles, SystemFileWithoutAWholeRecordIsReportedAsCorrupted) {
     try {
         read_node_main_path(bbs.node_path);
         FAIL() << "no fatal error";
-    } catch (const FatalError& e) {
+    } catch (const FatalReport& e) {
         EXPECT_STREQ(e.what(), "Possibly Corrupted Data File: C:\\TRIBBS\\SYSDAT2.DAT");
     }
 
@@ -48,7 +49,7 @@ TEST_F(SystemFiles, SystemFileWithoutAWholeRecordIsReportedAsCorrupted) {
     try {
         open_bbs_files();
         FAIL() << "no fatal error";
-    } catch (const FatalError& e) {
+    } catch (const FatalReport& e) {
         EXPECT_STREQ(e.what(), "Possibly Corrupted Data File: C:\\TRIBBS\\SYSDAT1.DAT");
     }
 }
@@ -92,15 +93,11 @@ TEST_F(SystemFiles, LocksAreDecidedOnTheBoardsOwnFileSystem) {
     // A temporary directory that cannot be written (a read-only container, a
     // stale TMPDIR) says nothing about the share the nodes use: the nodes'
     // records are still locked.
-    const char* old = std::getenv("TMPDIR");
-    const std::string saved = old != nullptr ? old : "";
-    setenv("TMPDIR", (dir.path() / "no-such-tmp").c_str(), 1);
-    open_bbs_files();
-    const bool loaded = share_loaded();
-    if (old != nullptr) {
-        setenv("TMPDIR", saved.c_str(), 1);
-    } else {
-        unsetenv("TMPDIR");
+    bool loaded = false;
+    {
+        test::EnvVar tmpdir("TMPDIR", (dir.path() / "no-such-tmp").string());
+        open_bbs_files();
+        loaded = share_loaded();
     }
     EXPECT_TRUE(loaded);
 }
@@ -162,7 +159,7 @@ TEST_F(SystemFiles, CounterUpdateKeepsWhatANodeChangedSinceStartUp) {
     auto bytes = file_bytes(bbs.main_dir / "SYSDAT1.DAT");
     bytes[1431] = 50;
     bytes[81] = 'X';
-    bbs_test::write_bytes(bbs.main_dir / "SYSDAT1.DAT", bytes);
+    test::write_bytes(bbs.main_dir / "SYSDAT1.DAT", bytes);
 
     count_posted_message();
 

@@ -15,9 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using bbs_test::BbsFixture;
-using bbs_test::file_bytes;
 using bbs_test::user;
 using bbsgen::DateSpec;
+using test::file_bytes;
 
 class UserBase : public BbsFixture {};
 
@@ -94,7 +94,7 @@ TEST_F(UserBase, AFullIndexEndsTheProbeAfterEverySlot) {
     std::vector<std::uint8_t> full(65521 * 65, 0);
     for (std::size_t slot = 0; slot < 65521; ++slot)
         full[slot * 65] = 'Z';
-    bbs_test::write_bytes(mwork("USERS.IDX"), full);
+    test::write_bytes(mwork("USERS.IDX"), full);
     open_bbs_files();
     EXPECT_EQ(find_index_slot(bbs_data_files().user_index, "Nobody"), 0);
     EXPECT_EQ(find_index_slot(bbs_data_files().user_index, "z"), 91);  // "Z" hashes to 90
@@ -180,8 +180,8 @@ TEST_F(UserBase, CountersWrapAtTheirWidth) {
     start(d);
     credit_posted_mail("Sam Sysop", "Sam Sysop", 1);
     const auto users = file_bytes(mwork("USERS.DAT"));
-    EXPECT_EQ(bbs_test::le32(users, 448), 0x80000000u);
-    EXPECT_EQ(bbs_test::le16(file_bytes(mwork("USERS.SPM")), 8), 0x8000u);
+    EXPECT_EQ(test::le32(users, 448), 0x80000000u);
+    EXPECT_EQ(test::le16(file_bytes(mwork("USERS.SPM")), 8), 0x8000u);
 }
 
 TEST_F(UserBase, NamesWithoutARecordBehindThemAreNotCredited) {
@@ -218,7 +218,7 @@ TEST_F(UserBase, ReadingAUserIsUndisturbedByACredit) {
     const UserRecord& bob = read_user(2);
     credit_posted_mail("Sam Sysop", "Bob Baker", 1);
     EXPECT_EQ(bob.name(), "Bob Baker");
-    EXPECT_EQ(bbs_test::le32(file_bytes(mwork("USERS.DAT")), 448), 1u);
+    EXPECT_EQ(test::le32(file_bytes(mwork("USERS.DAT")), 448), 1u);
 }
 
 }  // namespace

@@ -6,14 +6,15 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/platform/scratch_tree.h"
+#include "tests/support/env_var.h"
+#include "tests/support/scratch_dir.h"
 
 namespace zelmora {
 namespace {
 
-using platform_testing::CurrentDirScope;
-using platform_testing::DriveMapScope;
-using platform_testing::ScratchTree;
+using test::CurrentDirScope;
+using test::DriveMapScope;
+using test::ScratchDir;
 
 class DriveTableTest : public ::testing::Test {
   protected:
@@ -23,7 +24,7 @@ class DriveTableTest : public ::testing::Test {
         t_.put("c/tribbs/zelmora.ini", "");
         t_.mkdir("d");
     }
-    ScratchTree t_;
+    ScratchDir t_;
     DriveMapScope drives_;
 };
 

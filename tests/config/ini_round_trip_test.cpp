@@ -10,15 +10,16 @@
 #include <vector>
 
 #include "config/ini_file.h"
-#include "tests/config/scratch_dir.h"
+#include "tests/support/file_io.h"
+#include "tests/support/scratch_dir.h"
 
 namespace zelmora {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::read_file;
-using testing::ScratchDir;
-using testing::write_file;
+using test::read_file;
+using test::ScratchDir;
+using test::write_file;
 
 // The lines of a file as a DOS text reader sees them.
 std::vector<std::string> text_lines(std::string text) {

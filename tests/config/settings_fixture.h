@@ -16,36 +16,17 @@
 #include "bbs/data_files.h"
 #include "platform/dos_path.h"
 #include "platform/fatal_error.h"
-#include "tests/config/scratch_dir.h"
+#include "tests/support/env_var.h"
+#include "tests/support/fatal_capture.h"
+#include "tests/support/file_io.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/bbs_generator.h"
 
 namespace zelmora::testing {
 
-// What fatal_error reported; thrown by the test handler so a test can see it.
-struct FatalReport : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// Sets an environment variable for the life of the object.
-class EnvValue {
-  public:
-    EnvValue(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvValue() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    EnvValue(const EnvValue&) = delete;
-    EnvValue& operator=(const EnvValue&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+// Older names of the shared helpers.
+using test::FatalReport;
+using EnvValue = test::EnvVar;
 
 class SettingsTest : public ::testing::Test {
   protected:
@@ -58,7 +39,7 @@ class SettingsTest : public ::testing::Test {
         drives_.emplace("ZELMORA_DRIVES", "C=" + (dir_.path() / "c").string());
         platform::reload_drive_map();
         reset_bbs_data();
-        platform::set_fatal_error_handler([](const char* message) { throw FatalReport(message); });
+        platform::set_fatal_error_handler(test::throwing_fatal_handler);
     }
     void TearDown() override {
         platform::reset_fatal_error_handler();
@@ -103,12 +84,12 @@ class SettingsTest : public ::testing::Test {
 
     std::filesystem::path host(const std::string& relative) const { return dir_.path() / relative; }
 
-    ScratchDir dir_;
+    test::ScratchDir dir_;
 
   private:
     std::filesystem::path old_cwd_;
-    std::optional<EnvValue> path_;
-    std::optional<EnvValue> drives_;
+    std::optional<test::EnvVar> path_;
+    std::optional<test::EnvVar> drives_;
 };
 
 }  // namespace zelmora::testing

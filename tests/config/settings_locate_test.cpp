@@ -17,7 +17,7 @@
 namespace zelmora {
 namespace {
 
-using testing::write_file;
+using test::write_file;
 
 class LocateBbs : public testing::SettingsTest {
   protected:
@@ -63,7 +63,7 @@ TEST_F(LocateBbs, EachPlaceInTurn) {
         std::string program = program_in(c.lower_case_names ? "zelmora" : "ZELMORA");
         if (c.place == Place::home) program = (node / "zelmora").string();
         if (c.place == Place::current) std::filesystem::current_path(node);
-        testing::EnvValue path(
+        test::EnvVar path(
             "PATH", "/no/such/dir:" + (c.place == Place::path ? node.string() : pathdir.string()));
         if (c.place < Place::home) decoy(g.host_path("ZELMORA"));
         if (c.place < Place::current) decoy(host("elsewhere"));

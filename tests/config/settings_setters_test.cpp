@@ -13,8 +13,8 @@
 namespace zelmora {
 namespace {
 
-using testing::read_file;
-using testing::write_file;
+using test::read_file;
+using test::write_file;
 
 class SettingsSetters : public testing::SettingsTest {};
 

@@ -16,9 +16,9 @@ namespace zelmora {
 namespace {
 
 using bbsgen::IniSpec;
-using testing::FatalReport;
-using testing::read_file;
-using testing::write_file;
+using test::FatalReport;
+using test::read_file;
+using test::write_file;
 
 class SettingsLoad : public testing::SettingsTest {};
 

@@ -6,16 +6,17 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/platform/scratch_tree.h"
+#include "tests/support/env_var.h"
+#include "tests/support/scratch_dir.h"
 
 namespace zelmora::platform {
 namespace {
 
-using platform_testing::DriveMapScope;
-using platform_testing::ScratchTree;
+using test::DriveMapScope;
+using test::ScratchDir;
 
 TEST(BinaryFile, ModesCreateTruncateAndAppendAsTheCLibraryDoes) {
-    ScratchTree t;
+    ScratchDir t;
     t.put("A.DAT", "abcdef");
     const struct {
         const char* mode;
@@ -43,7 +44,7 @@ TEST(BinaryFile, ModesCreateTruncateAndAppendAsTheCLibraryDoes) {
 }
 
 TEST(BinaryFile, ReadOnlyRefusesWritesAndBadModesAreRefused) {
-    ScratchTree t;
+    ScratchDir t;
     t.put("A.DAT", "abc");
     BinaryFile file;
     ASSERT_TRUE(file.open(t.path("A.DAT"), "rb"));
@@ -59,7 +60,7 @@ TEST(BinaryFile, ReadOnlyRefusesWritesAndBadModesAreRefused) {
 }
 
 TEST(BinaryFile, ShortReadsCountWholeItems) {
-    ScratchTree t;
+    ScratchDir t;
     t.put("USERS.DAT", std::string(1030, 'u'));
     BinaryFile file;
     ASSERT_TRUE(file.open(t.path("USERS.DAT"), "rb"));
@@ -74,7 +75,7 @@ TEST(BinaryFile, ShortReadsCountWholeItems) {
 }
 
 TEST(BinaryFile, PositionedTransfersLeaveThePositionAlone) {
-    ScratchTree t;
+    ScratchDir t;
     t.put("USERS.DAT", "aaaabbbbcc");
     BinaryFile file;
     ASSERT_TRUE(file.open(t.path("USERS.DAT"), "r+b"));
@@ -95,7 +96,7 @@ TEST(BinaryFile, PositionedTransfersLeaveThePositionAlone) {
 TEST(BinaryFile, NothingIsHeldBackOrServedStale) {
     // Two opens of one file, as this program and a BBS node have: each sees
     // the other's write at once.
-    ScratchTree t;
+    ScratchDir t;
     t.put("MCONF.DAT", std::string(8, '0'));
     BinaryFile mine;
     BinaryFile node;
@@ -113,7 +114,7 @@ TEST(BinaryFile, NothingIsHeldBackOrServedStale) {
 }
 
 TEST(BinaryFile, CarriesADosDateAndTime) {
-    ScratchTree t;
+    ScratchDir t;
     t.put("NEWS.ZIP", "zip");
     BinaryFile file;
     ASSERT_TRUE(file.open(t.path("NEWS.ZIP"), "r+b"));
@@ -130,7 +131,7 @@ TEST(BinaryFile, CarriesADosDateAndTime) {
 }
 
 TEST(BinaryFile, DosPathsGoThroughTheDriveMap) {
-    ScratchTree t;
+    ScratchDir t;
     t.put("tribbs/mwork/users.dat", "record");
     DriveMapScope drives("C=" + t.root());
     BinaryFile file;

@@ -7,28 +7,22 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/env_var.h"
+
 namespace zelmora::platform {
 namespace {
 
 // Runs a test in a fixed time zone, restoring the old one afterwards.
 class TimeZoneScope {
   public:
-    explicit TimeZoneScope(const char* zone) {
-        if (const char* old = std::getenv("TZ")) old_ = old;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
+    explicit TimeZoneScope(const char* zone) : zone_(std::in_place, "TZ", zone) { ::tzset(); }
     ~TimeZoneScope() {
-        if (old_) {
-            ::setenv("TZ", old_->c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
+        zone_.reset();
         ::tzset();
     }
 
   private:
-    std::optional<std::string> old_;
+    std::optional<test::EnvVar> zone_;
 };
 
 TEST(Clock, LocalTimeGivesTheDosFields) {

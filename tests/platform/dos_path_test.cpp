@@ -6,17 +6,22 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <utility>
 
+#include "platform/file_system.h"
 #include "platform/open_file.h"
-#include "tests/platform/scratch_tree.h"
+#include "platform/text_file.h"
+#include "tests/support/env_var.h"
+#include "tests/support/scratch_dir.h"
 
 namespace zelmora::platform {
 namespace {
 
-using platform_testing::CurrentDirScope;
-using platform_testing::DriveMapScope;
-using platform_testing::ScratchTree;
+using test::CurrentDirScope;
+using test::DriveMapScope;
+using test::ScratchDir;
 
 struct PathCase {
     const char* dos;
@@ -44,8 +49,8 @@ class DosPathTree : public ::testing::TestWithParam<bool> {
     std::string name(const std::string& lower) const { return upper_ ? upper_ascii(lower) : lower; }
     std::string host(const char* relative) const { return c_.path(relative); }
 
-    ScratchTree c_;
-    ScratchTree d_;
+    ScratchDir c_;
+    ScratchDir d_;
     DriveMapScope drives_;
     bool upper_ = false;
 };
@@ -79,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(StoredCase, DosPathTree, ::testing::Values(false, true)
                          [](const auto& info) { return info.param ? "Upper" : "Lower"; });
 
 TEST(DosPath, NeverClimbsAboveTheDriveRoot) {
-    ScratchTree c;
+    ScratchDir c;
     DriveMapScope drives("C=" + c.root());
     const PathCase cases[] = {
         {"C:\\..\\..\\etc\\passwd", "ETC/PASSWD"},
@@ -96,7 +101,7 @@ TEST(DosPath, NeverClimbsAboveTheDriveRoot) {
 }
 
 TEST(DosPath, AnUnmappedDriveDoesNotExist) {
-    ScratchTree c;
+    ScratchDir c;
     DriveMapScope drives("C=" + c.root());
     for (const char* path : {"Q:\\X", "q:x", "D:\\"}) {
         ResolvedPath r = resolve_path(path);
@@ -106,7 +111,7 @@ TEST(DosPath, AnUnmappedDriveDoesNotExist) {
 }
 
 TEST(DosPath, RelativePathsStartAtTheCurrentDirectoryAndStayOnItsDrive) {
-    ScratchTree c;
+    ScratchDir c;
     c.put("tribbs/mwork/users.dat", "");
     DriveMapScope drives("C=" + c.root());
     CurrentDirScope cwd(c.path("tribbs"));
@@ -119,7 +124,7 @@ TEST(DosPath, RelativePathsStartAtTheCurrentDirectoryAndStayOnItsDrive) {
 }
 
 TEST(DosPath, HostPathsAreUsedAsWritten) {
-    ScratchTree t;
+    ScratchDir t;
     t.put("Data/Node1/users.dat", "");
     DriveMapScope drives("C=/nonexistent-root");
     EXPECT_EQ(resolve_path(t.path("Data/Node1/users.dat")).host, t.path("Data/Node1/users.dat"));
@@ -129,7 +134,7 @@ TEST(DosPath, HostPathsAreUsedAsWritten) {
 }
 
 TEST(DosPath, AnExactNameWinsAndOfSeveralCaseMatchesTheUpperCaseOne) {
-    ScratchTree t;
+    ScratchDir t;
     t.put("Users.Dat", "mixed");
     t.put("USERS.DAT", "upper");
     t.put("users.dat", "lower");
@@ -144,7 +149,7 @@ TEST(DosPath, ShortNamesFindTheirStoredSpellingToo) {
     // keeps only whole seconds is never taken as known, and there names of
     // few letters, as the bulletins have, are looked for spelling by
     // spelling. The results are the same either way.
-    ScratchTree t;
+    ScratchDir t;
     t.put("display/7.Ans", "mixed");
     t.put("display/7.ANS", "upper");
     t.put("display/8.rip", "lower");
@@ -170,7 +175,7 @@ TEST(DosPath, WhatTheProgramCreatesAndWhatOthersChangeAreBothSeen) {
     // Looking for a name that is not there reads the directory once; later
     // look-ups, after files the program created itself and after changes by
     // other programs, must still find every name as it is stored.
-    ScratchTree t;
+    ScratchDir t;
     t.put("display/1.ans", "lower");
     t.put("display/long-name.txt", "long");
     DriveMapScope drives("C=" + t.root());
@@ -196,7 +201,7 @@ TEST(DosPath, WhatTheProgramCreatesAndWhatOthersChangeAreBothSeen) {
 }
 
 TEST(DosPath, WithoutAMapTheHostRootIsDriveC) {
-    ScratchTree t;
+    ScratchDir t;
     t.put("bbs/sysdat2.dat", "");
     DriveMapScope drives(std::nullopt);
     ASSERT_EQ(drive_map().size(), 1u);
@@ -206,21 +211,87 @@ TEST(DosPath, WithoutAMapTheHostRootIsDriveC) {
     EXPECT_EQ(resolve_path(upper_ascii(dos)).host, t.path("bbs/sysdat2.dat"));
 }
 
-TEST(DosPath, TheMapIsReadForgivingly) {
-    DriveMapScope drives(" c=/srv/c/ ; d = /srv/d;bogus;1=/x;E=;F=/srv/f//g/..");
+TEST(DosPath, SymbolicLinksUnderAMappedRootAreFollowed) {
+    // As a DOS emulator's mounted folder does: a node directory and a data
+    // file that live elsewhere, linked into the BBS tree.
+    ScratchDir c;
+    ScratchDir elsewhere;
+    elsewhere.put("node1/sysdat2.dat", "node");
+    elsewhere.put("shared/Users.Dat", "users");
+    c.mkdir("tribbs");
+    std::filesystem::create_directory_symlink(elsewhere.path("node1"), c.path("Nodes"));
+    std::filesystem::create_symlink(elsewhere.path("shared/Users.Dat"), c.path("tribbs/users.dat"));
+    DriveMapScope drives("C=" + c.root());
+
+    EXPECT_EQ(resolve_path("C:\\NODES\\SYSDAT2.DAT").host, c.path("Nodes/sysdat2.dat"));
+    EXPECT_TRUE(is_directory("C:\\NODES"));
+    EXPECT_TRUE(path_exists("C:\\TRIBBS\\USERS.DAT"));
+    // A new file in the linked directory lands in the directory it names.
+    TextFile file;
+    ASSERT_TRUE(file.open("C:\\NODES\\new.txt", TextFile::Mode::write));
+    ASSERT_TRUE(file.write_line("x"));
+    ASSERT_TRUE(file.close());
+    EXPECT_EQ(elsewhere.get("node1/NEW.TXT"), "x\r\n");
+    const std::pair<const char*, const char*> reads[] = {{"C:\\nodes\\sysdat2.dat", "node"},
+                                                         {"C:\\TRIBBS\\USERS.DAT", "users"}};
+    for (const auto& [path, text] : reads) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(file.open(path, TextFile::Mode::read));
+        auto line = file.read_line(80);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->text, text);
+        file.close();
+    }
+    // ".." inside the linked directory still stops at the drive's root.
+    EXPECT_EQ(resolve_path("C:\\NODES\\..\\..\\TRIBBS").host, c.path("tribbs"));
+}
+
+TEST(DosPath, TheMapIsReadForgivinglyAsToBlanksAndSeparators) {
+    DriveMapScope drives(" c=/srv/c/ ; d = /srv/d;;F=/srv/f//g/..;");
     auto map = drive_map();
     ASSERT_EQ(map.size(), 3u);
     EXPECT_EQ(drive_root(2), "/srv/c");
     EXPECT_EQ(drive_root(3), "/srv/d");
     EXPECT_EQ(drive_root(5), "/srv/f");
     EXPECT_EQ(drive_root(4), std::nullopt);
+    EXPECT_EQ(drive_map_error(), std::nullopt);
     // A blank map is taken as no map at all.
     DriveMapScope blank("  ");
     EXPECT_EQ(drive_root(2), "/");
+    EXPECT_EQ(drive_map_error(), std::nullopt);
+}
+
+TEST(DosPath, AnEntryThatCannotBeReadIsAnErrorThatNamesIt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"garbage",
+         "Invalid ZELMORA_DRIVES entry \"garbage\": expected a drive letter, '=' and "
+         "a directory, as in C=/srv/bbs/c"},
+        {"C:/srv/c",
+         "Invalid ZELMORA_DRIVES entry \"C:/srv/c\": expected a drive letter, '=' "
+         "and a directory, as in C=/srv/bbs/c"},
+        {"CC=/x",
+         "Invalid ZELMORA_DRIVES entry \"CC=/x\": a drive is named by one letter from A "
+         "to Z"},
+        {"1=/x",
+         "Invalid ZELMORA_DRIVES entry \"1=/x\": a drive is named by one letter from A to "
+         "Z"},
+        {"C=\"/srv/c\"",
+         "Invalid ZELMORA_DRIVES entry \"C=\"/srv/c\"\": the directory is written "
+         "without quotes"},
+        {"E=", "Invalid ZELMORA_DRIVES entry \"E=\": the directory is missing"},
+    };
+    for (const auto& [entry, message] : cases) {
+        SCOPED_TRACE(entry);
+        // Among good entries, which still map their drives.
+        DriveMapScope drives(std::string("C=/srv/c;") + entry + ";D=/srv/d");
+        EXPECT_EQ(drive_map_error(), message);
+        EXPECT_EQ(drive_root(2), "/srv/c");
+        EXPECT_EQ(drive_root(3), "/srv/d");
+    }
 }
 
 TEST(DosPath, HostPathsAreShownInDosFormUnderTheDeepestRoot) {
-    ScratchTree t;
+    ScratchDir t;
     t.mkdir("c/bbs/d");
     DriveMapScope drives("C=" + t.path("c") + ";D=" + t.path("c/bbs/d"));
     EXPECT_EQ(to_dos_path(t.path("c/tribbs/mwork")), "C:\\tribbs\\mwork");
@@ -234,7 +305,7 @@ TEST(DosPath, HostPathsAreShownInDosFormUnderTheDeepestRoot) {
 }
 
 TEST(DosPath, TheCurrentDriveHoldsTheCurrentDirectory) {
-    ScratchTree t;
+    ScratchDir t;
     t.mkdir("c/sub");
     t.mkdir("c/d");
     t.mkdir("elsewhere");

@@ -9,12 +9,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/platform/scratch_tree.h"
+#include "tests/support/fatal_capture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace zelmora::platform {
 namespace {
 
-using platform_testing::ScratchTree;
+using test::ScratchDir;
 
 // Sends standard output to a file, so that a dying child's output can be
 // read back by the parent byte for byte.
@@ -35,7 +36,7 @@ class FatalError : public ::testing::Test {
     // scratch tree, which the parent then reads.
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }
     void TearDown() override { reset_fatal_error_handler(); }
-    ScratchTree t_;
+    ScratchDir t_;
 };
 
 TEST_F(FatalError, PrintsTheMessageAndExitsWithOneThroughExitHandlers) {
@@ -48,6 +49,18 @@ TEST_F(FatalError, PrintsTheMessageAndExitsWithOneThroughExitHandlers) {
         },
         ::testing::ExitedWithCode(1), "exit handlers ran");
     EXPECT_EQ(t_.get("stdout"), "Unable to open: C:\\TRIBBS\\MWORK\\USERS.DAT\n");
+}
+
+TEST_F(FatalError, ThePlainFormMakesControlCharactersHarmless) {
+    const std::string out = t_.path("stdout");
+    // A file name from the data, with a screen clear and a CSI in it.
+    EXPECT_EXIT(
+        {
+            stdout_to(out);
+            fatal_error("Unable to open: %s\n", "C:\\X\x1b[2J\x9bn\x07.DAT");
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(t_.get("stdout"), "Unable to open: C:\\X?[2J?n?.DAT\n");
 }
 
 TEST_F(FatalError, ThePlainFormWritesAtMost1024Bytes) {
@@ -63,19 +76,13 @@ TEST_F(FatalError, ThePlainFormWritesAtMost1024Bytes) {
     EXPECT_EQ(t_.get("stdout"), expected);
 }
 
-std::string g_seen;
-[[noreturn]] void throwing_handler(const char* message) {
-    g_seen = message;
-    throw std::runtime_error("fatal");
-}
-
 TEST_F(FatalError, AReplacedHandlerReceivesTheFormattedMessage) {
-    set_fatal_error_handler(throwing_handler);
-    EXPECT_THROW(fatal_error("Invalid conference: %d.", 4), std::runtime_error);
-    EXPECT_EQ(g_seen, "Invalid conference: 4.");
-    // Up to the box form's 2048 bytes reach the handler.
-    EXPECT_THROW(fatal_error("%s", std::string(5000, 'x').c_str()), std::runtime_error);
-    EXPECT_EQ(g_seen.size(), fatal_message_capacity - 1);
+    set_fatal_error_handler(test::throwing_fatal_handler);
+    EXPECT_THROW(fatal_error("Invalid conference: %d.", 4), test::FatalReport);
+    EXPECT_EQ(test::last_fatal_message(), "Invalid conference: 4.");
+    // Up to the box form's 2048 bytes (with their NUL) reach the handler.
+    EXPECT_THROW(fatal_error("%s", std::string(5000, 'x').c_str()), test::FatalReport);
+    EXPECT_EQ(test::last_fatal_message(), std::string(2047, 'x'));
     reset_fatal_error_handler();
     EXPECT_EQ(fatal_error_handler(), &plain_fatal_error_handler);
 }

@@ -1,21 +1,24 @@
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/vfs.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
-#include "tests/platform/scratch_tree.h"
+#include "tests/support/env_var.h"
+#include "tests/support/scratch_dir.h"
 
 namespace zelmora::platform {
 namespace {
 
-using platform_testing::DriveMapScope;
-using platform_testing::ScratchTree;
+using test::DriveMapScope;
+using test::ScratchDir;
 
 TEST(FileSystem, CreatingAMissingFileNeverTouchesAnExistingOne) {
-    ScratchTree t;
+    ScratchDir t;
     t.mkdir("mwork");
     t.put("mwork/users.dat", "keep me");
     DriveMapScope drives("C=" + t.root());
@@ -33,7 +36,7 @@ TEST(FileSystem, CreatingAMissingFileNeverTouchesAnExistingOne) {
 }
 
 TEST(FileSystem, StatusDatesAndRemoval) {
-    ScratchTree t;
+    ScratchDir t;
     t.put("files/news.zip", "12345");
     DriveMapScope drives("C=" + t.root());
     auto status = file_status("C:\\FILES\\NEWS.ZIP");
@@ -62,11 +65,11 @@ TEST(FileSystem, StatusDatesAndRemoval) {
 }
 
 TEST(FileSystem, TheSearchPathAndTheProgramsOwnPath) {
-    const char* old = std::getenv("PATH");
-    std::string saved = old != nullptr ? old : "";
-    ::setenv("PATH", "/usr/bin::/opt/bbs", 1);
-    auto dirs = search_path_directories();
-    ::setenv("PATH", saved.c_str(), 1);
+    std::vector<std::string> dirs;
+    {
+        test::EnvVar path("PATH", "/usr/bin::/opt/bbs");
+        dirs = search_path_directories();
+    }
     ASSERT_EQ(dirs.size(), 3u);
     EXPECT_EQ(dirs[0], "/usr/bin");
     EXPECT_EQ(dirs[1], ".");
@@ -75,6 +78,18 @@ TEST(FileSystem, TheSearchPathAndTheProgramsOwnPath) {
     ASSERT_FALSE(self.empty());
     EXPECT_EQ(self.front(), '/');
     EXPECT_TRUE(path_exists(self));
+}
+
+TEST(FileSystem, TellsTheKindOfFileSystemThatHoldsADirectory) {
+    ScratchDir t;
+    t.put("FILE.TXT", "x");
+    EXPECT_EQ(directory_file_system("/proc"), FileSystemKind::local);
+    EXPECT_EQ(directory_file_system(t.path("FILE.TXT")), std::nullopt);  // not a directory
+    EXPECT_EQ(directory_file_system(t.path("MISSING")), std::nullopt);
+    struct statfs fs {};
+    if (statfs("/dev/shm", &fs) == 0 && static_cast<std::uint32_t>(fs.f_type) == 0x01021994) {
+        EXPECT_EQ(directory_file_system("/dev/shm"), FileSystemKind::memory);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,20 @@ struct Case {
     std::string bytes;
     std::vector<int> keys;
 };
+
+// Readable in test listings and reports: the name and the bytes, escaped.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name << " \"";
+    for (unsigned char ch : c.bytes) {
+        if (ch >= 0x20 && ch < 0x7F && ch != '\\' && ch != '"') {
+            *os << ch;
+        } else {
+            static const char hex[] = "0123456789abcdef";
+            *os << "\\x" << hex[ch >> 4] << hex[ch & 15];
+        }
+    }
+    *os << '"';
+}
 
 class KeyDecoderForms : public testing::TestWithParam<Case> {};
 

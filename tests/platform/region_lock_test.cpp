@@ -4,20 +4,24 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
+#include <utility>
 
-#include "tests/platform/scratch_tree.h"
+#include "platform/fault_injection.h"
+#include "tests/support/env_var.h"
+#include "tests/support/scratch_dir.h"
 
 namespace zelmora::platform {
 namespace {
 
-using platform_testing::ScratchTree;
+using test::ScratchDir;
 
 TEST(RegionLock, TwoOpensOfOneFileExcludeEachOtherAsTwoDosHandles) {
     // Classic POSIX locks would let this process lock the same bytes twice;
     // these belong to the open file, so a second open is kept out.
-    ScratchTree t;
+    ScratchDir t;
     t.put("USERS.DAT", std::string(3072, '\0'));
     int a = ::open(t.path("USERS.DAT").c_str(), O_RDWR);
     int b = ::open(t.path("USERS.DAT").c_str(), O_RDWR);
@@ -39,12 +43,48 @@ TEST(RegionLock, TwoOpensOfOneFileExcludeEachOtherAsTwoDosHandles) {
     ::close(b);
 }
 
+int g_lock_error = 0;
+int g_lock_fd = -1;
+int fail_locks(const FaultPoint& point) {
+    if (point.call != FileCall::lock) return 0;
+    g_lock_fd = point.fd;
+    return g_lock_error;
+}
+
+TEST(RegionLock, AnInjectedFaultFailsTheLockCallAsTheHostWould) {
+    ScratchDir t;
+    t.put("USERS.DAT", std::string(1024, '\0'));
+    int fd = ::open(t.path("USERS.DAT").c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    {
+        FaultScope faults(fail_locks);
+        const std::pair<int, LockResult> cases[] = {{EAGAIN, LockResult::held},
+                                                    {EACCES, LockResult::held},
+                                                    {ENOLCK, LockResult::unsupported},
+                                                    {EIO, LockResult::unsupported}};
+        for (const auto& [error, result] : cases) {
+            SCOPED_TRACE(error);
+            g_lock_error = error;
+            g_lock_fd = -1;
+            EXPECT_EQ(lock_region(fd, 0, 1024, LockKind::write), result);
+            EXPECT_EQ(g_lock_fd, fd);
+        }
+        g_lock_error = 0;
+        EXPECT_EQ(lock_region(fd, 0, 1024, LockKind::write), LockResult::locked);
+        EXPECT_TRUE(unlock_region(fd, 0, 1024));
+    }
+    // Reset at the end of the scope: the host decides again.
+    g_lock_error = ENOLCK;
+    EXPECT_EQ(lock_region(fd, 0, 1024, LockKind::write), LockResult::locked);
+    ::close(fd);
+}
+
 TEST(RegionLock, ThisHostTakesThem) {
     EXPECT_TRUE(region_locks_supported());
 }
 
 TEST(RegionLock, TheFileSystemOfADataFileIsAskedWithoutLockingIt) {
-    ScratchTree t;
+    ScratchDir t;
     t.put("SYSDAT1.DAT", std::string(4096, '\0'));
     int node = ::open(t.path("SYSDAT1.DAT").c_str(), O_RDWR);
     ASSERT_GE(node, 0);

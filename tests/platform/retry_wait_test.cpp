@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
+#include "platform/stop_request.h"
 #include "platform/wait_hook.h"
 
 namespace zelmora::platform {
@@ -19,6 +21,7 @@ class RetryWait : public ::testing::Test {
     void TearDown() override {
         set_before_wait_hook(nullptr);
         reset_retry_interval();
+        clear_stop_request();
     }
 };
 
@@ -45,8 +48,25 @@ TEST_F(RetryWait, EverySleepRunsTheHookFirst) {
 TEST_F(RetryWait, SleepsTheWholeInterval) {
     set_retry_interval(std::chrono::milliseconds(30));
     auto start = std::chrono::steady_clock::now();
-    retry_wait();
+    EXPECT_TRUE(retry_wait());
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+}
+
+TEST_F(RetryWait, AStopRequestEndsTheWaitAtOnce) {
+    using namespace std::chrono_literals;
+    // The real interval: only the stop can end this wait early.
+    const auto start = std::chrono::steady_clock::now();
+    std::thread stopper([] {
+        std::this_thread::sleep_for(50ms);
+        request_stop();  // what the SIGTERM and SIGHUP handlers do
+    });
+    EXPECT_FALSE(retry_wait());
+    stopper.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 700ms);
+    // One that came before the wait ends it before it begins.
+    const auto again = std::chrono::steady_clock::now();
+    EXPECT_FALSE(sleep_for(10s));
+    EXPECT_LT(std::chrono::steady_clock::now() - again, 100ms);
 }
 
 }  // namespace

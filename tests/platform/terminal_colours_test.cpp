@@ -29,6 +29,23 @@ TEST(TerminalColours, EveryAttributeGetsAPairThatExists) {
     }
 }
 
+TEST(TerminalColours, WithEightColoursNoTextVanishesIntoItsBackground) {
+    // Bold does not brighten on these terminals: wherever the PC shows two
+    // different colours, the terminal must too.
+    for (int attr = 0; attr < 256; ++attr) {
+        const int fg = attr & 0x0F;
+        const int bg = attr >> 4;
+        if (fg == bg) continue;  // invisible on the PC as well
+        const CellLook look = cell_look(ColourDepth::Eight, static_cast<std::uint8_t>(attr));
+        EXPECT_NE(look.foreground, look.background) << attr;
+        EXPECT_FALSE(look.blank) << attr;
+    }
+    // The boxes' white on light grey: black on light grey.
+    const CellLook box = cell_look(ColourDepth::Eight, 0x7F);
+    EXPECT_EQ(box.foreground, 0);
+    EXPECT_EQ(box.background, 7);
+}
+
 TEST(TerminalColours, MonochromeKeepsBarsApartFromText) {
     const CellLook text = cell_look(ColourDepth::None, 0x07);
     const CellLook bright = cell_look(ColourDepth::None, 0x0F);

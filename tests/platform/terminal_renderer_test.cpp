@@ -6,19 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "tests/support/pc_colours.h"
 #include "tests/support/terminal_session.h"
 
 namespace zelmora::test {
 namespace {
 
-// The PC colours by name, as xterm numbers them.
+// The terminal's colours by name, as xterm numbers them.
 enum Xterm { Black, Red, Green, Yellow, Blue, Magenta, Cyan, White };
-constexpr int pc_to_xterm[16] = {Black,   Blue,        Green,      Cyan,     Red,       Magenta,
-                                 Yellow,  White,       Black + 8,  Blue + 8, Green + 8, Cyan + 8,
-                                 Red + 8, Magenta + 8, Yellow + 8, White + 8};
 
 // Code page 437 as it looks, 64 bytes a row.
 const char* const glyph_rows[4] = {
@@ -55,9 +54,9 @@ TEST(TerminalRenderer, ShowsEveryAttributeAsItsPairOfColoursWith256Colours) {
         const ScreenCell cell = session.cell(attr % 64, 5 + attr / 64);
         SCOPED_TRACE("attribute " + std::to_string(attr));
         EXPECT_EQ(cell.ch, U'A');
-        EXPECT_EQ(cell.foreground, pc_to_xterm[attr & 15]);
+        EXPECT_EQ(cell.foreground, ansi_colour(attr & 15));
         // Bit 7 gives the bright background.
-        EXPECT_EQ(cell.background, pc_to_xterm[attr >> 4]);
+        EXPECT_EQ(cell.background, ansi_colour(attr >> 4));
         EXPECT_FALSE(cell.bold);
         EXPECT_FALSE(cell.reverse);
     }
@@ -73,7 +72,7 @@ TEST(TerminalRenderer, ShowsBrightForegroundsByBoldWithEightColours) {
     for (int attr = 0; attr < 128; ++attr) {
         const ScreenCell cell = session.cell(attr % 64, 5 + attr / 64);
         SCOPED_TRACE("attribute " + std::to_string(attr));
-        EXPECT_EQ(cell.background, pc_to_xterm[attr >> 4]);
+        EXPECT_EQ(cell.background, ansi_colour(attr >> 4));
         if ((attr & 7) == 0 && (attr >> 4) == 0) {
             // Black on black has no pair of its own: it is grey on black,
             // and the invisible character is a blank.
@@ -82,8 +81,16 @@ TEST(TerminalRenderer, ShowsBrightForegroundsByBoldWithEightColours) {
             EXPECT_EQ(cell.ch, attr == 0 ? U' ' : U'A');
             continue;
         }
+        if ((attr & 8) && (attr & 7) == (attr >> 4)) {
+            // A bright colour on its own dim half (the boxes' white on light
+            // grey, 7Fh) would vanish, bold not brightening here: black.
+            EXPECT_EQ(cell.ch, U'A');
+            EXPECT_EQ(cell.foreground, Black);
+            EXPECT_TRUE(cell.bold);
+            continue;
+        }
         EXPECT_EQ(cell.ch, U'A');
-        EXPECT_EQ(cell.foreground, pc_to_xterm[attr & 7]);
+        EXPECT_EQ(cell.foreground, ansi_colour(attr & 7));
         EXPECT_EQ(cell.bold, (attr & 8) != 0);
     }
     session.type("x");
@@ -110,6 +117,10 @@ struct WayOut {
     int signal;  // sent once the probe shows "ready"; 0: a key is typed instead
     int exit_code;
 };
+
+void PrintTo(const WayOut& w, std::ostream* os) {
+    *os << w.name;
+}
 
 class TerminalRestored : public testing::TestWithParam<WayOut> {};
 
@@ -146,6 +157,40 @@ INSTANTIATE_TEST_SUITE_P(
                     // ends the program with a core dump like a crash.
                     WayOut{"QuitSignal", {"cursor:hide", "ready", "keys:1"}, SIGQUIT, -1}),
     [](const testing::TestParamInfo<WayOut>& info) { return info.param.name; });
+
+struct EndingSignal {
+    const char* name;
+    int signal;  // 0: SIGRTMIN, -1: SIGRTMAX (not constants)
+};
+
+class TerminalRestoredAfter : public testing::TestWithParam<EndingSignal> {};
+
+// Every signal that ends the program by default still ends it, by that very
+// signal, but only after the terminal is put back.
+TEST_P(TerminalRestoredAfter, ASignalThatEndsTheProgram) {
+    int sig = GetParam().signal;
+    if (sig == 0) sig = SIGRTMIN;
+    if (sig == -1) sig = SIGRTMAX;
+    TerminalSession session(probe({"cursor:hide", "ready", "keys:1"}));
+    ASSERT_TRUE(session.wait_for_text("ready"));
+    ASSERT_TRUE(session.alternate_screen());
+    session.send_signal(sig);
+    EXPECT_EQ(session.wait_exit(), 128 + sig);
+    EXPECT_FALSE(session.alternate_screen());
+    EXPECT_TRUE(session.cursor_visible());
+    EXPECT_TRUE(session.modes().c_lflag & ECHO);
+    EXPECT_TRUE(session.modes().c_lflag & ICANON);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, TerminalRestoredAfter,
+    testing::Values(EndingSignal{"USR1", SIGUSR1}, EndingSignal{"USR2", SIGUSR2},
+                    EndingSignal{"ALRM", SIGALRM}, EndingSignal{"VTALRM", SIGVTALRM},
+                    EndingSignal{"PROF", SIGPROF}, EndingSignal{"POLL", SIGPOLL},
+                    EndingSignal{"PWR", SIGPWR}, EndingSignal{"STKFLT", SIGSTKFLT},
+                    EndingSignal{"XCPU", SIGXCPU}, EndingSignal{"XFSZ", SIGXFSZ},
+                    EndingSignal{"RTMIN", 0}, EndingSignal{"RTMAX", -1}),
+    [](const testing::TestParamInfo<EndingSignal>& info) { return std::string(info.param.name); });
 
 TEST(TerminalRenderer, WorkingLoopFinishesItsRecordOnStopRequest) {
     TerminalSession session(probe({"ready", "work"}));
@@ -204,6 +249,37 @@ TEST(TerminalRenderer, ShowsTheTopLeftPartOnASmallTerminal) {
     EXPECT_EQ(session.wait_exit(), 0);
 }
 
+TEST(TerminalRenderer, AResizeRedrawsTheWholeScreenAtOnce) {
+    SessionOptions options;
+    options.columns = 40;
+    options.rows = 10;
+    TerminalSession session(
+        probe({"table", "text:0:20:1F:far below", "text:70:12:07:right", "ready", "keys:1"}),
+        options);
+    ASSERT_TRUE(session.wait_for_text("ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóú"));
+    // Grown to the full size: what the small terminal could not show is
+    // drawn without waiting for a key.
+    session.resize(80, 25);
+    ASSERT_TRUE(session.wait_for_text("far below", 5s));
+    EXPECT_TRUE(session.wait_for_text("ready"));
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(session.row_text(row).substr(0, std::string(glyph_rows[row]).size()),
+                  glyph_rows[row]);
+    }
+    EXPECT_EQ(session.row_text(12).substr(70, 5), "right");
+    EXPECT_EQ(session.cell(0, 20).background, Blue);
+    // Shrunk and grown again, the terminal keeps nothing of what was cut
+    // off; the program draws it all once more.
+    session.resize(30, 8);
+    session.pump_for(std::chrono::milliseconds(200));
+    session.resize(80, 25);
+    ASSERT_TRUE(
+        session.wait_until([&] { return session.row_text(12).substr(70, 5) == "right"; }, 5s));
+    EXPECT_EQ(session.row_text(3).substr(0, std::string(glyph_rows[3]).size()), glyph_rows[3]);
+    session.type("x");
+    EXPECT_EQ(session.wait_exit(), 0);
+}
+
 TEST(TerminalRenderer, ASpinnerTurnsWhileTheMainThreadIsBusy) {
     TerminalSession session(probe({"ready", "spin:10:3:1500", "keys:1"}));
     ASSERT_TRUE(session.wait_for_text("ready"));
@@ -219,8 +295,23 @@ TEST(TerminalRenderer, ASpinnerTurnsWhileTheMainThreadIsBusy) {
     EXPECT_EQ(session.wait_exit(), 0);
 }
 
+TEST(TerminalRenderer, LeavesTheTerminalSendingAltKeysAsEscPrefixes) {
+    // xterm's "meta mode" (smm, ESC [ ? 1034 h) makes Alt set the eighth bit
+    // of a key instead of sending Esc before it, which the decoder must not
+    // meet: nothing may switch it on.
+    TerminalSession session(probe({"ready", "keys:2"}));
+    ASSERT_TRUE(session.wait_for_text("ready"));
+    session.type("\x1bx");
+    // Alt+X.
+    EXPECT_TRUE(session.wait_for_text("k1=301"));
+    EXPECT_EQ(session.output().find("\x1b[?1034h"), std::string::npos);
+    session.type("x");
+    EXPECT_EQ(session.wait_exit(), 0);
+}
+
 TEST(TerminalRenderer, HeadlessWritesNothingToStandardOutput) {
-    const std::string log = unique_temp_path("headless.log");
+    const TempFile log_file("headless.log");
+    const std::string& log = log_file.path();
     const ProcessResult result = run_without_terminal(
         {screen_probe_path(), "--log=" + log, "table", "ready", "keys:1", "wait:20"});
     EXPECT_EQ(result.exit_code, 0);

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/scratch_tree.h"
+#include "tests/support/env_var.h"
+#include "tests/support/scratch_dir.h"
 
 namespace zelmora::platform {
 
@@ -18,8 +19,8 @@ void PrintTo(const TextLine& line, std::ostream* os) {
 
 namespace {
 
-using platform_testing::DriveMapScope;
-using platform_testing::ScratchTree;
+using test::DriveMapScope;
+using test::ScratchDir;
 
 std::vector<TextLine> read_all(TextFile& file, std::size_t limit) {
     std::vector<TextLine> lines;
@@ -64,7 +65,7 @@ TEST(TextFile, ReadsLinesAsDosTextMode) {
          9000,
          {{std::string(8191, 'y'), true}, {"z", false}}},
     };
-    ScratchTree t;
+    ScratchDir t;
     for (const auto& c : cases) {
         t.put("in.txt", c.disk);
         TextFile file;
@@ -75,7 +76,7 @@ TEST(TextFile, ReadsLinesAsDosTextMode) {
 }
 
 TEST(TextFile, WritesCrLfLineEnds) {
-    ScratchTree t;
+    ScratchDir t;
     TextFile file;
     ASSERT_TRUE(file.open(t.path("OUT.TXT"), TextFile::Mode::write));
     EXPECT_TRUE(file.write_line("Sysop = Bob"));
@@ -87,7 +88,7 @@ TEST(TextFile, WritesCrLfLineEnds) {
 }
 
 TEST(TextFile, WriteTruncatesAndAppendKeepsWhatIsThere) {
-    ScratchTree t;
+    ScratchDir t;
     t.put("LOG.TXT", "old line\r\n");
     {
         TextFile file;
@@ -102,7 +103,7 @@ TEST(TextFile, WriteTruncatesAndAppendKeepsWhatIsThere) {
 }
 
 TEST(TextFile, AnAppendedFileIsPositionedAtItsEnd) {
-    ScratchTree t;
+    ScratchDir t;
     t.put("7.ANS", "old\r\n");
     TextFile file;
     ASSERT_TRUE(file.open(t.path("7.ANS"), TextFile::Mode::append));
@@ -115,8 +116,39 @@ TEST(TextFile, AnAppendedFileIsPositionedAtItsEnd) {
     EXPECT_EQ(t.get("7.ANS"), "old\r\nnew\r\n");
 }
 
+TEST(TextFile, AppendingWritesOverAClosingCtrlZ) {
+    struct Case {
+        const char* before;
+        const char* after;
+        const char* last_line_read;
+    };
+    // Only a Ctrl-Z at the very end is the DOS end mark; one inside the text
+    // stays where it is.
+    const Case cases[] = {
+        {"old\r\n\x1A", "old\r\nnew\r\n", "new"},
+        {"\x1A", "new\r\n", "new"},
+        {"old\x1A\r\n", "old\x1A\r\nnew\r\n", "old"},
+        {"old\r\n", "old\r\nnew\r\n", "new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.before)));
+        ScratchDir t;
+        t.put("7.BBS", c.before);
+        TextFile file;
+        ASSERT_TRUE(file.open(t.path("7.BBS"), TextFile::Mode::append));
+        ASSERT_TRUE(file.write_line("new"));
+        ASSERT_TRUE(file.close());
+        EXPECT_EQ(t.get("7.BBS"), c.after);
+        ASSERT_TRUE(file.open(t.path("7.BBS"), TextFile::Mode::read));
+        std::string last;
+        while (auto line = file.read_line(80))
+            last = line->text;
+        EXPECT_EQ(last, c.last_line_read);
+    }
+}
+
 TEST(TextFile, PositionsAreDiskOffsetsThatCanBeSoughtBackTo) {
-    ScratchTree t;
+    ScratchDir t;
     std::string text;
     for (int i = 0; i < 3000; ++i)
         text += "line " + std::to_string(i) + "\r\n";
@@ -141,7 +173,7 @@ TEST(TextFile, PositionsAreDiskOffsetsThatCanBeSoughtBackTo) {
 }
 
 TEST(TextFile, ReportsWhatCannotBeOpenedOrStored) {
-    ScratchTree t;
+    ScratchDir t;
     DriveMapScope drives("C=" + t.root());
     TextFile file;
     EXPECT_FALSE(file.open("C:\\MISSING.INI", TextFile::Mode::read));
@@ -159,7 +191,7 @@ TEST(TextFile, ReportsWhatCannotBeOpenedOrStored) {
 }
 
 TEST(TextFile, CreatesDosNamesUpperCased) {
-    ScratchTree t;
+    ScratchDir t;
     t.mkdir("display");
     DriveMapScope drives("C=" + t.root());
     TextFile file;

@@ -12,7 +12,7 @@ TEST(VideoMemory, ColourAdapterLayout) {
     std::uint8_t* base = video_memory(colour_segment);
     // Row 24, column 79 is the last cell: offset 24 * 160 + 79 * 2.
     std::uint8_t* last = video_address(colour_segment, 24 * 160 + 79 * 2);
-    EXPECT_EQ(last - base, static_cast<std::ptrdiff_t>(video_bytes - 2));
+    EXPECT_EQ(last - base, 3998);
     EXPECT_EQ(last[0], ' ');
     EXPECT_EQ(last[1], 0x07);
 }

@@ -3,6 +3,10 @@
 // attachment.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -103,11 +107,11 @@ TEST_F(Writer, AShortMessageIsOneRecordWithEveryFieldInPlace) {
     writer().post();
     const platform::DosDateTime after = platform::dos_now();
 
-    EXPECT_EQ(file_bytes(mwork("M0002.TXT")),
-              (std::vector<std::uint8_t>{'a', '\r', 'b', 'b', '\r', 'c', 'c', 'c', '\r', '-', '-',
-                                         '-', ' ', 'Z', 'e', 'l', 'm', 'o', 'r', 'a', ' ', 'v',
-                                         '1', '0', '.', '0', '.', '1', '.', '2', '\r', 'T', '2',
-                                         '\r', 0}));
+    EXPECT_EQ(
+        file_bytes(mwork("M0002.TXT")),
+        (std::vector<std::uint8_t>{'a', '\r', 'b', 'b', '\r', 'c', 'c',  'c', '\r', '-',  '-', '-',
+                                   ' ', 'Z',  'e', 'l', 'm',  'o', 'r',  'a', ' ',  'v',  '1', '0',
+                                   '.', '0',  '.', '1', '.',  '2', '\r', 'T', '2',  '\r', 0}));
     const auto header = file_bytes(mwork("M0002.HDR"));
     ASSERT_EQ(header.size(), 1024u);
     const std::string stamp = text_at(header, 264);
@@ -134,6 +138,19 @@ TEST_F(Writer, AShortMessageIsOneRecordWithEveryFieldInPlace) {
     EXPECT_EQ(header, expected);
     EXPECT_EQ(last_number(), 42);
     EXPECT_EQ(message_counter(), 1u);
+}
+
+TEST_F(Writer, ASenderWhoIsNoUserHasNoHashAndTheSysopIsCredited) {
+    const auto users_before = file_bytes(mwork("USERS.DAT"));
+    writer().set_sender("renewal desk");
+    body(3);
+    writer().post();
+    const auto header = file_bytes(mwork("M0002.HDR"));
+    EXPECT_EQ(text_at(header, 0), "Renewal Desk");
+    EXPECT_EQ(le32(header, 311), 0u);
+    // Sam Sysop, the board's sysop, is user 1: his count of posted messages.
+    const auto users = file_bytes(mwork("USERS.DAT"));
+    EXPECT_EQ(le32(users, 448), le32(users_before, 448) + 1);
 }
 
 TEST_F(Writer, TenLinesMakeOneMessageWithoutContinuation) {
@@ -313,6 +330,25 @@ TEST_F(Writer, AnAttachmentIsCopiedOnceAndNamedInEveryHeader) {
         EXPECT_EQ(text_at(headers, i * record + 183), "RENEW.ZIP");
 }
 
+TEST_F(Writer, ATextThatCannotBeWrittenGetsNoHeader) {
+    body(200);
+    const fs::path headers = mwork("M0002.HDR");
+    auto post_on_a_full_disk = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};  // as a disk that fills after 100 bytes
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            writer().post();
+        } catch (const testing::FatalReport& report) {
+            const bool reported =
+                std::string(report.what()) == "Unable to write: C:\\TRIBBS\\MWORK\\M0002.TXT";
+            std::_Exit(reported && !fs::exists(headers) ? 0 : 1);
+        }
+        std::_Exit(2);
+    };
+    EXPECT_EXIT(post_on_a_full_disk(), ::testing::ExitedWithCode(0), "");
+}
+
 // The reminder of one subscriber.
 
 class Reminder : public Writer {
@@ -321,8 +357,9 @@ class Reminder : public Writer {
         Writer::SetUp();
         run->who.name = "BOB BAKER";
         run->who.expiry_date = CalendarDate(3, 30, 2024);
-        run->lines(TemplateKind::message) = {"Dear @FIRST@,", "", "Your access ends on "
-                                                                  "@EXPIRYFULLDATE@."};
+        run->lines(TemplateKind::message) = {"Dear @FIRST@,", "",
+                                             "Your access ends on "
+                                             "@EXPIRYFULLDATE@."};
     }
 };
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -63,9 +63,15 @@ class RunBoard {
 
     // The environment of a run on the board's day, at ten in the morning.
     std::vector<std::string> environment() const {
+        // The clock library comes before a sanitizer's run-time in the
+        // program's library list; a sanitizer build must be told that is
+        // intended. The options the test itself runs with are kept.
+        std::string sanitizer = "ASAN_OPTIONS=";
+        if (const char* inherited = std::getenv("ASAN_OPTIONS"); inherited && *inherited)
+            sanitizer += std::string(inherited) + ":";
+        sanitizer += "verify_asan_link_order=0";
         return {"ZELMORA_DRIVES=" + board_.drives, std::string("LD_PRELOAD=") + faketime_library,
-                "FAKETIME=@2026-03-15 10:00:00", "FAKETIME_DONT_FAKE_MONOTONIC=1",
-                "ASAN_OPTIONS=verify_asan_link_order=0"};
+                "FAKETIME=@2026-03-15 10:00:00", "FAKETIME_DONT_FAKE_MONOTONIC=1", sanitizer};
     }
 
     // The program headless (as from a nightly batch file), in the drive's root.
@@ -83,7 +89,9 @@ class RunBoard {
         return options;
     }
 
-    std::string log_text() const { return test::read_file((fs::path(root_) / "ZELMORA" / "ZELMORA.LOG").string()); }
+    std::string log_text() const {
+        return test::read_file((fs::path(root_) / "ZELMORA" / "ZELMORA.LOG").string());
+    }
 
   private:
     std::string root_;
@@ -91,7 +99,8 @@ class RunBoard {
     std::string program_;
 };
 
-inline bbsgen::UserSpec user(std::string name, std::int16_t level, bbsgen::DateSpec expiry, bbsgen::DateSpec last_call) {
+inline bbsgen::UserSpec user(std::string name, std::int16_t level, bbsgen::DateSpec expiry,
+                             bbsgen::DateSpec last_call) {
     bbsgen::UserSpec u;
     u.name = std::move(name);
     u.security_level = level;
@@ -101,31 +110,42 @@ inline bbsgen::UserSpec user(std::string name, std::int16_t level, bbsgen::DateS
 }
 
 // One user of every kind, pay level 30 and above, 15 days' warning.
-inline void describe_every_kind(RunBoard& board, std::vector<std::pair<std::string, std::string>> extra = {}) {
+inline void describe_every_kind(RunBoard& board,
+                                std::vector<std::pair<std::string, std::string>> extra = {}) {
+    using D = bbsgen::DateSpec;
     board.description.users = {
-        user("Sam Sysop", 100, bbsgen::DateSpec::none(), bbsgen::DateSpec::at(0)),               // exempt
-        user("Ann Good", 30, bbsgen::DateSpec::at(100), bbsgen::DateSpec::at(-5)),               // good
-        user("Bob Invalid", 30, bbsgen::DateSpec::raw("13-45-96"), bbsgen::DateSpec::at(-5)),    // bad date
-        user("Carl Lapsed", 30, bbsgen::DateSpec::at(-10), bbsgen::DateSpec::at(-3)),            // bad level
-        user("Dora Gone", 10, bbsgen::DateSpec::at(-10), bbsgen::DateSpec::at(-11)),             // long expired
-        user("Eve Yesterday", 30, bbsgen::DateSpec::at(-1), bbsgen::DateSpec::at(-20)),          // expired today
-        user("Fred Warned", 30, bbsgen::DateSpec::at(15), bbsgen::DateSpec::at(-2)),             // first day
-        user("Gina Skip", 30, bbsgen::DateSpec::at(14), bbsgen::DateSpec::at(-2)),               // skipped
-        user("Hal Visitor", 10, bbsgen::DateSpec::none(), bbsgen::DateSpec::at(-1)),             // not a subscriber
-        user("Ivy Called", 30, bbsgen::DateSpec::at(14), bbsgen::DateSpec::at(-1)),              // called yesterday
+        user("Sam Sysop", 100, D::none(), D::at(0)),             // exempt
+        user("Ann Good", 30, D::at(100), D::at(-5)),             // good standing
+        user("Bob Invalid", 30, D::raw("13-45-96"), D::at(-5)),  // bad date
+        user("Carl Lapsed", 30, D::at(-10), D::at(-3)),          // bad level
+        user("Dora Gone", 10, D::at(-10), D::at(-11)),           // long expired
+        user("Eve Yesterday", 30, D::at(-1), D::at(-20)),        // expired today
+        user("Fred Warned", 30, D::at(15), D::at(-2)),           // first day
+        user("Gina Skip", 30, D::at(14), D::at(-2)),             // skipped
+        user("Hal Visitor", 10, D::none(), D::at(-1)),           // not a subscriber
+        user("Ivy Called", 30, D::at(14), D::at(-1)),            // called yesterday
     };
+    // Sysop, board, pay level and conference are the GLOBAL keys the
+    // board's other programs share; the rest is the program's own.
     bbsgen::IniSpec ini;
-    ini.product = {{"Sysop", "Sam Sysop"}, {"System", "Zelmora Test Board"},
-                   {"Pay Level", "30+"},   {"Days Warning", "15"},
-                   {"Automated Message Conference", "1"}};
+    ini.global_header = true;
+    ini.global = {{"Sysop", "Sam Sysop"},
+                  {"System", "Zelmora Test Board"},
+                  {"Pay Level", "30+"},
+                  {"Automated Message Conference", "1"}};
+    ini.product = {{"Days Warning", "15"}};
     // An extra key replaces the one of the same name.
     for (auto& e : extra) {
-        auto same = std::find_if(ini.product.begin(), ini.product.end(),
-                                 [&](const auto& kv) { return kv.first == e.first; });
-        if (same != ini.product.end())
-            same->second = std::move(e.second);
-        else
-            ini.product.push_back(std::move(e));
+        bool replaced = false;
+        for (auto* section : {&ini.global, &ini.product}) {
+            for (auto& kv : *section) {
+                if (kv.first == e.first) {
+                    kv.second = e.second;
+                    replaced = true;
+                }
+            }
+        }
+        if (!replaced) ini.product.push_back(std::move(e));
     }
     board.description.ini = ini;
 }

@@ -55,9 +55,9 @@ void write_templates(RunBoard& board) {
 }
 
 const std::vector<std::pair<std::string, std::string>> template_keys = {
-    {"Message", "C:\\ZELMORA\\REMIND.TXT"},   {"Attachment", "C:\\FILES\\NEWS.ZIP"},
-    {"Logon Ansi", "C:\\ZELMORA\\LOGON.ANS"}, {"Logon Bbs", "C:\\ZELMORA\\LOGON.BBS"},
-    {"Logon Rip", "C:\\ZELMORA\\LOGON.RIP"},  {"Expired Ansi", "C:\\ZELMORA\\EXPIRED.ANS"},
+    {"Message", "C:\\ZELMORA\\REMIND.TXT"},      {"Attachment", "C:\\FILES\\NEWS.ZIP"},
+    {"Logon Ansi", "C:\\ZELMORA\\LOGON.ANS"},    {"Logon Bbs", "C:\\ZELMORA\\LOGON.BBS"},
+    {"Logon Rip", "C:\\ZELMORA\\LOGON.RIP"},     {"Expired Ansi", "C:\\ZELMORA\\EXPIRED.ANS"},
     {"Expired Bbs", "C:\\ZELMORA\\EXPIRED.BBS"}, {"Expired Rip", "C:\\ZELMORA\\EXPIRED.RIP"},
 };
 
@@ -199,6 +199,170 @@ TEST_F(RunFiles, ARealRunPostsTheReminderAndWritesTheBulletinsAgainOnTheSecondRu
     EXPECT_EQ(test::read_file(display("7.BBS").string()), fred_bbs + fred_bbs);
     EXPECT_EQ(test::read_file(display("7.RIP").string()), fred_rip + fred_rip);
     EXPECT_EQ(test::read_file(display("6.ANS").string()), eve_ans + eve_ans);
+}
+
+// With -L3 the bulletins get the language's extensions, and no e-mail goes
+// out: of the runs made for several languages only the first sends mail.
+TEST_F(RunFiles, LanguageThreeWritesNumberedBulletinsAndNoEmail) {
+    std::vector<std::string> languages = {"English", "Deutsch", "Francais"};
+    board_.description.languages = languages;
+    board_.write();
+    write_file(board_.host("ZELMORA\\REMIND.TXT"), remind_txt);
+    write_file(board_.host("FILES\\NEWS.ZIP"), "PK-news-1");
+    const auto result = board_.run({board_.board().ini_path, "-L3"});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(test::read_file(display("7.A03").string()),
+              "@X0EHello Fred Warned, 15 days left.\r\n" + trailer);
+    EXPECT_EQ(test::read_file(display("7.B03").string()),
+              "Hi Fred, renew by 3/30/2026.\r\n" + trailer);
+    EXPECT_EQ(test::read_file(display("7.R03").string()), "!|RIP Warned\r\n" + trailer);
+    EXPECT_EQ(test::read_file(display("6.R03").string()), "!|RIP expired\r\n" + trailer);
+    EXPECT_FALSE(fs::exists(display("7.ANS")));
+    EXPECT_EQ(test::read_file((mwork() / "M0001.TXT").string()), "");
+    EXPECT_EQ(bytes_of(mwork() / "MCONF.DAT"), before_mconf_);
+    EXPECT_FALSE(fs::exists(mwork() / "NEWS.ZIP"));
+    EXPECT_NE(board_.log_text().find("\r\nLanguage is Francais.\r\n"), std::string::npos);
+}
+
+// -F classifies, counts and logs like a real run and writes nothing else.
+TEST_F(RunFiles, AFakeRunWritesTheLogAndNothingElse) {
+    const Bytes before_txt = bytes_of(mwork() / "M0001.TXT");
+    const Bytes before_hdr = bytes_of(mwork() / "M0001.HDR");
+    const auto result = board_.run({board_.board().ini_path, "-F", "-1"});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(bytes_of(mwork() / "M0001.TXT"), before_txt);
+    EXPECT_EQ(bytes_of(mwork() / "M0001.HDR"), before_hdr);
+    EXPECT_EQ(bytes_of(mwork() / "MCONF.DAT"), before_mconf_);
+    EXPECT_EQ(bytes_of(mwork() / "USERS.DAT"), before_users_);
+    EXPECT_EQ(bytes_of(mwork() / "USERS.SPM"), before_spm_);
+    EXPECT_EQ(bytes_of(board_.board().main_dir / "SYSDAT1.DAT"), before_sysdat1_);
+    EXPECT_FALSE(fs::exists(mwork() / "NEWS.ZIP"));
+    EXPECT_TRUE(fs::is_empty(board_.board().display_dir));
+    const std::string log = board_.log_text();
+    EXPECT_NE(log.find("\r\nFirst run switch is enabled.\r\nFake run switch is enabled.\r\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("\r\nWarned of Expiration              3\r\n"), std::string::npos);
+}
+
+// The message number in the conference after a run: one more per e-mail.
+std::int32_t last_message(const fs::path& mconf) {
+    const Bytes b = bytes_of(mconf);
+    return static_cast<std::int32_t>(b.at(47) | (b.at(48) << 8) | (b.at(49) << 16) |
+                                     (static_cast<std::uint32_t>(b.at(50)) << 24));
+}
+
+std::vector<std::string> recipients(const fs::path& hdr) {
+    const Bytes b = bytes_of(hdr);
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at + 1024 <= b.size(); at += 1024)
+        out.emplace_back(reinterpret_cast<const char*>(b.data() + at + 61));
+    return out;
+}
+
+// Days warning 0 warns every day: whoever called since yesterday gets the
+// logon bulletins, but e-mail goes out only in a first run.
+TEST_F(RunFiles, DaysWarningZeroWarnsEveryDayAndMailsOnlyInAFirstRun) {
+    auto keys = template_keys;
+    keys.emplace_back("Days Warning", "0");
+    describe_every_kind(board_, keys);
+    board_.write();
+    write_file(board_.host("ZELMORA\\REMIND.TXT"), remind_txt);
+    write_file(board_.host("FILES\\NEWS.ZIP"), "PK-news-1");
+
+    const auto plain = board_.run({board_.board().ini_path});
+    EXPECT_EQ(plain.exit_code, 0);
+    EXPECT_EQ(last_message(mwork() / "MCONF.DAT"), 41);
+    EXPECT_EQ(test::read_file((mwork() / "M0001.HDR").string()), "");
+    const std::string log = board_.log_text();
+    EXPECT_NE(log.find("\r\nCallers are warned every day.\r\n"), std::string::npos);
+    // Ivy called yesterday; Ann, Fred and Gina did not.
+    EXPECT_NE(log.find("\r\nWarned of Expiration              1\r\n"), std::string::npos);
+    EXPECT_NE(log.find("\r\nSkipped Warnings                  3\r\n"), std::string::npos);
+    EXPECT_TRUE(fs::exists(display("10.ANS")));
+    EXPECT_FALSE(fs::exists(display("7.ANS")));
+
+    const auto first = board_.run({board_.board().ini_path, "-1"});
+    EXPECT_EQ(first.exit_code, 0);
+    EXPECT_EQ(last_message(mwork() / "MCONF.DAT"), 45);
+    EXPECT_EQ(recipients(mwork() / "M0001.HDR"),
+              (std::vector<std::string>{"Ann Good", "Fred Warned", "Gina Skip", "Ivy Called"}));
+}
+
+// Days warning -1 mails only those whose subscription ran out yesterday,
+// and gives them the logon bulletins.
+TEST_F(RunFiles, DaysWarningMinusOneMailsYesterdaysExpiriesOnly) {
+    auto keys = template_keys;
+    keys.emplace_back("Days Warning", "-1");
+    describe_every_kind(board_, keys);
+    board_.write();
+    write_file(board_.host("ZELMORA\\REMIND.TXT"), remind_txt);
+    write_file(board_.host("FILES\\NEWS.ZIP"), "PK-news-1");
+    const auto result = board_.run({board_.board().ini_path});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(recipients(mwork() / "M0001.HDR"), (std::vector<std::string>{"Eve Yesterday"}));
+    EXPECT_EQ(test::read_file(display("6.ANS").string()),
+              "@X0EHello Eve Yesterday, -1 days left.\r\n" + trailer);
+    EXPECT_FALSE(fs::exists(display("7.ANS")));
+    const std::string log = board_.log_text();
+    EXPECT_NE(log.find("\r\nKludge: Email EXPIRED users only mode enabled.\r\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("\r\nExpired Today                     0\r\n"), std::string::npos);
+    EXPECT_NE(log.find("\r\nGood Standing                     4\r\n"), std::string::npos);
+}
+
+// A bulletin file that cannot be opened is skipped; the run goes on and the
+// log (and, headless, standard error) names it.
+TEST_F(RunFiles, ABulletinThatCannotBeOpenedIsNamedInTheLog) {
+    fs::create_directories(display("7.BBS"));  // a directory where the file would go
+    const auto result = board_.run({board_.board().ini_path});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.err, "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs\n");
+    EXPECT_TRUE(fs::exists(display("7.ANS")));
+    EXPECT_TRUE(fs::exists(display("7.RIP")));
+    const std::string log = board_.log_text();
+    EXPECT_NE(log.find("\r\n\r\n\r\n[Errors]\r\n"
+                       "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs\r\n"
+                       "\r\n\r\n[end of transactions]\r\n"),
+              std::string::npos);
+}
+
+// A template line longer than 1023 characters comes in pieces, each a line
+// of its own (and each cut to what a bulletin line holds, 159 characters).
+TEST_F(RunFiles, ALongTemplateLineIsReadInPiecesOf1023) {
+    write_file(board_.host("ZELMORA\\LOGON.BBS"), std::string(1030, 'a') + "\r\nend\r\n");
+    const auto result = board_.run({board_.board().ini_path});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(test::read_file(display("7.BBS").string()),
+              std::string(159, 'a') + "\r\n" + std::string(7, 'a') + "\r\nend\r\n" + trailer);
+}
+
+// A user file of more than 32767 records is processed to its last record.
+TEST(RunLargeFile, EveryRecordOfALargeUserFileIsProcessed) {
+    RunBoard board;
+    describe_every_kind(board, {{"Logon Bbs", "C:\\ZELMORA\\LOGON.BBS"}});
+    board.description.text_files = {{"ZELMORA\\LOGON.BBS", {"Hello @USER@"}}};
+    auto& users = board.description.users;
+    users.resize(1);  // the sysop
+    bbsgen::UserSpec visitor =
+        run_test::user("Visitor", 10, bbsgen::DateSpec::none(), bbsgen::DateSpec::none());
+    visitor.indexed = false;
+    users.resize(32769, visitor);
+    users.push_back(
+        run_test::user("Last Subscriber", 30, bbsgen::DateSpec::at(15), bbsgen::DateSpec::at(-1)));
+    const auto& bbs = board.write();
+    const auto result = board.run({bbs.ini_path});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.err, "");
+    const std::string log = board.log_text();
+    EXPECT_NE(log.find("\r\nTotal Records: 32770\r\n"), std::string::npos);
+    EXPECT_NE(log.find("\r\nNon-Subscribers (and never been)  32768\r\n"), std::string::npos);
+    EXPECT_NE(log.find("\r\n32770   Last Subscriber                 30    03-30-26  15    "
+                       "03-14-26  \r\n"),
+              std::string::npos);
+    EXPECT_EQ(test::read_file((bbs.display_dir / "32770.BBS").string()),
+              "Hello Last Subscriber\r\n" + trailer);
 }
 
 }  // namespace

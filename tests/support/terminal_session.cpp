@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -83,12 +84,20 @@ std::vector<char*> c_strings(std::vector<std::string>& strings) {
 }
 
 // The environment for a child: ours without the locale and terminal
-// settings, then the test's.
+// settings and without what the test sets itself, then the test's.
 std::vector<std::string> child_environment(const std::vector<std::string>& extra,
                                            const std::string& term) {
     std::vector<std::string> env;
+    auto set_by_test = [&](std::string_view entry) {
+        const std::string_view name = entry.substr(0, entry.find('=') + 1);
+        for (const auto& e : extra) {
+            if (std::string_view(e).starts_with(name)) return true;
+        }
+        return false;
+    };
     for (char** e = environ; *e; ++e) {
         std::string_view entry(*e);
+        if (set_by_test(entry)) continue;
         if (entry.starts_with("TERM=") || entry.starts_with("LANG=") || entry.starts_with("LC_") ||
             entry.starts_with("COLUMNS=") || entry.starts_with("LINES=") ||
             entry.starts_with("ZELMORA_")) {
@@ -126,12 +135,19 @@ TerminalSession::TerminalSession(std::vector<std::string> argv, SessionOptions o
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
     if (pid_ == 0) {
+        // Between forkpty and the FD_CLOEXEC below another thread of the test
+        // may fork; this child closes what it inherited beyond its terminal.
+        close_range(3, ~0U, 0);
         if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) {
             _exit(126);
         }
         execve(child_argv[0], child_argv.data(), child_env.data());
         _exit(127);
     }
+    // Closed on exec, so that a program started later (by this test or in
+    // parallel with it) does not hold this terminal open: a hang-up must
+    // reach the program when the test closes its side.
+    fcntl(master_, F_SETFD, fcntl(master_, F_GETFD) | FD_CLOEXEC);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
 
@@ -160,6 +176,10 @@ void TerminalSession::type(std::string_view bytes) {
 }
 
 bool TerminalSession::read_output(std::chrono::milliseconds timeout) {
+    if (master_ < 0) {
+        poll(nullptr, 0, static_cast<int>(timeout.count() < 20 ? timeout.count() : 20));
+        return false;
+    }
     pollfd fd = {master_, POLLIN, 0};
     if (poll(&fd, 1, static_cast<int>(timeout.count())) <= 0) return false;
     bool any = false;
@@ -234,10 +254,28 @@ std::string TerminalSession::screen_text() const {
     return text;
 }
 
+void TerminalSession::resize(int columns, int rows) {
+    // What the emulator already holds is read first, at the old size.
+    read_output(std::chrono::milliseconds(0));
+    columns_ = columns;
+    rows_ = rows;
+    vterm_set_size(emulator_->vt, rows_, columns_);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows_);
+    size.ws_col = static_cast<unsigned short>(columns_);
+    ioctl(master_, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH too
+    if (pid_ > 0 && !exit_code_) kill(pid_, SIGWINCH);
+}
+
 termios TerminalSession::modes() const {
     termios t{};
-    tcgetattr(master_, &t);
+    if (master_ >= 0) tcgetattr(master_, &t);
     return t;
+}
+
+void TerminalSession::hang_up() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
 }
 
 void TerminalSession::send_signal(int sig) {
@@ -262,25 +300,25 @@ std::optional<int> TerminalSession::wait_exit(std::chrono::milliseconds timeout)
     }
 }
 
-ProcessResult run_without_terminal(const std::vector<std::string>& argv,
-                                   const std::vector<std::string>& environment,
-                                   std::chrono::milliseconds timeout) {
+HeadlessProcess::HeadlessProcess(const std::vector<std::string>& argv,
+                                 const std::vector<std::string>& environment) {
     int out_pipe[2];
     int err_pipe[2];
-    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
+    // Closed on exec: only the child's own standard streams carry them.
+    if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
     std::vector<std::string> args = argv;
     std::vector<std::string> env = child_environment(environment, "xterm-256color");
     std::vector<char*> child_argv = c_strings(args);
     std::vector<char*> child_env = c_strings(env);
-    pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
         int null_in = open("/dev/null", O_RDONLY);
         dup2(null_in, STDIN_FILENO);
         dup2(out_pipe[1], STDOUT_FILENO);
         dup2(err_pipe[1], STDERR_FILENO);
-        close(out_pipe[0]);
-        close(err_pipe[0]);
         // Away from the test's own terminal, if it has one.
         setsid();
         execve(child_argv[0], child_argv.data(), child_env.data());
@@ -288,33 +326,59 @@ ProcessResult run_without_terminal(const std::vector<std::string>& argv,
     }
     close(out_pipe[1]);
     close(err_pipe[1]);
-    ProcessResult result;
-    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-    int open_count = 2;
+    out_ = out_pipe[0];
+    err_ = err_pipe[0];
+}
+
+HeadlessProcess::~HeadlessProcess() {
+    if (pid_ > 0 && !done_) {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    if (out_ >= 0) close(out_);
+    if (err_ >= 0) close(err_);
+}
+
+void HeadlessProcess::send_signal(int sig) {
+    if (pid_ > 0 && !done_) kill(pid_, sig);
+}
+
+std::optional<ProcessResult> HeadlessProcess::wait_exit(std::chrono::milliseconds timeout) {
+    if (done_) return result_;
     const auto deadline = Clock::now() + timeout;
-    while (open_count > 0 && Clock::now() < deadline) {
-        if (poll(fds, 2, 100) <= 0) continue;
+    while ((out_ >= 0 || err_ >= 0) && Clock::now() < deadline) {
+        pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+        if (poll(fds, 2, 50) <= 0) continue;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
             char buffer[4096];
             ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
             if (n > 0) {
-                (i == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+                (i == 0 ? result_.out : result_.err).append(buffer, static_cast<std::size_t>(n));
             } else {
                 close(fds[i].fd);
-                fds[i].fd = -1;
-                --open_count;
+                (i == 0 ? out_ : err_) = -1;
             }
         }
     }
-    for (auto& fd : fds) {
-        if (fd.fd >= 0) close(fd.fd);
-    }
+    if (out_ >= 0 || err_ >= 0) return std::nullopt;
+    // Both streams closed: the program is ending or has ended.
     int status = 0;
-    if (open_count > 0) kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    result.exit_code = decode_status(status).value_or(-1);
-    return result;
+    if (waitpid(pid_, &status, 0) != pid_) return std::nullopt;
+    done_ = true;
+    result_.exit_code = decode_status(status).value_or(-1);
+    return result_;
+}
+
+ProcessResult run_without_terminal(const std::vector<std::string>& argv,
+                                   const std::vector<std::string>& environment,
+                                   std::chrono::milliseconds timeout) {
+    HeadlessProcess process(argv, environment);
+    if (auto result = process.wait_exit(timeout)) return *result;
+    process.send_signal(SIGKILL);
+    ProcessResult killed = process.wait_exit(5s).value_or(ProcessResult{});
+    return killed;
 }
 
 std::string screen_probe_path() {
@@ -330,18 +394,6 @@ std::string unique_temp_path(std::string_view stem) {
         if (c == '/') c = '_';
     }
     return testing::TempDir() + name + "_" + std::to_string(getpid());
-}
-
-std::string read_file(const std::string& path) {
-    std::string text;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            text.append(buffer, n);
-        std::fclose(f);
-    }
-    return text;
 }
 
 std::string utf8(char32_t c) {

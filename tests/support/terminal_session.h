@@ -13,12 +13,15 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/file_io.h"
 
 namespace zelmora::test {
 
@@ -79,6 +82,16 @@ class TerminalSession {
 
     pid_t pid() const { return pid_; }
     void send_signal(int sig);
+    // Closes the terminal's master side, as a dropped connection or a closed
+    // terminal window does: the program gets a hang-up. Nothing more can be
+    // typed or read afterwards.
+    void hang_up();
+    // Resizes the terminal, as a sysop dragging the window would: the
+    // emulator and the pseudo-terminal get the new size, and the program
+    // gets SIGWINCH.
+    void resize(int columns, int rows);
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
     // The exit code, or 128 + the signal that ended it; nothing when it is
     // still running after the time-out. Reads the remaining output.
     std::optional<int> wait_exit(std::chrono::milliseconds timeout = 10s);
@@ -109,6 +122,30 @@ struct ProcessResult {
     std::string out;
     std::string err;
 };
+// A program started with pipes instead of a terminal (headless) that runs
+// while the test goes on.
+class HeadlessProcess {
+  public:
+    HeadlessProcess(const std::vector<std::string>& argv,
+                    const std::vector<std::string>& environment = {});
+    ~HeadlessProcess();
+    HeadlessProcess(const HeadlessProcess&) = delete;
+    HeadlessProcess& operator=(const HeadlessProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    void send_signal(int sig);
+    // Reads its output until it ends; nothing when it is still running after
+    // the time-out.
+    std::optional<ProcessResult> wait_exit(std::chrono::milliseconds timeout = 20s);
+
+  private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+    bool done_ = false;
+    ProcessResult result_;
+};
+
 ProcessResult run_without_terminal(const std::vector<std::string>& argv,
                                    const std::vector<std::string>& environment = {},
                                    std::chrono::milliseconds timeout = 20s);
@@ -120,8 +157,19 @@ std::string screen_probe_path();
 // running at the same time uses: stem, the test's name and the process id.
 std::string unique_temp_path(std::string_view stem);
 
-// The whole content of a file; empty when it cannot be read.
-std::string read_file(const std::string& path);
+// A unique_temp_path file that is removed at the end of the scope, so that
+// a test leaves nothing behind in the temporary directory.
+class TempFile {
+  public:
+    explicit TempFile(std::string_view stem) : path_(unique_temp_path(stem)) {}
+    ~TempFile() { std::remove(path_.c_str()); }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
 
 // The UTF-8 form of a character.
 std::string utf8(char32_t c);

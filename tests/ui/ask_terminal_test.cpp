@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pc_colours.h"
+#include "tests/support/faked_clock.h"
 #include "tests/support/terminal_session.h"
 #include "tests/support/xterm_keys.h"
 #include "ui/colour_scheme.h"
@@ -41,8 +43,12 @@ class AskingChild : public ::testing::Environment {
 };
 ::testing::Environment* const asking_child = ::testing::AddGlobalTestEnvironment(new AskingChild);
 
+// The asking copy's clock runs ten times as fast: a 1-second question takes
+// a tenth of a second here (the real wait of this kind is the keyboard
+// test's).
 std::unique_ptr<TerminalSession> start_asking(int seconds) {
     test::SessionOptions options;
+    options.environment = test::faked_clock("+0 x10");
     options.environment.push_back(std::string(child_variable) + "=" + std::to_string(seconds));
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     // Any one cheap test: the asking copy ends before running it.
@@ -57,16 +63,11 @@ constexpr int button_row = 12;
 constexpr int yes_column = 22;
 constexpr int no_column = 44;
 
-// The terminal numbers colours the ANSI way: PC red (4) is its 1.
-int ansi(int pc_colour) {
-    static constexpr int map[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-    return map[pc_colour & 0x0F];
-}
-
 // The left focus marker, light red on red, at the face's first column.
 bool focus_on(const TerminalSession& s, int column) {
     const test::ScreenCell c = s.cell(column, button_row);
-    return c.ch == U'\u25BA' && c.foreground == ansi(0x0C) && c.background == ansi(0x04);
+    return c.ch == U'\u25BA' && c.foreground == test::ansi_colour(0x0C) &&
+           c.background == test::ansi_colour(0x04);
 }
 
 TEST(AskAtTheTerminal, KeysDecideTheAnswer) {
@@ -147,8 +148,9 @@ TEST(AskAtTheTerminal, AfterTheFirstKeyThereIsNoTimeOut) {
     ASSERT_TRUE(session->wait_for_text("Are you awake?"));
     session->type(test::xterm::tab);
     ASSERT_TRUE(session->wait_until([&] { return focus_on(*session, no_column); }));
-    // Well past the one-second time-out the question is still open.
-    session->pump_for(2500ms);
+    // Well past the one-second time-out (3 s of its clock) the question is
+    // still open.
+    session->pump_for(300ms);
     EXPECT_FALSE(session->wait_exit(0ms).has_value());
     EXPECT_TRUE(focus_on(*session, no_column));
     session->type(test::xterm::tab);

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <string>
 
+#include "tests/support/faked_clock.h"
+#include "tests/support/pc_colours.h"
 #include "tests/support/terminal_session.h"
 
 namespace zelmora {
@@ -12,11 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::TerminalSession;
-
-int ansi(int pc_colour) {
-    static constexpr int map[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-    return map[pc_colour & 0x0F];
-}
 
 // count cells from (column, row), each an ASCII character.
 std::string text_at(const TerminalSession& s, int column, int row, int count) {
@@ -37,8 +34,8 @@ void expect_box(const TerminalSession& s) {
     auto expect_frame = [&](int column, int row, char32_t ch) {
         const test::ScreenCell c = s.cell(column, row);
         EXPECT_EQ(c.ch, ch) << column << "," << row;
-        EXPECT_EQ(c.foreground, ansi(0x0F)) << column << "," << row;
-        EXPECT_EQ(c.background, ansi(0x07)) << column << "," << row;
+        EXPECT_EQ(c.foreground, test::ansi_colour(0x0F)) << column << "," << row;
+        EXPECT_EQ(c.background, test::ansi_colour(0x07)) << column << "," << row;
     };
     // The block frame: full blocks at corners and sides, half blocks along
     // the top and the bottom.
@@ -56,14 +53,14 @@ void expect_box(const TerminalSession& s) {
 
     EXPECT_EQ(text_at(s, left + 9, top + 1, 18), "Command-line Error");
     const test::ScreenCell title = s.cell(left + 9, top + 1);
-    EXPECT_EQ(title.foreground, ansi(0x0E));
-    EXPECT_EQ(title.background, ansi(0x04));
-    EXPECT_EQ(s.cell(left + 1, top + 1).background, ansi(0x04));
+    EXPECT_EQ(title.foreground, test::ansi_colour(0x0E));
+    EXPECT_EQ(title.background, test::ansi_colour(0x04));
+    EXPECT_EQ(s.cell(left + 1, top + 1).background, test::ansi_colour(0x04));
 
     EXPECT_EQ(text_at(s, left + 7, top + 3, 21), "Invalid parameter - Q");
     const test::ScreenCell message = s.cell(left + 7, top + 3);
-    EXPECT_EQ(message.foreground, ansi(0x0F));
-    EXPECT_EQ(message.background, ansi(0x07));
+    EXPECT_EQ(message.foreground, test::ansi_colour(0x0F));
+    EXPECT_EQ(message.background, test::ansi_colour(0x07));
 }
 
 bool box_shown(const TerminalSession& s) {
@@ -83,14 +80,20 @@ TEST(CommandLineErrorBox, AKeyEndsItAtOnceWithExitCodeOne) {
     EXPECT_TRUE(session.cursor_visible());
 }
 
+// Ten seconds of the program's clock, which runs ten times as fast: the
+// real wait of this kind is the keyboard test's.
 TEST(CommandLineErrorBox, WithoutAKeyItEndsAfterTenSeconds) {
     const auto start = std::chrono::steady_clock::now();
-    TerminalSession session({ZELMORA_BINARY, "-Q"});
+    test::SessionOptions options;
+    options.environment = test::faked_clock("+0 x10");
+    TerminalSession session({ZELMORA_BINARY, "-Q"}, options);
     ASSERT_TRUE(session.wait_until([&] { return box_shown(session); }));
+    const auto shown = std::chrono::steady_clock::now();
     EXPECT_EQ(session.wait_exit(13s), 1);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, 9s);
-    EXPECT_LT(waited, 12s);
+    const auto end = std::chrono::steady_clock::now();
+    // 9 to 10 seconds of its clock: not 5, not 20.
+    EXPECT_GE(end - shown, 800ms);
+    EXPECT_LT(end - start, 1900ms);
 }
 
 TEST(CommandLineErrorBox, HeadlessTheMessageGoesToStandardErrorAtOnce) {

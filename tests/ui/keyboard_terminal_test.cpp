@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tests/support/alt_keys.h"
 #include "tests/support/terminal_session.h"
 #include "tests/support/xterm_keys.h"
 
@@ -33,7 +35,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 // The probe's log says when a key has been read: the screen may show a
 // report half drawn.
 void expect_keys(const std::vector<TypedKey>& keys) {
-    const std::string log = unique_temp_path("keys.log");
+    const TempFile log_file("keys.log");
+    const std::string& log = log_file.path();
     TerminalSession session(
         {screen_probe_path(), "--log=" + log, "ready", "keys:" + std::to_string(keys.size())});
     ASSERT_TRUE(session.wait_for_text("ready"));
@@ -49,6 +52,32 @@ void expect_keys(const std::vector<TypedKey>& keys) {
             << keys[i].name;
     }
     EXPECT_EQ(session.wait_exit(), 0);
+}
+
+TEST(KeyboardTerminal, KeysTypedBeforeRawModeCountAsWhatWasTyped) {
+    // Typed while the program starts, in the terminal's cooked mode, which
+    // turns Enter into a line feed; the console starts with the first key wait.
+    const std::string log = unique_temp_path("typed-ahead.log");
+    TerminalSession session(
+        {screen_probe_path(), "--log=" + log, "pause:400", "keys:2", "wait:5", "ready", "keys:1"});
+    session.type("y\r");
+    std::vector<std::string> lines;
+    ASSERT_TRUE(session.wait_until([&] {
+        lines = lines_of(read_file(log));
+        return lines.size() >= 2;
+    }));
+    EXPECT_EQ(lines[0], "k1=121");
+    EXPECT_EQ(lines[1], "k2=13");  // Enter, not Ctrl-J
+    // Once in raw mode, a line feed is Ctrl-J again: it answers the question
+    // with 10 (a key, so at once, not after the 5 seconds).
+    session.type("\n");
+    ASSERT_TRUE(session.wait_for_text("ready"));
+    lines = lines_of(read_file(log));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[2].substr(0, lines[2].find(' ')), "wait=10");
+    session.type("x");
+    EXPECT_EQ(session.wait_exit(), 0);
+    std::remove(log.c_str());
 }
 
 TEST(KeyboardTerminal, ReadsTheKeysOfTheTableAsXtermSendsThem) {
@@ -95,18 +124,16 @@ TEST(KeyboardTerminal, ReadsTheKeysOfTheTableAsXtermSendsThem) {
 
 TEST(KeyboardTerminal, AltWithEveryLetterAndDigitGivesItsAltCode) {
     const std::string letters = "abcdefghijklmnopqrstuvwxyz";
-    const int letter_codes[26] = {286, 304, 302, 288, 274, 289, 290, 291, 279, 292, 293, 294, 306,
-                                  305, 280, 281, 272, 275, 287, 276, 278, 303, 273, 301, 277, 300};
-    const int digit_codes[10] = {385, 376, 377, 378, 379, 380, 381, 382, 383, 384};
     std::vector<TypedKey> keys;
     for (int i = 0; i < 26; ++i) {
-        keys.push_back({std::string("Alt-") + letters[i], xterm::alt(letters[i]), letter_codes[i]});
+        keys.push_back(
+            {std::string("Alt-") + letters[i], xterm::alt(letters[i]), test::alt_letter_codes[i]});
         const char upper = static_cast<char>(letters[i] - 'a' + 'A');
-        keys.push_back({std::string("Alt-") + upper, xterm::alt(upper), letter_codes[i]});
+        keys.push_back({std::string("Alt-") + upper, xterm::alt(upper), test::alt_letter_codes[i]});
     }
     for (int d = 0; d < 10; ++d) {
         const char digit = static_cast<char>('0' + d);
-        keys.push_back({std::string("Alt-") + digit, xterm::alt(digit), digit_codes[d]});
+        keys.push_back({std::string("Alt-") + digit, xterm::alt(digit), test::alt_digit_codes[d]});
     }
     expect_keys(keys);
 }
@@ -133,7 +160,8 @@ TEST(KeyboardTerminal, CtrlCIsEscAndTheProgramGoesOn) {
 }
 
 TEST(KeyboardTerminal, SigintPushesEscUnlessAKeyIsAlreadyPushedBack) {
-    const std::string log = unique_temp_path("sigint.log");
+    const TempFile log_file("sigint.log");
+    const std::string& log = log_file.path();
     TerminalSession session({screen_probe_path(), "--log=" + log, "ready", "keys:1", "push:78",
                              "pause:500", "keys:2", "keys:1"});
     ASSERT_TRUE(session.wait_for_text("ready"));
@@ -171,7 +199,8 @@ TEST(KeyboardTerminal, AnEscTypedJustBeforeTheTimeRunsOutIsTheAnswer) {
     // The Esc comes in during the pause; the wait that then reads it is
     // shorter than the pause that tells a lone Esc from a sequence. It was
     // typed in time, so it answers this wait rather than the next one.
-    const std::string log = unique_temp_path("late_esc.log");
+    const TempFile log_file("late_esc.log");
+    const std::string& log = log_file.path();
     TerminalSession session(
         {screen_probe_path(), "--log=" + log, "ready", "pause:300", "console:20", "keys:1"});
     ASSERT_TRUE(session.wait_for_text("ready"));
@@ -188,7 +217,8 @@ int reported_ms(const std::string& line) {
 }
 
 TEST(KeyboardTerminal, WaitAnswersAtOnceWithAKeyOrNoTime) {
-    const std::string log = unique_temp_path("wait.log");
+    const TempFile log_file("wait.log");
+    const std::string& log = log_file.path();
     TerminalSession session({screen_probe_path(), "--log=" + log, "wait:0", "push:78", "wait:5",
                              "keys:1", "wait:9", "keys:1"});
     ASSERT_TRUE(session.wait_for_text("wait=78"));

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "platform/headless.h"
+#include "tests/support/alt_keys.h"
 
 namespace zelmora {
 namespace {
@@ -59,14 +60,12 @@ TEST_F(Keyboard, HeadlessEveryQuestionTakesItsDefaultAtOnce) {
 
 TEST_F(Keyboard, AltCodesOfEveryLetterAndDigit) {
     const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    const KeyCode codes[26] = {286, 304, 302, 288, 274, 289, 290, 291, 279, 292, 293, 294, 306,
-                               305, 280, 281, 272, 275, 287, 276, 278, 303, 273, 301, 277, 300};
     for (int i = 0; i < 26; ++i) {
-        EXPECT_EQ(alt_key_code(letters[i]), codes[i]) << letters[i];
-        EXPECT_EQ(alt_key_code(letters[i] - 'A' + 'a'), codes[i]) << letters[i];
+        EXPECT_EQ(alt_key_code(letters[i]), test::alt_letter_codes[i]) << letters[i];
+        EXPECT_EQ(alt_key_code(letters[i] - 'A' + 'a'), test::alt_letter_codes[i]) << letters[i];
     }
     for (int d = 0; d <= 9; ++d)
-        EXPECT_EQ(alt_key_code('0' + d), d == 0 ? 385 : 375 + d) << d;
+        EXPECT_EQ(alt_key_code('0' + d), test::alt_digit_codes[d]) << d;
     for (int ch : {int{'-'}, int{'~'}, int{' '}, 0, 0x82, int{'@'}, int{'['}, int{'`'}, int{'{'}})
         EXPECT_EQ(alt_key_code(ch), 0) << ch;
 }

@@ -193,10 +193,13 @@ TEST_F(MessageBoxTest, HeadlessEveryShownMessageGoesToStandardErrorOnce) {
     box.show();
     box.show();
     box.set_message("@X4Fbad\x1b[2Jname");
+    // 9Bh is CSI to an eight-bit terminal, wherever it stands.
+    box.set_message("csi\x9bn\x85zz");
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err,
               "Zelmora - Warning: Missing C:\\BBS\\ZELMORA.INI - Create new?\n"
-              "Zelmora - Warning: bad?[2Jname\n");
+              "Zelmora - Warning: bad?[2Jname\n"
+              "Zelmora - Warning: csi?n?zz\n");
     box.hide();
 }
 

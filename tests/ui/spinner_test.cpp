@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cstring>
 
 #include <chrono>
@@ -10,8 +11,12 @@
 #include <string>
 #include <thread>
 
+#include "platform/fatal_error.h"
+#include "platform/headless.h"
 #include "platform/video_memory.h"
 #include "ui/colour_scheme.h"
+#include "ui/error_boxes.h"
+#include "ui/message_box.h"
 #include "ui/timer_task.h"
 
 namespace zelmora {
@@ -53,6 +58,54 @@ TEST_F(SpinnerTest, TurnsThroughItsTextOneCharacterATick) {
     EXPECT_EQ(cell_char(20, 3), ' ');
 }
 
+// A box shown over a turning spinner: the main thread saves, fills and
+// restores the cell the tick thread writes. (The ThreadSanitizer build runs
+// this too, and reports any access that is not ordered with the ticks.)
+TEST_F(SpinnerTest, ABoxOverATurningSpinnerDrawsAndRestoresSafely) {
+    platform::force_headless(true);
+    Spinner spinner(39, 11, "|/-\\", 1);
+    TimerHook hook;
+    TimerHook::add(&spinner);
+    const auto until = std::chrono::steady_clock::now() + 300ms;
+    int shown = 0;
+    MessageBox box;
+    box.set_title("Zelmora - Error");
+    box.set_message("Unable to open: C:\\TRIBBS\\MWORK\\USERS.DAT");
+    testing::internal::CaptureStderr();  // the box's line, once
+    while (std::chrono::steady_clock::now() < until) {
+        box.show();
+        box.hide();
+        ++shown;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Zelmora - Error: Unable to open: C:\\TRIBBS\\MWORK\\USERS.DAT\n");
+    platform::reset_headless();
+    EXPECT_GT(shown, 0);
+    // A tick that fell while the box stood was put away with it; the next
+    // ones show again, in the spinner's colour.
+    std::this_thread::sleep_for(150ms);
+    const std::uint8_t ch = cell_char(39, 11);
+    EXPECT_NE(std::string("|/-\\").find(static_cast<char>(ch)), std::string::npos) << int(ch);
+    EXPECT_EQ(cell_attr(39, 11), colour_scheme().window_text_attr);
+}
+
+// A fatal error while the log is written shows its box over the spinner and
+// ends the program, the tick thread stopped on the way out.
+TEST_F(SpinnerTest, AFatalErrorWhileItTurnsEndsTheProgramCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            platform::force_headless(true);
+            install_fatal_error_box();
+            Spinner spinner(39, 11, "|/-\\", 1);
+            TimerHook hook;
+            TimerHook::add(&spinner);
+            std::this_thread::sleep_for(100ms);
+            fatal_error("Unable to write record %d of %s", 7, "C:\\TRIBBS\\MWORK\\USERS.DAT");
+        },
+        testing::ExitedWithCode(1), "Zelmora - Error: Unable to write record 7 of C:.*USERS.DAT");
+}
+
 TEST_F(SpinnerTest, IsPlacedAsAWindowOfSizeZeroWouldBe) {
     struct Place {
         int column, row;
@@ -87,28 +140,48 @@ TEST_F(SpinnerTest, OffTheScreenOrWithoutTextItDrawsNothing) {
         0);
 }
 
+// A spinner that notes, on the tick thread, the character each of its ticks
+// left in its cell: the test reads what every tick drew, however late it
+// gets to look.
+class RecordingSpinner : public Spinner {
+  public:
+    RecordingSpinner() : Spinner(2, 2, "|/-\\", 1) {}
+    void tick() override {
+        Spinner::tick();
+        // The tick thread holds the video lock while tasks run.
+        const int n = count.load();
+        if (n < static_cast<int>(drawn.size())) {
+            drawn[n] = static_cast<char>(
+                platform::video_address(platform::colour_segment, 2 * 160 + 2 * 2)[0]);
+            count.store(n + 1);
+        }
+    }
+    std::array<char, 64> drawn{};
+    std::atomic<int> count{0};
+};
+
 TEST_F(SpinnerTest, KeepsItsLastCharacterWhenTheHookGoes) {
-    Spinner spinner(2, 2, "|/-\\", 1);
+    RecordingSpinner spinner;
     {
         TimerHook hook;
         TimerHook::add(&spinner);
-        // Four different characters in turn, on the tick thread.
-        std::string seen;
         const auto give_up = std::chrono::steady_clock::now() + 5s;
-        while (seen.size() < 5 && std::chrono::steady_clock::now() < give_up) {
-            const char c = static_cast<char>(cell_char(2, 2));
-            if (c != ' ' && (seen.empty() || seen.back() != c)) seen += c;
+        while (spinner.count.load() < 5 && std::chrono::steady_clock::now() < give_up)
             std::this_thread::sleep_for(5ms);
-        }
-        ASSERT_GE(seen.size(), 5u);
-        // Wherever it started, it goes on in the order of its text.
-        const std::string cycle = "|/-\\|/-\\|";
-        EXPECT_NE(cycle.find(seen), std::string::npos) << seen;
+        ASSERT_GE(spinner.count.load(), 5);
     }
-    const std::uint8_t last = cell_char(2, 2);
-    EXPECT_NE(std::string("|/-\\").find(static_cast<char>(last)), std::string::npos);
+    // Every tick on the tick thread drew the next character of the text.
+    const int ticks = spinner.count.load();
+    const std::string drawn(spinner.drawn.data(), static_cast<std::size_t>(ticks));
+    std::string expected;
+    for (int i = 0; i < ticks; ++i)
+        expected += "|/-\\"[i % 4];
+    EXPECT_EQ(drawn, expected);
+    // The hook is gone: the cell keeps the last one and no tick follows.
+    EXPECT_EQ(cell_char(2, 2), static_cast<std::uint8_t>(drawn.back()));
     std::this_thread::sleep_for(150ms);
-    EXPECT_EQ(cell_char(2, 2), last);
+    EXPECT_EQ(spinner.count.load(), ticks);
+    EXPECT_EQ(cell_char(2, 2), static_cast<std::uint8_t>(drawn.back()));
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace zelmora {
 namespace {
@@ -60,18 +62,51 @@ TEST(TimerHook, AddPutsTheTaskAtTheHead) {
     EXPECT_EQ(a.next(), nullptr);
 }
 
+// A task of period 1 that notes, at each of its ticks, how often another
+// task has ticked so far: what ran in which tick, read on the tick thread
+// itself rather than sampled from outside.
+class ObservingTask : public TimerTask {
+  public:
+    explicit ObservingTask(const CountingTask& other) : TimerTask(1), other_(other) {}
+    void tick() override {
+        const int n = count.load();
+        if (n < static_cast<int>(seen.size())) {
+            seen[n] = other_.ticks.load();
+            count.store(n + 1);
+        }
+    }
+    std::array<int, 64> seen{};
+    std::atomic<int> count{0};
+
+  private:
+    const CountingTask& other_;
+};
+
 TEST(TimerHook, TasksRunEveryPeriodTicks) {
-    CountingTask every(1);
     CountingTask third(3);
-    TimerHook hook;
-    TimerHook::add(&every);
-    TimerHook::add(&third);
-    ASSERT_TRUE(wait_ticks(every, 12));
-    // Read both between two ticks: the counts are taken apart by the tick
-    // thread only once every 55 ms.
-    const int ones = every.ticks.load();
-    const int threes = third.ticks.load();
-    EXPECT_NEAR(threes, ones / 3, 1);
+    ObservingTask every(third);
+    {
+        TimerHook hook;
+        // The head runs first: every tick sees whether third has run in it.
+        TimerHook::add(&every);
+        TimerHook::add(&third);
+        const auto give_up = std::chrono::steady_clock::now() + 5s;
+        while (every.count.load() < 13 && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(5ms);
+    }
+    const int ticks = every.count.load();
+    ASSERT_GE(ticks, 13);
+    // third ran in exactly every third tick, and only then.
+    std::vector<int> ran_in;
+    for (int i = 1; i < ticks; ++i) {
+        if (every.seen[i] != every.seen[i - 1]) {
+            EXPECT_EQ(every.seen[i], every.seen[i - 1] + 1) << i;
+            ran_in.push_back(i);
+        }
+    }
+    ASSERT_GE(ran_in.size(), 3u);
+    for (std::size_t k = 1; k < ran_in.size(); ++k)
+        EXPECT_EQ(ran_in[k] - ran_in[k - 1], 3) << k;
 }
 
 TEST(TimerHook, OnlyTheFirstHookStartsTheTickAndOnlyTheLastStopsIt) {

@@ -23,7 +23,7 @@ TEST_F(WindowTest, TakesTheSchemeAtConstruction) {
     EXPECT_EQ(w.frame_attr(), 0x1F);
     EXPECT_EQ(w.style(), SaveUnder | AttrShadow);
     EXPECT_EQ(w.tab_width(), 8);
-    EXPECT_EQ(w.frame_chars(), block_frame);
+    EXPECT_EQ(w.frame_chars(), (FrameChars{0xDB, 0xDF, 0xDB, 0xDB, 0x20, 0xDB, 0xDB, 0xDC, 0xDB}));
     EXPECT_FALSE(w.is_visible());
 
     // A later change of the scheme reaches only windows made afterwards.
