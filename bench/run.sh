@@ -69,7 +69,7 @@ clock="LD_PRELOAD=$faketime_lib FAKETIME='@$today 21:30:00'"
 
 sizes=(8192 32768 65521 262144)
 main=65521
-for n in "${sizes[@]}"; do
+for n in 1 "${sizes[@]}"; do
     "$build/bench/zelmora-benchboard" --users "$n" --today "$today" "$work/board$n" >/dev/null
 done
 ini() { echo "$1/ZELMORA/ZELMORA.INI"; }
@@ -150,9 +150,12 @@ echo "Timing at $main users ($runs runs each) ..."
 time_commands "$work/reads.json" "" "fake=$cmd_fake" "floor-fake=$cmd_floor_fake"
 time_commands "$work/writes.json" "$fresh" "real=$cmd_real" "floor=$cmd_floor" "real-pty=$cmd_pty"
 echo "Timing the fake run at ${sizes[*]} users ..."
-scaling=()
+scaling=("fake-1=$(zel "$work/board1" -F)")
 for n in "${sizes[@]}"; do scaling+=("fake-$n=$(zel "$work/board$n" -F)"); done
+runs_main=$runs
+runs=$((runs < 10 ? 10 : runs))  # the small boards are quick, and noisy with few runs
 time_commands "$work/scaling.json" "" "${scaling[@]}"
+runs=$runs_main
 
 rss_fake=$(peak_rss "" "$(zel "$work/board$main" -F "$rss")")
 rss_real=$(peak_rss "$fresh" "$(zel "$work/copy" "" "$rss")")
@@ -179,7 +182,7 @@ for label, key, base in rows:
 print(f"\nPeak resident memory: fake {rss_fake / 1024:.1f} MiB, real {rss_real / 1024:.1f} MiB, "
       f"real in a terminal {rss_pty / 1024:.1f} MiB")
 
-print("\nFake run by size")
+print(f"\nFake run by size (start-up and teardown alone, one user: {med['fake-1'] * 1000:.1f} ms)")
 per_user = []
 for n in sizes:
     t = med[f"fake-{n}"]
