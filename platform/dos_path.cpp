@@ -224,6 +224,12 @@ ListingCache& listings() {
 // area and a few more are all a run writes into.
 constexpr std::size_t listing_limit = 8;
 
+// The directory whose listing the last resolution on this thread found
+// current (or made): only a creation that follows such a resolution at once
+// may move the listing on to the directory's new time, or else a change by
+// another program between two of our creations would be taken for ours.
+thread_local std::string t_listed_dir;
+
 bool fine_time(const struct stat& st) {
     return st.st_mtim.tv_nsec != 0;
 }
@@ -283,6 +289,7 @@ class Walker {
         std::lock_guard lock(cache.mutex);
         auto it = cache.by_directory.find(host_);
         if (it == cache.by_directory.end() || !listed_as(it->second, stat_)) return std::nullopt;
+        t_listed_dir = host_;
         auto entry = it->second.names.find(upper_ascii(name));
         if (entry == it->second.names.end()) return std::optional<std::string>{};
         return entry->second;
@@ -326,6 +333,7 @@ class Walker {
                 cache.by_directory.clear();
             }
             cache.by_directory[host_] = std::move(listing);
+            t_listed_dir = host_;
         }
         return best;
     }
@@ -422,8 +430,10 @@ void note_created(const std::string& host_path) {
     std::lock_guard lock(cache.mutex);
     auto it = cache.by_directory.find(dir);
     if (it == cache.by_directory.end()) return;
+    const bool just_listed = t_listed_dir == dir;
+    t_listed_dir.clear();
     struct stat st;
-    if (stat(dir.c_str(), &st) != 0 || st.st_dev != it->second.device ||
+    if (!just_listed || stat(dir.c_str(), &st) != 0 || st.st_dev != it->second.device ||
         st.st_ino != it->second.inode || !fine_time(st)) {
         cache.by_directory.erase(it);
         return;
@@ -480,6 +490,7 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 ResolvedPath resolve_path(std::string_view path) {
+    t_listed_dir.clear();
     if (path.empty()) return ResolvedPath{true, ""};
 
     std::string root;

@@ -98,8 +98,9 @@ struct ResolvedPath {
 ResolvedPath resolve_path(std::string_view path);
 
 // Tells the resolver that the program has just created the file at
-// `host_path` (as open_file resolved it), so that what it knows of the
-// directory stays true without reading the directory again.
+// `host_path`, as the resolution right before (on this thread) gave it, so
+// that what it knows of the directory stays true without reading the
+// directory again.
 void note_created(const std::string& host_path);
 
 // A host path in the DOS form the sysop knows, through the drive map: the

@@ -200,6 +200,20 @@ TEST(DosPath, WhatTheProgramCreatesAndWhatOthersChangeAreBothSeen) {
     EXPECT_EQ(resolve_path("C:\\DISPLAY\\3.ans").host, t.path("display/3.aNs"));
 }
 
+TEST(DosPath, AnotherProgramsChangeIsNotTakenForOneOfOurs) {
+    // Opening an existing file with creation allowed changes nothing; what
+    // another program changed before it must still be seen afterwards.
+    ScratchDir t;
+    t.put("display/1.ans", "ours");
+    DriveMapScope drives("C=" + t.root());
+    EXPECT_EQ(resolve_path("C:\\DISPLAY\\2.ans").host, t.path("display/2.ANS"));
+    t.put("display/3.aNs", "theirs");
+    OpenedFile again = open_file("C:\\DISPLAY\\1.ans", O_WRONLY | O_CREAT | O_APPEND);
+    ASSERT_GE(again.fd, 0);
+    ::close(again.fd);
+    EXPECT_EQ(resolve_path("C:\\DISPLAY\\3.ANS").host, t.path("display/3.aNs"));
+}
+
 TEST(DosPath, WithoutAMapTheHostRootIsDriveC) {
     ScratchDir t;
     t.put("bbs/sysdat2.dat", "");
