@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/fatal_error.h"
 #include "platform/printable_text.h"
+#include "run/after_screen_report.h"
 #include "run/run_state.h"
 #include "run/template_expander.h"
 #include "ui/keyboard.h"
@@ -91,8 +92,9 @@ std::vector<std::size_t> split(std::size_t lines, int line_limit, int header_lin
 // written and the header reused for every part.
 class MessageWriter::Posting {
   public:
-    Posting(MessageWriter& writer, SharedHandle& text, const Layout& layout)
-        : w_(writer), text_(text), layout_(layout) {}
+    Posting(MessageWriter& writer, SharedHandle& text, const Layout& layout,
+            ConferenceLock& reservation)
+        : w_(writer), text_(text), layout_(layout), reservation_(reservation) {}
 
     // The lines of a part are gathered and go to the file in one locked
     // write when the part is closed: a lock, a write and an unlock per line
@@ -128,6 +130,10 @@ class MessageWriter::Posting {
         // The text is complete before its header tells the BBS where it is.
         if (!end_message_text(text_)) failed();
         append_message_header(w_.conference_, w_.header_);
+        // Stored with every part, not only after the last: should a later
+        // part fail and end the program, the conference still counts every
+        // header already in the file, and no node takes one of its numbers.
+        reservation_.store_last_message_number(w_.message_number_);
         bytes_ = 0;
         w_.header_.set_text_offset(static_cast<std::int32_t>(text_.tell()));
     }
@@ -142,6 +148,7 @@ class MessageWriter::Posting {
     MessageWriter& w_;
     SharedHandle& text_;
     const Layout& layout_;
+    ConferenceLock& reservation_;
     std::uint32_t bytes_ = 0;
     std::string pending_;
 };
@@ -178,8 +185,11 @@ void MessageWriter::set_subject(std::string_view text) {
     subject_ = cut(text, name_limit);
 }
 
+// Kept whole: a DOS path has at most 80 characters, but a host path (or a
+// DOS path through a deep drive map) may have more, and a cut one would
+// name a file that is not there and report the attachment missing.
 void MessageWriter::set_attachment(std::string_view path) {
-    attachment_ = cut(path, attachment_limit);
+    attachment_ = path;
 }
 
 void MessageWriter::set_taglines(std::string_view first, std::string_view second) {
@@ -244,8 +254,14 @@ void MessageWriter::post() {
     if (!attachment_.empty()) {
         const AttachmentCopy copy = copy_attachment(attachment_);
         if (copy.outcome == AttachmentCopy::Outcome::missing) {
-            std::printf("Attachment missing (%s)\n", platform::printable_text(attachment_).c_str());
-            std::fflush(stdout);
+            report_after_screen(
+                stdout, "Attachment missing (" + platform::printable_text(attachment_) + ")");
+        }
+        // The message still goes out, but the sysop must learn that the file
+        // did not go with it (a full disk in MWORK, say).
+        if (copy.outcome == AttachmentCopy::Outcome::failed) {
+            report_after_screen(
+                stderr, "Unable to copy attachment: " + platform::printable_text(attachment_));
         }
         if (copy.stored()) header_.set_attachment(copy.stored_name);
     }
@@ -270,7 +286,7 @@ void MessageWriter::post() {
         SharedHandlePtr text = open_message_text(conference_);
         header_.set_text_offset(static_cast<std::int32_t>(text->tell()));
 
-        Posting posting(*this, *text, layout);
+        Posting posting(*this, *text, layout, reservation);
         if (layout.starts.size() > 1) posting.set_part_subject(1);
         posting.write_header_lines();
         std::size_t part = 1;
@@ -287,9 +303,6 @@ void MessageWriter::post() {
             posting.write(body_[i]);
         }
         posting.close_part();
-        text.reset();
-
-        reservation.store_last_message_number(message_number_);
     }
     credit_posted_mail(sender_is_user ? sender_ : sysop_name_of_system(), recipient_,
                        static_cast<std::int16_t>(conference_));

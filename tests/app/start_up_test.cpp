@@ -92,6 +92,9 @@ TEST_F(StartUp, UnansweredQuestionsAndBadPathsEndWithExitOneAndWriteNothing) {
         {"missing directory",
          {"C:\\NOPE\\ZELMORA.INI"},
          "Zelmora - Error: Invalid .INI file path: C:\\NOPE\n"},
+        {"missing host directory",
+         {short_dir + "/Nope/zelmora.ini"},
+         "Zelmora - Error: Invalid .INI file path: " + short_dir + "/Nope\n"},
     };
     const auto before = test::read_file((fs::path(root_) / "CFG" / "OTHER.INI").string());
     for (const Case& c : cases) {
