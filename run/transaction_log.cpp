@@ -91,22 +91,38 @@ const char* enabled(bool on) {
     return on ? "enabled" : "disabled";
 }
 
-// One subscriber of a section, read again from the user file.
+// Appends the text left-justified in `width` characters (never cut).
+void append_left(std::string& line, std::string_view text, std::size_t width) {
+    line += text;
+    if (text.size() < width) line.append(width - text.size(), ' ');
+}
+
+// One subscriber of a section, read again from the user file. Built in one
+// string: the log has a line for nearly every user.
 std::string record_line(std::uint32_t n, std::int32_t today_day_number) {
     const UserRecord& user = read_user(static_cast<long>(n));
-    std::string line = left(std::to_string(n), 6) + "  ";
-    line += left(user.name().substr(0, 30), 30) + "  ";
-    line += left(std::to_string(user.security_level()), 4) + "  ";
+    std::string line;
+    line.reserve(96);
+    append_left(line, std::to_string(n), 6);
+    line += "  ";
+    const std::string name = user.name();
+    append_left(line, std::string_view(name).substr(0, 30), 30);
+    line += "  ";
+    append_left(line, std::to_string(user.security_level()), 4);
+    line += "  ";
     const std::string expiry = user.expiry_text();
-    line += (expiry.empty() ? std::string("[N/A]   ") : expiry) + "  ";
+    line += expiry.empty() ? std::string_view("[N/A]   ") : std::string_view(expiry);
+    line += "  ";
     CalendarDate date;
     if (parse_bbs_date(date, expiry) == DateParse::valid) {
         const auto days = static_cast<std::int16_t>(date.day_number() - today_day_number);
-        line += left(std::to_string(days), 6);
+        append_left(line, std::to_string(days), 6);
     } else {
         line += "----  ";
     }
-    line += user.last_call_text().substr(0, 8) + "  ";
+    const std::string last_call = user.last_call_text();
+    line += std::string_view(last_call).substr(0, 8);
+    line += "  ";
     return line;
 }
 
