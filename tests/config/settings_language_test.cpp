@@ -41,8 +41,8 @@ TEST_F(LanguageName, Cases) {
         // The BBS offers no language whose line the file does not end.
         {"last line without a line end", 2, "English\r\nDeutsch", 40, 3, "Invalid Language", 2},
         {"line before an unended last line", 1, "English\r\nDeutsch", 40, 0, "English", 1},
-        {"long last line without a line end", 2, std::string(200, 'L'), 80, 3,
-         "Invalid Language", 2},
+        {"long last line without a line end", 2, std::string(200, 'L'), 80, 3, "Invalid Language",
+         2},
         {"cut to max", 2, three, 4, 0, "Deut", 2},
         {"error text cut to max", 9, three, 7, 3, "Invalid", 9},
         {"default cut to max", 0, three, 3, 0, "Def", 0},

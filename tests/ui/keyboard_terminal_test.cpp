@@ -58,8 +58,8 @@ TEST(KeyboardTerminal, KeysTypedBeforeRawModeCountAsWhatWasTyped) {
     // Typed while the program starts, in the terminal's cooked mode, which
     // turns Enter into a line feed; the console starts with the first key wait.
     const std::string log = unique_temp_path("typed-ahead.log");
-    TerminalSession session({screen_probe_path(), "--log=" + log, "pause:400", "keys:2", "wait:5",
-                             "ready", "keys:1"});
+    TerminalSession session(
+        {screen_probe_path(), "--log=" + log, "pause:400", "keys:2", "wait:5", "ready", "keys:1"});
     session.type("y\r");
     std::vector<std::string> lines;
     ASSERT_TRUE(session.wait_until([&] {

@@ -194,7 +194,10 @@ TEST_F(MessageBoxTest, HeadlessEveryShownMessageGoesToStandardErrorOnce) {
     box.show();
     box.set_message("@X4Fbad\x1b[2Jname");
     // 9Bh is CSI to an eight-bit terminal, wherever it stands.
-    box.set_message("csi\x9b" "6n\x85" "end");
+    box.set_message(
+        "csi\x9b"
+        "6n\x85"
+        "end");
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err,
               "Zelmora - Warning: Missing C:\\BBS\\ZELMORA.INI - Create new?\n"
