@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <cstdio>
 #include <string>
 
 #include "app/command_line_error.h"
@@ -7,7 +8,9 @@
 #include "app/start_up_questions.h"
 #include "app/usage.h"
 #include "config/settings.h"
+#include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "platform/printable_text.h"
 #include "platform/stop_request.h"
 #include "ui/colour_scheme.h"
 #include "ui/error_boxes.h"
@@ -51,6 +54,13 @@ int run_program(int argc, const char* const* argv) {
     }
 
     if (switches.no_multitasker.present()) set_no_time_slice_release(true);
+
+    // A mistake in the drive map would otherwise pass for a missing drive.
+    // Said before the screen starts, where the sysop reads it.
+    if (const auto error = platform::drive_map_error()) {
+        std::fprintf(stderr, "%s\n", platform::printable_text(*error).c_str());
+        return exit_stopped;
+    }
 
     const std::string ini_path = switches.configuration_path();
     Settings settings(platform::program_path(), ini_path);

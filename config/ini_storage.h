@@ -13,10 +13,9 @@ namespace zelmora {
 bool read_ini_text(std::string_view path, std::string& text);
 
 // Replaces the file at a DOS or host path with `text` (already in disk form,
-// lines ended by CR LF). The new contents go to a temporary file beside it
-// that is then renamed over the old one, so a full disk or a crash half-way
-// leaves the old file intact; where the directory allows no new file, the
-// file is rewritten in place. A file the sysop made read-only is not
+// lines ended by CR LF), keeping its owner, group, permissions, hard links
+// and symbolic links (platform/file_replace.h). A full disk or a crash
+// half-way leaves the old file intact. A file the sysop made read-only is not
 // replaced. False when nothing could be written; the old file is then as it
 // was.
 bool write_ini_text(std::string_view path, std::string_view text);

@@ -29,6 +29,7 @@ struct DriveMapState {
     std::mutex mutex;
     bool loaded = false;
     std::array<std::optional<Root>, drive_count> roots;
+    std::optional<std::string> error;  // about the first entry that cannot be read
 };
 
 DriveMapState& state() {
@@ -81,8 +82,22 @@ std::string join_host(const std::string& dir, std::string_view name) {
     return out;
 }
 
+// Why an entry of the map cannot be read, or nothing when it can.
+std::optional<std::string> entry_problem(std::string_view name, std::string_view dir,
+                                         bool has_equals) {
+    if (!has_equals) return "expected a drive letter, '=' and a directory, as in C=/srv/bbs/c";
+    const char letter = name.size() == 1 ? upper_ascii(name[0]) : '\0';
+    if (letter < 'A' || letter > 'Z') return "a drive is named by one letter from A to Z";
+    if (dir.empty()) return "the directory is missing";
+    if (dir.find_first_of("\"'") != std::string_view::npos) {
+        return "the directory is written without quotes";
+    }
+    return std::nullopt;
+}
+
 void load_locked(DriveMapState& s) {
     s.roots = {};
+    s.error.reset();
     const char* value = std::getenv("ZELMORA_DRIVES");
     std::string_view map = value != nullptr ? trim(value) : std::string_view{};
     if (map.empty()) {
@@ -95,15 +110,20 @@ void load_locked(DriveMapState& s) {
         std::size_t end = map.find(';');
         std::string_view entry = trim(map.substr(0, end));
         map = end == std::string_view::npos ? std::string_view{} : map.substr(end + 1);
-        // "X=/dir"; anything else is not a mapping and is skipped.
-        std::size_t equals = entry.find('=');
-        if (equals == std::string_view::npos) continue;
-        std::string_view name = trim(entry.substr(0, equals));
-        if (name.size() != 1) continue;
-        char letter = upper_ascii(name[0]);
-        if (letter < 'A' || letter > 'Z') continue;
-        std::string_view dir = trim(entry.substr(equals + 1));
-        if (dir.empty()) continue;
+        // "X=/dir". An entry that is none (empty ones aside) is skipped
+        // here, and reported by drive_map_error.
+        if (entry.empty()) continue;
+        const std::size_t equals = entry.find('=');
+        const bool has_equals = equals != std::string_view::npos;
+        const std::string_view name = has_equals ? trim(entry.substr(0, equals)) : entry;
+        const std::string_view dir = has_equals ? trim(entry.substr(equals + 1)) : "";
+        if (auto problem = entry_problem(name, dir, has_equals)) {
+            if (!s.error) {
+                s.error = "Invalid ZELMORA_DRIVES entry \"" + std::string(entry) + "\": " + *problem;
+            }
+            continue;
+        }
+        const char letter = upper_ascii(name[0]);
         std::string stated = dir.front() == '/'
                                  ? normalise_host(dir)
                                  : normalise_host(current_directory() + "/" + std::string(dir));
@@ -224,6 +244,13 @@ std::vector<DriveMapping> drive_map() {
         if (all[d]) out.push_back(DriveMapping{d, all[d]->stated});
     }
     return out;
+}
+
+std::optional<std::string> drive_map_error() {
+    DriveMapState& s = state();
+    std::lock_guard lock(s.mutex);
+    if (!s.loaded) load_locked(s);
+    return s.error;
 }
 
 void reload_drive_map() {

@@ -44,6 +44,12 @@ struct DriveMapping {
 std::vector<DriveMapping> drive_map();
 void reload_drive_map();
 
+// What is wrong with the first ZELMORA_DRIVES entry that cannot be read
+// ("Invalid ZELMORA_DRIVES entry "CC=/x": ..."), or nothing when every entry
+// can. Such entries map no drive; the program refuses to start with them, so
+// that a mistake in the map is never taken for a missing drive.
+std::optional<std::string> drive_map_error();
+
 // The host root of a drive (0 = A:), or nothing when the drive is not mapped.
 std::optional<std::string> drive_root(int drive);
 

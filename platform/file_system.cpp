@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -88,6 +89,41 @@ bool create_file_if_missing(std::string_view path, int* error) {
     if (stat(resolved.host.c_str(), &st) != 0) return report(errno);
     if (S_ISDIR(st.st_mode)) return report(EISDIR);
     return true;
+}
+
+std::optional<FileSystemKind> directory_file_system(std::string_view path) {
+    // File system magic numbers from statfs(2).
+    constexpr std::uint32_t nfs = 0x6969, smb = 0x517B, smb2 = 0xFE534D42, cifs = 0xFF534D42,
+                            coda = 0x73757245, afs = 0x5346414F, v9fs = 0x01021997,
+                            ceph = 0x00C36400, ncp = 0x564C, iso9660 = 0x9660, udf = 0x15013346,
+                            tmpfs = 0x01021994, ramfs = 0x858458F6;
+    auto h = host(path);
+    struct stat st;
+    struct statfs fs;
+    if (!h || ::stat(h->c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || statfs(h->c_str(), &fs) != 0) {
+        return std::nullopt;
+    }
+    // f_type is signed on some targets; compare the low 32 bits.
+    switch (static_cast<std::uint32_t>(fs.f_type)) {
+        case nfs:
+        case smb:
+        case smb2:
+        case cifs:
+        case coda:
+        case afs:
+        case v9fs:
+        case ceph:
+        case ncp:
+            return FileSystemKind::remote;
+        case iso9660:
+        case udf:
+            return FileSystemKind::cd_rom;
+        case tmpfs:
+        case ramfs:
+            return FileSystemKind::memory;
+        default:
+            return FileSystemKind::local;
+    }
 }
 
 std::string current_directory() {

@@ -38,6 +38,13 @@ bool make_directory(std::string_view path);
 // *error (when given) receives the errno.
 bool create_file_if_missing(std::string_view path, int* error = nullptr);
 
+// What kind of file system holds a directory, as statfs tells it: network
+// file systems (NFS, SMB/CIFS, 9p, Ceph, AFS, Coda, NCP) are remote, iso9660
+// and udf are CD-ROMs, tmpfs and ramfs memory, anything else local.
+enum class FileSystemKind { local, remote, cd_rom, memory };
+// Nothing when the path is not an existing directory or cannot be asked.
+std::optional<FileSystemKind> directory_file_system(std::string_view path);
+
 // The host's current directory.
 std::string current_directory();
 // The host path of the running executable.

@@ -1,6 +1,7 @@
 #include "platform/video_memory.h"
 
 #include <array>
+#include <atomic>
 
 namespace zelmora::platform {
 
@@ -43,6 +44,33 @@ void clear_video_memory() {
 std::mutex& video_mutex() {
     static std::mutex mutex;
     return mutex;
+}
+
+namespace {
+std::atomic<bool> g_timer_thread{false};
+// How deep this thread is in VideoAccess scopes that hold the lock.
+thread_local int t_access_depth = 0;
+}  // namespace
+
+void set_timer_thread_running(bool running) {
+    g_timer_thread.store(running);
+}
+
+VideoAccess::VideoAccess() {
+    if (t_access_depth > 0) {
+        ++t_access_depth;
+        locked_ = true;
+        return;
+    }
+    if (!g_timer_thread.load()) return;
+    video_mutex().lock();
+    t_access_depth = 1;
+    locked_ = true;
+}
+
+VideoAccess::~VideoAccess() {
+    if (!locked_) return;
+    if (--t_access_depth == 0) video_mutex().unlock();
 }
 
 void mark_timer_cell(int column, int row) {

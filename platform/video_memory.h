@@ -48,6 +48,25 @@ void clear_video_memory();
 // timer task owns take it too.
 std::mutex& video_mutex();
 
+// While the timer thread runs, the main thread's own drawing may meet the
+// spinner's cell too (a box shown over it, a fatal error during the log, the
+// box's saved background): every access to the buffer is then made under
+// VideoAccess, which takes video_mutex() for its scope. With no timer thread
+// it takes nothing and costs one atomic load. Nested uses on one thread (a
+// timer task drawing through a window) take the lock once.
+void set_timer_thread_running(bool running);
+
+class VideoAccess {
+  public:
+    VideoAccess();
+    ~VideoAccess();
+    VideoAccess(const VideoAccess&) = delete;
+    VideoAccess& operator=(const VideoAccess&) = delete;
+
+  private:
+    bool locked_ = false;
+};
+
 // Called by a timer task, with video_mutex() held, for each cell it wrote
 // (0-based column and row). The timer thread then shows those cells at once,
 // because the main thread may not reach a key wait or an idle call for a

@@ -60,6 +60,8 @@ void ScreenSnapshot::copy(std::ptrdiff_t top_left, bool to_screen) {
     // Rows are contiguous in video memory, so a rectangle that runs past the
     // right edge continues on the next row, as on the real adapter. Only the
     // bytes that lie inside the buffer are touched.
+    // The rectangle may hold a spinner's cell that the timer thread writes.
+    platform::VideoAccess access;
     std::uint8_t* video = platform::video_memory(segment_);
     const auto end = static_cast<std::ptrdiff_t>(platform::video_bytes);
     for (int r = 0; r < rows_; ++r) {

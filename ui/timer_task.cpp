@@ -40,7 +40,9 @@ std::uint16_t g_task_count = 0;
 
 void run_tasks(TickState& s) {
     {
-        std::lock_guard video(platform::video_mutex());
+        // The tasks draw through windows, whose accesses then find the lock
+        // already held by this thread.
+        platform::VideoAccess video;
         ++s.ticks;
         const auto counter = static_cast<std::int16_t>(s.ticks);
         for (TimerTask* task = s.head; task != nullptr;) {
@@ -76,6 +78,7 @@ void stop_thread(TickState& s, std::unique_lock<std::mutex>& lock) {
     std::thread thread = std::move(s.thread);
     lock.unlock();
     thread.join();
+    platform::set_timer_thread_running(false);
     lock.lock();
     s.stopping = false;
 }
@@ -113,6 +116,8 @@ TimerHook::TimerHook() {
     }
     static bool exit_handler = [] { return std::atexit(stop_at_exit) == 0; }();
     (void)exit_handler;
+    // From now on the main thread's drawing takes the video lock too.
+    platform::set_timer_thread_running(true);
     s.thread = std::thread(tick_loop, std::ref(s));
 }
 

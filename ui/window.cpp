@@ -169,6 +169,7 @@ void Window::put_char(int column, int row, std::uint8_t ch) {
     // dropped rather than written into memory that is not the screen.
     const std::ptrdiff_t at = cell_offset(column, row);
     if (at < 0 || at + 1 >= static_cast<std::ptrdiff_t>(platform::video_bytes)) return;
+    platform::VideoAccess access;  // a spinner may be turning in this cell
     std::uint8_t* cell = platform::video_memory(origin_segment_) + at;
     cell[0] = ch;
     cell[1] = text_attr_;
@@ -231,6 +232,7 @@ void Window::recolour_row(int row, int foreground, int background) {
     for (int c = 1; c <= width_ - 3; ++c) {
         const std::ptrdiff_t at = cell_offset(c, row);
         if (at < 0 || at + 1 >= static_cast<std::ptrdiff_t>(platform::video_bytes)) continue;
+        platform::VideoAccess access;
         platform::video_memory(origin_segment_)[at + 1] = attr;
     }
 }
@@ -249,6 +251,7 @@ void Window::shade_cell(int screen_column, int screen_row, int and_mask, int or_
         screen_row >= screen_rows) {
         return;
     }
+    platform::VideoAccess access;
     std::uint8_t* cell = platform::video_memory(video_segment()) +
                          static_cast<std::ptrdiff_t>(screen_row) * row_stride_ + screen_column * 2;
     if (ch >= 0) cell[0] = static_cast<std::uint8_t>(ch);
@@ -300,6 +303,7 @@ int Window::height() const {
 std::uint8_t Window::attr_at(int column, int row) const {
     const std::ptrdiff_t at = cell_offset(column, row);
     if (at < 0 || at + 1 >= static_cast<std::ptrdiff_t>(platform::video_bytes)) return 0;
+    platform::VideoAccess access;
     return platform::video_memory(origin_segment_)[at + 1];
 }
 

@@ -1,16 +1,19 @@
 // The INI engine on real files: loading, saving, and what a save may change.
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "config/ini_file.h"
 #include "platform/dos_path.h"
+#include "platform/fault_injection.h"
 #include "tests/support/env_var.h"
 #include "tests/support/file_io.h"
 #include "tests/support/scratch_dir.h"
@@ -174,6 +177,99 @@ TEST(IniStorage, SaveAsRootKeepsTheOwner) {
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 4321u);
     EXPECT_EQ(st.st_gid, 4322u);
+}
+
+// Saves the file with a changed Sysop line, as the user `uid` when it is not
+// -1 (in a forked child, so the test process stays root); the save's result.
+int save_as(const std::string& path, int uid) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (uid >= 0 && (::setgid(uid) != 0 || ::setuid(uid) != 0)) ::_exit(3);
+        IniFile ini;
+        if (ini.load(path) != 0) ::_exit(4);
+        ini.set_value("Sysop", "Sue");
+        ::_exit(ini.save());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+struct stat status_of(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st;
+}
+
+// A sysop who is not root saves a file that belongs to the BBS's account and
+// that others may write: the file stays the account's.
+TEST(IniStorage, SaveByAnotherUserNeverHandsTheFileToThem) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to set the scene";
+    constexpr int nobody = 65534;
+    ScratchDir dir;
+    ::chmod(dir.path().c_str(), 0777);  // the saver could create a file beside it
+    const std::string path = dir / "ZELMORA.INI";
+    write_file(path, "; Zelmora\r\nSysop = Sam\r\n");
+    ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    const ino_t inode = status_of(path).st_ino;
+    ASSERT_EQ(save_as(path, nobody), 0);
+    EXPECT_EQ(read_file(path), "; Zelmora\r\nSysop = Sue \r\n");
+    const struct stat st = status_of(path);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(st.st_ino, inode);
+    // Nothing else is left in the directory.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(IniStorage, SaveKeepsHardLinks) {
+    ScratchDir dir;
+    const std::string path = dir / "ZELMORA.INI";
+    const std::string other = dir / "BACKUP.INI";
+    write_file(path, "Sysop = Sam\r\n");
+    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+    ASSERT_EQ(save_as(path, -1), 0);
+    EXPECT_EQ(read_file(path), "Sysop = Sue \r\n");
+    EXPECT_EQ(read_file(other), "Sysop = Sue \r\n");
+    EXPECT_EQ(status_of(path).st_nlink, 2u);
+    EXPECT_EQ(status_of(path).st_ino, status_of(other).st_ino);
+}
+
+// A write that fails while the file is rewritten in place (here for its
+// second link) leaves the old text whole, and the save says it failed.
+int g_failing_writes = 0;
+int failing_writes(const platform::FaultPoint& point) {
+    if (point.call != platform::FileCall::write || g_failing_writes == 0) return 0;
+    --g_failing_writes;
+    return ENOSPC;
+}
+
+TEST(IniStorage, AFailedRewriteLeavesTheOldTextWhole) {
+    ScratchDir dir;
+    const std::string path = dir / "ZELMORA.INI";
+    const std::string other = dir / "BACKUP.INI";
+    const std::string before = "; a comment long enough to matter\r\nSysop = Sam\r\n";
+    // A longer text and a shorter one.
+    for (const char* sysop : {"Somebody with a much longer name than before", "S"}) {
+        SCOPED_TRACE(sysop);
+        write_file(path, before);
+        std::filesystem::remove(other);
+        ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+        IniFile ini;
+        ASSERT_EQ(ini.load(path), 0);
+        ini.set_value("Sysop", sysop);
+        {
+            g_failing_writes = 1;
+            platform::FaultScope faults(failing_writes);
+            EXPECT_EQ(ini.save(), 1);
+        }
+        EXPECT_EQ(read_file(path), before);
+        EXPECT_EQ(status_of(path).st_nlink, 2u);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "platform/file_system.h"
 #include "platform/text_file.h"
@@ -176,17 +177,48 @@ TEST(DosPath, SymbolicLinksUnderAMappedRootAreFollowed) {
     EXPECT_EQ(resolve_path("C:\\NODES\\..\\..\\TRIBBS").host, c.path("tribbs"));
 }
 
-TEST(DosPath, TheMapIsReadForgivingly) {
-    DriveMapScope drives(" c=/srv/c/ ; d = /srv/d;bogus;1=/x;E=;F=/srv/f//g/..");
+TEST(DosPath, TheMapIsReadForgivinglyAsToBlanksAndSeparators) {
+    DriveMapScope drives(" c=/srv/c/ ; d = /srv/d;;F=/srv/f//g/..;");
     auto map = drive_map();
     ASSERT_EQ(map.size(), 3u);
     EXPECT_EQ(drive_root(2), "/srv/c");
     EXPECT_EQ(drive_root(3), "/srv/d");
     EXPECT_EQ(drive_root(5), "/srv/f");
     EXPECT_EQ(drive_root(4), std::nullopt);
+    EXPECT_EQ(drive_map_error(), std::nullopt);
     // A blank map is taken as no map at all.
     DriveMapScope blank("  ");
     EXPECT_EQ(drive_root(2), "/");
+    EXPECT_EQ(drive_map_error(), std::nullopt);
+}
+
+TEST(DosPath, AnEntryThatCannotBeReadIsAnErrorThatNamesIt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"garbage",
+         "Invalid ZELMORA_DRIVES entry \"garbage\": expected a drive letter, '=' and "
+         "a directory, as in C=/srv/bbs/c"},
+        {"C:/srv/c",
+         "Invalid ZELMORA_DRIVES entry \"C:/srv/c\": expected a drive letter, '=' "
+         "and a directory, as in C=/srv/bbs/c"},
+        {"CC=/x",
+         "Invalid ZELMORA_DRIVES entry \"CC=/x\": a drive is named by one letter from A "
+         "to Z"},
+        {"1=/x",
+         "Invalid ZELMORA_DRIVES entry \"1=/x\": a drive is named by one letter from A to "
+         "Z"},
+        {"C=\"/srv/c\"",
+         "Invalid ZELMORA_DRIVES entry \"C=\"/srv/c\"\": the directory is written "
+         "without quotes"},
+        {"E=", "Invalid ZELMORA_DRIVES entry \"E=\": the directory is missing"},
+    };
+    for (const auto& [entry, message] : cases) {
+        SCOPED_TRACE(entry);
+        // Among good entries, which still map their drives.
+        DriveMapScope drives(std::string("C=/srv/c;") + entry + ";D=/srv/d");
+        EXPECT_EQ(drive_map_error(), message);
+        EXPECT_EQ(drive_root(2), "/srv/c");
+        EXPECT_EQ(drive_root(3), "/srv/d");
+    }
 }
 
 TEST(DosPath, HostPathsAreShownInDosFormUnderTheDeepestRoot) {

@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/vfs.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -77,6 +78,18 @@ TEST(FileSystem, TheSearchPathAndTheProgramsOwnPath) {
     ASSERT_FALSE(self.empty());
     EXPECT_EQ(self.front(), '/');
     EXPECT_TRUE(path_exists(self));
+}
+
+TEST(FileSystem, TellsTheKindOfFileSystemThatHoldsADirectory) {
+    ScratchDir t;
+    t.put("FILE.TXT", "x");
+    EXPECT_EQ(directory_file_system("/proc"), FileSystemKind::local);
+    EXPECT_EQ(directory_file_system(t.path("FILE.TXT")), std::nullopt);  // not a directory
+    EXPECT_EQ(directory_file_system(t.path("MISSING")), std::nullopt);
+    struct statfs fs {};
+    if (statfs("/dev/shm", &fs) == 0 && static_cast<std::uint32_t>(fs.f_type) == 0x01021994) {
+        EXPECT_EQ(directory_file_system("/dev/shm"), FileSystemKind::memory);
+    }
 }
 
 }  // namespace

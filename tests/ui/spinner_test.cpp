@@ -11,8 +11,12 @@
 #include <string>
 #include <thread>
 
+#include "platform/fatal_error.h"
+#include "platform/headless.h"
 #include "platform/video_memory.h"
 #include "ui/colour_scheme.h"
+#include "ui/error_boxes.h"
+#include "ui/message_box.h"
 #include "ui/timer_task.h"
 
 namespace zelmora {
@@ -52,6 +56,54 @@ TEST_F(SpinnerTest, TurnsThroughItsTextOneCharacterATick) {
     EXPECT_EQ(cell_char(19, 4), ' ');
     EXPECT_EQ(cell_char(21, 4), ' ');
     EXPECT_EQ(cell_char(20, 3), ' ');
+}
+
+// A box shown over a turning spinner: the main thread saves, fills and
+// restores the cell the tick thread writes. (The ThreadSanitizer build runs
+// this too, and reports any access that is not ordered with the ticks.)
+TEST_F(SpinnerTest, ABoxOverATurningSpinnerDrawsAndRestoresSafely) {
+    platform::force_headless(true);
+    Spinner spinner(39, 11, "|/-\\", 1);
+    TimerHook hook;
+    TimerHook::add(&spinner);
+    const auto until = std::chrono::steady_clock::now() + 300ms;
+    int shown = 0;
+    MessageBox box;
+    box.set_title("Zelmora - Error");
+    box.set_message("Unable to open: C:\\TRIBBS\\MWORK\\USERS.DAT");
+    testing::internal::CaptureStderr();  // the box's line, once
+    while (std::chrono::steady_clock::now() < until) {
+        box.show();
+        box.hide();
+        ++shown;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Zelmora - Error: Unable to open: C:\\TRIBBS\\MWORK\\USERS.DAT\n");
+    platform::reset_headless();
+    EXPECT_GT(shown, 0);
+    // A tick that fell while the box stood was put away with it; the next
+    // ones show again, in the spinner's colour.
+    std::this_thread::sleep_for(150ms);
+    const std::uint8_t ch = cell_char(39, 11);
+    EXPECT_NE(std::string("|/-\\").find(static_cast<char>(ch)), std::string::npos) << int(ch);
+    EXPECT_EQ(cell_attr(39, 11), colour_scheme().window_text_attr);
+}
+
+// A fatal error while the log is written shows its box over the spinner and
+// ends the program, the tick thread stopped on the way out.
+TEST_F(SpinnerTest, AFatalErrorWhileItTurnsEndsTheProgramCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            platform::force_headless(true);
+            install_fatal_error_box();
+            Spinner spinner(39, 11, "|/-\\", 1);
+            TimerHook hook;
+            TimerHook::add(&spinner);
+            std::this_thread::sleep_for(100ms);
+            fatal_error("Unable to write record %d of %s", 7, "C:\\TRIBBS\\MWORK\\USERS.DAT");
+        },
+        testing::ExitedWithCode(1), "Zelmora - Error: Unable to write record 7 of C:.*USERS.DAT");
 }
 
 TEST_F(SpinnerTest, IsPlacedAsAWindowOfSizeZeroWouldBe) {
