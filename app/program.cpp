@@ -5,13 +5,16 @@
 
 #include "app/command_line_error.h"
 #include "app/program_switches.h"
+#include "app/run_renewal.h"
 #include "app/start_up_questions.h"
 #include "app/usage.h"
 #include "config/settings.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "platform/headless.h"
 #include "platform/printable_text.h"
 #include "platform/stop_request.h"
+#include "setup/edit_field.h"
 #include "ui/colour_scheme.h"
 #include "ui/error_boxes.h"
 #include "ui/keyboard.h"
@@ -23,22 +26,30 @@ namespace {
 constexpr int exit_done = 0;
 constexpr int exit_stopped = 1;
 
-// The setup program and the renewal run are the two things a configured
-// invocation does; both are added on top of this routine.
+// The setup program is added on top of this routine.
 int run_setup(Settings& /*settings*/) {
     return exit_done;
 }
 
-int run_renewal(Settings& /*settings*/, const ProgramSwitches& /*switches*/) {
-    return exit_done;
+// Without a screen and keyboard nobody can complete the configuration, and a
+// nightly job must see that it did not run.
+int setup_needs_a_terminal() {
+    std::fputs(
+        "Zelmora - Error: The configuration must be completed in the setup program; "
+        "run \"zelmora -S\" at a terminal.\n",
+        stderr);
+    std::fflush(stderr);
+    return exit_stopped;
 }
 
 }  // namespace
 
 int run_program(int argc, const char* const* argv) {
-    // Nothing may be drawn before the colour scheme is in force, and
-    // Ctrl-Break must never abort, from the first key on.
+    // Nothing may be drawn before the colour scheme and the edit-field
+    // defaults are in force, and Ctrl-Break must never abort, from the
+    // first key on.
     set_startup_colour_scheme();
+    set_startup_edit_field_defaults();
     install_break_handler();
 
     ProgramSwitches switches;
@@ -62,16 +73,19 @@ int run_program(int argc, const char* const* argv) {
         return exit_stopped;
     }
 
+    // From here on an unrecoverable error is reported in a box: loading the
+    // settings opens the BBS's data files, and a damaged one must be shown
+    // (and, headless, reported on standard error) like any later error.
+    install_fatal_error_box();
     const std::string ini_path = switches.configuration_path();
     Settings settings(platform::program_path(), ini_path);
-    // From here on an unrecoverable error is reported in a box.
-    install_fatal_error_box();
 
     bool setup = switches.setup.present();
     switch (resolve_settings_status(settings, ini_path)) {
         case StartUp::go_on:
             break;
         case StartUp::setup_forced:
+            if (platform::is_headless()) return setup_needs_a_terminal();
             setup = true;
             break;
         case StartUp::declined:

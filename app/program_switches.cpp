@@ -24,6 +24,12 @@ bool ProgramSwitches::wants_usage() const {
     return help.present() || std::find(plain.begin(), plain.end(), "?") != plain.end();
 }
 
+const Switch* ProgramSwitches::conference_switch() const {
+    if (conference.present()) return &conference;
+    if (conference_as_printed.present()) return &conference_as_printed;
+    return nullptr;
+}
+
 std::string ProgramSwitches::configuration_path() const {
     const auto& plain = set.plain_arguments();
     if (plain.empty() || plain.front().empty()) return "ZELMORA.INI";

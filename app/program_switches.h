@@ -15,8 +15,12 @@ struct ProgramSwitches {
     Switch language{'L', switch_flags::takes_value};    // language of the bulletins
     Switch no_multitasker{'M'};                         // give no time slices away
     Switch conference{'C', switch_flags::takes_value};  // conference of the e-mails
+    // The usage text has always written the conference switch as -#<conf#>;
+    // a sysop who copies it from there gets what -C does.
+    Switch conference_as_printed{'#', switch_flags::takes_value};
 
-    SwitchSet set{{&setup, &help, &fake_run, &first_run, &language, &no_multitasker, &conference}};
+    SwitchSet set{{&setup, &help, &fake_run, &first_run, &language, &no_multitasker, &conference,
+                   &conference_as_printed}};
 
     ProgramSwitches();
     // The set points into this object.
@@ -32,6 +36,9 @@ struct ProgramSwitches {
 
     // -?, or a plain argument "?" anywhere.
     bool wants_usage() const;
+    // The conference switch in force: -C, or else -# (nothing when neither
+    // was given).
+    const Switch* conference_switch() const;
     // The first plain argument, or "ZELMORA.INI" when there is none or it is empty.
     std::string configuration_path() const;
 };

@@ -62,7 +62,11 @@ StartUp resolve_settings_status(Settings& settings, std::string_view ini_path) {
     }
 
     // The configuration file or its section is missing: offer to create it.
-    const std::string name = platform::upper_ascii(ini_path);
+    // A DOS path is shown upper-cased, as DOS would; a host path keeps its
+    // case, since on the host that is part of the name.
+    const std::string name = !ini_path.empty() && ini_path.front() == '/'
+                                 ? std::string(ini_path)
+                                 : platform::upper_ascii(ini_path);
     if (status == status_ini_missing)
         box.set_message("Missing %s - Create new?", name.c_str());
     else

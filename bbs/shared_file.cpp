@@ -44,54 +44,37 @@ platform::LockKind lock_kind(const SharedHandle& handle) {
     return handle.writable() ? platform::LockKind::write : platform::LockKind::read;
 }
 
-// A region lock held for one access and released on every way out.
-class RegionLock {
-  public:
-    enum class State { locked, unlocked, refused };
-
-    // Locks `length` bytes from `start` when file sharing is in use, trying
-    // while another program holds them.
-    RegionLock(SharedHandle& handle, std::int64_t start, std::int64_t length)
-        : fd_(handle.fd()), start_(start), length_(length) {
-        if (!share_loaded() || length <= 0 || handle.holds_file_lock()) return;
-        for (int attempt = 1;; ++attempt) {
-            switch (platform::lock_region(fd_, start, length, lock_kind(handle))) {
-                case platform::LockResult::locked:
-                    state_ = State::locked;
-                    return;
-                case platform::LockResult::unsupported:
-                    // The board's file system takes locks (that is what
-                    // share_loaded says), so a lock call that fails for
-                    // another reason (a busy NFS lock service) is waited out
-                    // like a held lock: the nodes lock, and the record is
-                    // never touched unlocked.
-                case platform::LockResult::held:
-                    break;
-            }
-            if (attempt == platform::retry_attempts) {
-                state_ = State::refused;
-                return;
-            }
-            // A stop request ends the program here, the record untouched.
-            if (!platform::retry_wait()) platform::end_for_stop_request();
-        }
-    }
-    ~RegionLock() {
-        if (state_ == State::locked) platform::unlock_region(fd_, start_, length_);
-    }
-    RegionLock(const RegionLock&) = delete;
-    RegionLock& operator=(const RegionLock&) = delete;
-
-    bool refused() const { return state_ == State::refused; }
-
-  private:
-    int fd_;
-    std::int64_t start_;
-    std::int64_t length_;
-    State state_ = State::unlocked;
-};
-
 }  // namespace
+
+RegionLock::RegionLock(SharedHandle& handle, std::int64_t start, std::int64_t length)
+    : fd_(handle.fd()), start_(start), length_(length) {
+    if (!share_loaded() || length <= 0 || handle.holds_file_lock()) return;
+    for (int attempt = 1;; ++attempt) {
+        switch (platform::lock_region(fd_, start, length, lock_kind(handle))) {
+            case platform::LockResult::locked:
+                state_ = State::locked;
+                return;
+            case platform::LockResult::unsupported:
+                // The board's file system takes locks (that is what
+                // share_loaded says), so a lock call that fails for
+                // another reason (a busy NFS lock service) is waited out
+                // like a held lock: the nodes lock, and the record is
+                // never touched unlocked.
+            case platform::LockResult::held:
+                break;
+        }
+        if (attempt == platform::retry_attempts) {
+            state_ = State::refused;
+            return;
+        }
+        // A stop request ends the program here, the record untouched.
+        if (!platform::retry_wait()) platform::end_for_stop_request();
+    }
+}
+
+RegionLock::~RegionLock() {
+    if (state_ == State::locked) platform::unlock_region(fd_, start_, length_);
+}
 
 bool share_loaded() {
     return g_share_loaded.load();

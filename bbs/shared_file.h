@@ -67,6 +67,32 @@ class SharedHandle : public platform::BinaryFile {
     bool file_lock_ = false;
 };
 
+// A region lock held for one access (or a reservation) and released on
+// every way out: `length` bytes from `start`, taken only when file sharing
+// is in use, and tried again while another program holds them (60 times a
+// second apart). While it is held, reads and writes of the same handle must
+// go straight to the handle: a lock taken and dropped again on the same
+// bytes would release this one.
+class RegionLock {
+  public:
+    enum class State { locked, unlocked, refused };
+
+    RegionLock(SharedHandle& handle, std::int64_t start, std::int64_t length);
+    ~RegionLock();
+    RegionLock(const RegionLock&) = delete;
+    RegionLock& operator=(const RegionLock&) = delete;
+
+    // Another program held the bytes for the whole minute.
+    bool refused() const { return state_ == State::refused; }
+    bool locked() const { return state_ == State::locked; }
+
+  private:
+    int fd_;
+    std::int64_t start_;
+    std::int64_t length_;
+    State state_ = State::unlocked;
+};
+
 // Reads or writes `count` items of `size` bytes at the handle's position,
 // under a lock of exactly those bytes when share_loaded(). A lock held by
 // someone else is tried again up to 60 times a second apart; then nothing is

@@ -4,6 +4,7 @@
 
 #include "ui/delay.h"
 #include "ui/markup.h"
+#include "ui/redraw_around.h"
 
 namespace zelmora {
 
@@ -40,16 +41,15 @@ void Button::show() {
 }
 
 void Button::set_colour(std::uint8_t c) {
-    const bool was_visible = window_.is_visible();
-    if (was_visible) hide();
-    window_.set_text_attr(c);
-    window_.set_face_attr(c);
-    window_.set_frame_attr(c);
-    // The face's background in both halves, with the foreground's intensity
-    // flipped so the markers stand out: 0x70 gives 0x7F.
-    const int background = (c >> 4) & 0x0F;
-    focus_colour_ = static_cast<std::uint8_t>(((background << 4) | background) ^ 0x08);
-    if (was_visible) show();
+    redraw_around(*this, [&] {
+        window_.set_text_attr(c);
+        window_.set_face_attr(c);
+        window_.set_frame_attr(c);
+        // The face's background in both halves, with the foreground's
+        // intensity flipped so the markers stand out: 0x70 gives 0x7F.
+        const int background = (c >> 4) & 0x0F;
+        focus_colour_ = static_cast<std::uint8_t>(((background << 4) | background) ^ 0x08);
+    });
 }
 
 void Button::flash(int ms) {
@@ -59,10 +59,11 @@ void Button::flash(int ms) {
     delay(ms);
 }
 
+// Pressing and releasing show the button whether or not it was shown;
+// hiding a hidden button does nothing.
 void Button::press() {
     if (pressed_) return;
-    const bool was_visible = window_.is_visible();
-    if (was_visible) hide();
+    hide();
     window_.move_to(window_.x() + 2, window_.y() + 1);
     pressed_ = true;
     show();
@@ -70,8 +71,7 @@ void Button::press() {
 
 void Button::release() {
     if (!pressed_) return;
-    const bool was_visible = window_.is_visible();
-    if (was_visible) hide();
+    hide();
     window_.move_to(window_.x(), window_.y() + 1);
     pressed_ = false;
     show();
@@ -95,12 +95,11 @@ void Button::set_focus_colour(std::uint8_t c) {
 }
 
 void Button::set_background(int b) {
-    const bool was_visible = window_.is_visible();
-    if (was_visible) hide();
-    b &= 0x0F;
-    hot_key_colour_ = static_cast<std::uint8_t>((hot_key_colour_ & 0x0F) | (b << 4));
-    focus_colour_ = static_cast<std::uint8_t>((b << 4) | (b > 7 ? b - 8 : b + 8));
-    if (was_visible) show();
+    redraw_around(*this, [&] {
+        b &= 0x0F;
+        hot_key_colour_ = static_cast<std::uint8_t>((hot_key_colour_ & 0x0F) | (b << 4));
+        focus_colour_ = static_cast<std::uint8_t>((b << 4) | (b > 7 ? b - 8 : b + 8));
+    });
 }
 
 }  // namespace zelmora

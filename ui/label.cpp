@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ui/markup.h"
+#include "ui/redraw_around.h"
 
 namespace zelmora {
 
@@ -25,10 +26,7 @@ Label::~Label() {
 }
 
 void Label::move_to(int column, int row) {
-    const bool was_visible = window_.is_visible();
-    if (was_visible) hide();
-    window_.move_to(column, row);
-    if (was_visible) show();
+    redraw_around(*this, [&] { window_.move_to(column, row); });
 }
 
 void Label::show() {
@@ -50,12 +48,11 @@ std::uint8_t Label::colour() const {
 }
 
 void Label::set_colour(std::uint8_t c) {
-    const bool was_visible = window_.is_visible();
-    if (was_visible) hide();
-    window_.set_text_attr(c);
-    window_.set_face_attr(c);
-    window_.set_frame_attr(c);
-    if (was_visible) show();
+    redraw_around(*this, [&] {
+        window_.set_text_attr(c);
+        window_.set_face_attr(c);
+        window_.set_frame_attr(c);
+    });
 }
 
 std::uint8_t Label::hot_key_colour() const {
@@ -63,10 +60,7 @@ std::uint8_t Label::hot_key_colour() const {
 }
 
 void Label::set_hot_key_colour(std::uint8_t c) {
-    const bool was_visible = window_.is_visible();
-    if (was_visible) hide();
-    hot_key_colour_ = c;
-    if (was_visible) show();
+    redraw_around(*this, [&] { hot_key_colour_ = c; });
 }
 
 }  // namespace zelmora

@@ -48,69 +48,63 @@ int expand_hot_keys(std::string& destination, int hot_colour, std::string_view s
     static constexpr std::string_view back_to_text = "@$$@";
     destination.clear();
     std::size_t invisible = 0;
-    std::size_t i = 0;
-    while (i < source.size()) {
-        if (source[i] == '~') {
-            if (i + 1 >= source.size()) break;
+    walk_markup(
+        source,
+        [&](ColourCode, std::size_t at) {
+            destination.append(source.substr(at, colour_code_length));
+            invisible += colour_code_length;
+            return true;
+        },
+        [&](std::size_t at) -> std::size_t {
+            if (source[at] != '~') {
+                destination += source[at];
+                return 1;
+            }
+            // A marker with no key after it ends the copy.
+            if (at + 1 >= source.size()) return 0;
             destination += hot_code;
-            destination += source[i + 1];
+            destination += source[at + 1];
             destination += back_to_text;
             invisible += hot_code.size() + back_to_text.size();
-            i += 2;
-        } else if (colour_code_at(source.substr(i))) {
-            destination.append(source.substr(i, colour_code_length));
-            invisible += colour_code_length;
-            i += colour_code_length;
-        } else {
-            destination += source[i];
-            ++i;
-        }
-    }
+            return 2;
+        });
     return static_cast<int>(destination.size() - invisible);
 }
 
 std::string strip_markup(std::string_view source) {
     std::string out;
     out.reserve(source.size());
-    std::size_t i = 0;
-    while (i < source.size()) {
-        if (colour_code_at(source.substr(i))) {
-            i += colour_code_length;
-        } else {
-            out += source[i];
-            ++i;
-        }
-    }
+    walk_markup(
+        source, [](ColourCode, std::size_t) { return true; },
+        [&](std::size_t at) -> std::size_t {
+            out += source[at];
+            return 1;
+        });
     return out;
 }
 
 int visible_length(std::string_view s) {
     int n = 0;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        if (colour_code_at(s.substr(i))) {
-            i += colour_code_length;
-        } else {
+    walk_markup(
+        s, [](ColourCode, std::size_t) { return true; },
+        [&](std::size_t) -> std::size_t {
             ++n;
-            ++i;
-        }
-    }
+            return 1;
+        });
     return n;
 }
 
 std::size_t skip_visible(std::string_view s, int n) {
-    if (n <= 0) return 0;
+    // The walk stops at whatever comes after the n-th visible character, so
+    // a code right behind it stays in front of the result.
     int seen = 0;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        if (colour_code_at(s.substr(i))) {
-            i += colour_code_length;
-            continue;
-        }
-        ++i;
-        if (++seen == n) return i;
-    }
-    return s.size();
+    return walk_markup(
+        s, [&](ColourCode, std::size_t) { return seen < n; },
+        [&](std::size_t) -> std::size_t {
+            if (seen >= n) return 0;
+            ++seen;
+            return 1;
+        });
 }
 
 std::string format_thousands(std::int32_t value) {

@@ -46,6 +46,30 @@ std::optional<ColourCode> colour_code_at(std::string_view s);
 // `current`.
 int apply_colour_code(ColourCode code, int current);
 
+// The one walk over marked-up text that every reader of markup shares, so
+// they all agree on what is a code and what is shown.
+//
+// At a colour code, on_code(code, offset) says whether to go on; when it does,
+// the code's four characters are passed. At any other character,
+// on_char(offset) says how many characters it used from there (1, or 2 for a
+// hot-key marker with its key), or 0 to stop. Returns the offset where the
+// walk ended: the end of s, or where a visitor stopped it.
+template <typename OnCode, typename OnChar>
+std::size_t walk_markup(std::string_view s, OnCode&& on_code, OnChar&& on_char) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if (const auto code = colour_code_at(s.substr(i))) {
+            if (!on_code(*code, i)) break;
+            i += colour_code_length;
+        } else {
+            const std::size_t used = on_char(i);
+            if (used == 0) break;
+            i += used;
+        }
+    }
+    return i;
+}
+
 // Replaces destination with source in which every "~x" becomes x drawn in the
 // foreground of hot_colour on the current background, followed by a return
 // to the window's text colour. Returns the number of characters the result

@@ -8,6 +8,7 @@
 #include "platform/cursor.h"
 #include "platform/headless.h"
 #include "platform/printable_text.h"
+#include "platform/video_memory.h"
 #include "ui/keyboard.h"
 #include "ui/markup.h"
 #include "ui/shadow_button.h"
@@ -20,10 +21,9 @@ constexpr int message_height = 6;
 constexpr int question_height = 8;
 constexpr int minimum_text_width = 30;
 constexpr int margin = 6;
-constexpr int screen_width = 80;
 // A wider text would push the box past the screen's edges; it is cut to the
 // width that still fits.
-constexpr int widest_text = screen_width - margin;
+constexpr int widest_text = platform::screen_columns - margin;
 constexpr int flash_ms = 250;
 // The answers' Alt keys (alt_key_code of 'Y' and 'N').
 constexpr int key_alt_y = 277;
@@ -74,7 +74,8 @@ void MessageBox::show() {
     const int w = box_width();
     if (!is_visible()) {
         // Centred; the widest boxes would start left of column 1.
-        set_bounds(std::max(1, 39 - w / 2), (25 - box_height_) / 2, w, box_height_);
+        set_bounds(std::max(1, 39 - w / 2), (platform::screen_rows - box_height_) / 2, w,
+                   box_height_);
         Window::show();
     }
     const std::string_view title = shown_part(title_);

@@ -1,5 +1,7 @@
 #include "ui/shadow_button.h"
 
+#include "ui/redraw_around.h"
+
 namespace zelmora {
 
 namespace {
@@ -17,10 +19,7 @@ ShadowButton::~ShadowButton() {
 }
 
 void ShadowButton::move_to(int column, int row) {
-    const bool was_visible = window_.is_visible();
-    if (was_visible) hide();
-    window_.move_to(column, row);
-    if (was_visible) show();
+    redraw_around(*this, [&] { window_.move_to(column, row); });
 }
 
 void ShadowButton::show() {

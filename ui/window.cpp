@@ -5,13 +5,14 @@
 
 #include "platform/video_memory.h"
 #include "ui/markup.h"
+#include "ui/redraw_around.h"
 #include "ui/video_segment.h"
 
 namespace zelmora {
 
 namespace {
-constexpr int screen_columns = 80;
-constexpr int screen_rows = 25;
+using platform::screen_columns;
+using platform::screen_rows;
 constexpr std::size_t format_buffer_size = 2048;
 }  // namespace
 
@@ -33,19 +34,18 @@ Window::~Window() {
 }
 
 void Window::set_bounds(int column, int row, int width, int height) {
-    const bool was_visible = visible_;
-    if (was_visible) hide();
-    x_ = column - 1;
-    y_ = row - 1;
-    width_ = width;
-    height_ = height;
-    // Bring the window (not necessarily its shadow) onto the screen; the
-    // margins are the shadow's extent to the right and below.
-    if (x_ + width_ + 2 > screen_columns) x_ = screen_columns - width_;
-    if (y_ + height_ + 1 > screen_rows) y_ = screen_rows - height_;
-    origin_segment_ = video_segment();
-    origin_offset_ = static_cast<std::ptrdiff_t>(y_) * row_stride_ + x_ * 2;
-    if (was_visible) show();
+    redraw_around(*this, [&] {
+        x_ = column - 1;
+        y_ = row - 1;
+        width_ = width;
+        height_ = height;
+        // Bring the window (not necessarily its shadow) onto the screen; the
+        // margins are the shadow's extent to the right and below.
+        if (x_ + width_ + 2 > screen_columns) x_ = screen_columns - width_;
+        if (y_ + height_ + 1 > screen_rows) y_ = screen_rows - height_;
+        origin_segment_ = video_segment();
+        origin_offset_ = static_cast<std::ptrdiff_t>(y_) * row_stride_ + x_ * 2;
+    });
 }
 
 void Window::move_to(int column, int row) {
@@ -183,28 +183,30 @@ int Window::write(int column, int row, std::string_view text, bool plain) {
     const int limit = width_ - framed_sides;
 
     int n = 0;
-    std::size_t i = 0;
     const std::uint8_t keep = text_attr_;
-    while (i < text.size() && column + n <= limit) {
-        if (auto code = colour_code_at(text.substr(i))) {
-            a = apply_colour_code(*code, start_attr);
-            i += colour_code_length;
-            continue;
-        }
-        const auto ch = static_cast<std::uint8_t>(text[i]);
-        ++i;
-        text_attr_ = plain ? keep : static_cast<std::uint8_t>(a);
-        if (ch == '\t') {
-            for (int t = 0; t < tab_width_ && column + n <= limit; ++t) {
-                put_char(first + n, row, ' ');
+    walk_markup(
+        text,
+        [&](ColourCode code, std::size_t) {
+            if (column + n > limit) return false;
+            a = apply_colour_code(code, start_attr);
+            return true;
+        },
+        [&](std::size_t at) -> std::size_t {
+            if (column + n > limit) return 0;
+            const auto ch = static_cast<std::uint8_t>(text[at]);
+            text_attr_ = plain ? keep : static_cast<std::uint8_t>(a);
+            if (ch == '\t') {
+                for (int t = 0; t < tab_width_ && column + n <= limit; ++t) {
+                    put_char(first + n, row, ' ');
+                    ++n;
+                }
+            } else {
+                put_char(first + n, row, ch);
                 ++n;
             }
-        } else {
-            put_char(first + n, row, ch);
-            ++n;
-        }
-        text_attr_ = keep;
-    }
+            text_attr_ = keep;
+            return 1;
+        });
     // A text that switches colour without switching back leaves the window in
     // the new colour; a plain write ignores colours altogether.
     if (!plain) text_attr_ = static_cast<std::uint8_t>(a);
@@ -280,17 +282,11 @@ void Window::draw_half_block_shadow() {
 }
 
 void Window::add_style(std::uint8_t bits) {
-    const bool was_visible = visible_;
-    if (was_visible) hide();
-    style_ |= bits;
-    if (was_visible) show();
+    redraw_around(*this, [&] { style_ |= bits; });
 }
 
 void Window::remove_style(std::uint8_t bits) {
-    const bool was_visible = visible_;
-    if (was_visible) hide();
-    style_ &= static_cast<std::uint8_t>(~bits);
-    if (was_visible) show();
+    redraw_around(*this, [&] { style_ &= static_cast<std::uint8_t>(~bits); });
 }
 
 int Window::width() const {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/video_memory.h"
 #include "ui/colour_scheme.h"
 #include "ui/screen_snapshot.h"
 
@@ -87,8 +88,8 @@ class Window {
     int tab_width_ = 8;
     std::uint16_t origin_segment_ = 0;
     std::ptrdiff_t origin_offset_ = 0;
-    int row_stride_ = 160;
-    int screen_rows_ = 25;
+    int row_stride_ = platform::screen_columns * 2;
+    int screen_rows_ = platform::screen_rows;
     FrameChars frame_{};
     std::uint8_t face_attr_ = 0;
     std::uint8_t text_attr_ = 0;

@@ -72,7 +72,7 @@ TEST(CommandLine, ErrorsAreOneLineOnStandardErrorAndExitOne) {
         {{"-S-F"}, "Command-line Error: Syntax Error - -F\n"},
         {{"-L"}, "Command-line Error: Missing data for switch - L\n"},
         {{"MY.INI", "-F", "-L"}, "Command-line Error: Missing data for switch - L\n"},
-        {{"-#5"}, "Command-line Error: Invalid parameter - #5\n"},
+        {{"-#"}, "Command-line Error: Missing data for switch - #\n"},
         {{"-?", "-Q"},
          "Command-line Error: Invalid parameter - Q\n"},  // the error wins over the help
     };

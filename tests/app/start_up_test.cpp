@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -20,6 +22,16 @@ namespace fs = std::filesystem;
 
 class StartUp : public ::testing::Test {
   protected:
+    void SetUp() override {
+        // The program's own directory takes the transaction log of a run,
+        // so each test runs its own link to the program.
+        fs::create_directories(fs::path(root_) / "PROGRAM");
+        program_ = (fs::path(root_) / "PROGRAM" / "zelmora").string();
+        std::error_code error;
+        fs::create_hard_link(ZELMORA_BINARY, program_, error);
+        if (error) fs::copy_file(ZELMORA_BINARY, program_);
+    }
+
     bbsgen::GeneratedBbs make_board(bool with_ini, bool with_bbs = true) {
         bbsgen::BbsDescription board;
         board.today = {2026, 12, 22};
@@ -35,13 +47,14 @@ class StartUp : public ::testing::Test {
     // zelmora headless, started in the drive's root.
     test::ProcessResult run(const bbsgen::GeneratedBbs& board,
                             const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {"/usr/bin/env", "-C", root_, ZELMORA_BINARY};
+        std::vector<std::string> argv = {"/usr/bin/env", "-C", root_, program_};
         argv.insert(argv.end(), args.begin(), args.end());
         return test::run_without_terminal(argv, {"ZELMORA_DRIVES=" + board.drives});
     }
 
     test::ScratchDir scratch_;
     const std::string root_ = scratch_.root();
+    std::string program_;
 };
 
 TEST_F(StartUp, UnansweredQuestionsAndBadPathsEndWithExitOneAndWriteNothing) {
@@ -51,6 +64,10 @@ TEST_F(StartUp, UnansweredQuestionsAndBadPathsEndWithExitOneAndWriteNothing) {
         std::string err;
     };
     const auto board = make_board(false);
+    // A short host directory, so that the whole question fits its box.
+    char short_template[] = "/tmp/zelXXXXXX";
+    ASSERT_NE(::mkdtemp(short_template), nullptr);
+    const std::string short_dir = short_template;
     // A configuration file without the program's section.
     {
         fs::create_directories(fs::path(root_) / "CFG");
@@ -66,6 +83,10 @@ TEST_F(StartUp, UnansweredQuestionsAndBadPathsEndWithExitOneAndWriteNothing) {
         {"missing section",
          {"C:\\CFG\\OTHER.INI"},
          "Zelmora - Warning: C:\\CFG\\OTHER.INI missing configuration section - Create new?\n"},
+        // A host path keeps its case: on the host it is part of the name.
+        {"host path",
+         {short_dir + "/New.ini"},
+         "Zelmora - Warning: Missing " + short_dir + "/New.ini - Create new?\n"},
         {"missing drive", {"Q:\\ZELMORA.INI"}, "Zelmora - Error: Invalid .INI file drive: Q:\n"},
         {"missing directory",
          {"C:\\NOPE\\ZELMORA.INI"},
@@ -80,6 +101,9 @@ TEST_F(StartUp, UnansweredQuestionsAndBadPathsEndWithExitOneAndWriteNothing) {
     }
     EXPECT_FALSE(fs::exists(fs::path(root_) / "ZELMORA" / "NEW.INI"));
     EXPECT_FALSE(fs::exists(fs::path(root_) / "NOPE"));
+    EXPECT_TRUE(fs::is_empty(short_dir));
+    fs::remove_all(short_dir);
+    EXPECT_FALSE(fs::exists(fs::path(root_) / "PROGRAM" / "ZELMORA.LOG"));
     EXPECT_EQ(test::read_file((fs::path(root_) / "CFG" / "OTHER.INI").string()), before);
 }
 
@@ -96,9 +120,8 @@ TEST_F(StartUp, AConfiguredBoardGoesOnQuietly) {
 TEST_F(StartUp, NoArgumentsMeansZelmoraIniInTheCurrentDirectory) {
     const auto board = make_board(true);
     auto run_in = [&](const fs::path& directory) {
-        return test::run_without_terminal(
-            {"/usr/bin/env", "-C", directory.string(), ZELMORA_BINARY},
-            {"ZELMORA_DRIVES=" + board.drives});
+        return test::run_without_terminal({"/usr/bin/env", "-C", directory.string(), program_},
+                                          {"ZELMORA_DRIVES=" + board.drives});
     };
     const auto found = run_in(board.ini_file.parent_path());
     EXPECT_EQ(found.exit_code, 0);
@@ -112,11 +135,29 @@ TEST_F(StartUp, NoArgumentsMeansZelmoraIniInTheCurrentDirectory) {
     EXPECT_FALSE(fs::exists(fs::path(root_) / "ZELMORA.INI"));
 }
 
-TEST_F(StartUp, ABoardThatCannotBeFoundIsReportedAndLeadsIntoSetup) {
+// Headless nobody can complete the configuration in the setup program: a
+// nightly job must see the failure and why.
+TEST_F(StartUp, ABoardThatCannotBeFoundEndsAHeadlessStartWithExitOne) {
     const auto board = make_board(true, false);
     const auto result = run(board, {board.ini_path});
-    EXPECT_EQ(result.err, "Zelmora - Warning: Couldn't init API - check \"System Options\"\n");
-    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.err,
+              "Zelmora - Warning: Couldn't init API - check \"System Options\"\n"
+              "Zelmora - Error: The configuration must be completed in the setup program; "
+              "run \"zelmora -S\" at a terminal.\n");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "");
+}
+
+// At the screen the message is shown and the setup program follows.
+TEST_F(StartUp, ABoardThatCannotBeFoundLeadsIntoSetupAtTheScreen) {
+    const auto board = make_board(true, false);
+    test::SessionOptions options;
+    options.environment = {"ZELMORA_DRIVES=" + board.drives};
+    options.working_directory = root_;
+    test::TerminalSession session({program_, board.ini_path}, options);
+    ASSERT_TRUE(session.wait_for_text("Couldn't init API - check \"System Options\""));
+    session.type(" ");
+    EXPECT_EQ(session.wait_exit(), 0);
 }
 
 // At the screen the question waits for an answer; Yes goes on into setup.
@@ -125,11 +166,25 @@ TEST_F(StartUp, TheCreateNewQuestionIsAskedInABoxAndYesGoesOn) {
     test::SessionOptions options;
     options.environment = {"ZELMORA_DRIVES=" + board.drives};
     options.working_directory = root_;
-    test::TerminalSession session({ZELMORA_BINARY, "C:\\ZELMORA\\ZELMORA.INI"}, options);
+    test::TerminalSession session({program_, "C:\\ZELMORA\\ZELMORA.INI"}, options);
     ASSERT_TRUE(session.wait_for_text("Missing C:\\ZELMORA\\ZELMORA.INI - Create new?"));
     EXPECT_TRUE(session.wait_for_text("Zelmora - Warning"));
     session.type("y");
     EXPECT_EQ(session.wait_exit(), 0);
+}
+
+// Answered No at the screen: nothing is written and the exit code is 1.
+TEST_F(StartUp, TheCreateNewQuestionAnsweredNoWritesNothing) {
+    const auto board = make_board(false);
+    test::SessionOptions options;
+    options.environment = {"ZELMORA_DRIVES=" + board.drives};
+    options.working_directory = root_;
+    test::TerminalSession session({program_, "C:\\ZELMORA\\ZELMORA.INI"}, options);
+    ASSERT_TRUE(session.wait_for_text("Missing C:\\ZELMORA\\ZELMORA.INI - Create new?"));
+    session.type("n");
+    EXPECT_EQ(session.wait_exit(), 1);
+    EXPECT_TRUE(fs::is_empty(fs::path(root_) / "ZELMORA"));
+    EXPECT_FALSE(fs::exists(fs::path(root_) / "PROGRAM" / "ZELMORA.LOG"));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(SwitchSet, ParsesTheProgramsCommandLines) {
     const ParseCase cases[] = {
         {{}, E::none, "", {}, {}},
         {{"-Q"}, E::invalid_parameter, "Q", {}, {}},
-        {{"-#5"}, E::invalid_parameter, "#5", {}, {}},
+        {{"-#5"}, E::none, "", {}, {{'#', "5"}}},  // as the usage text writes -C
         {{"-S-F"}, E::syntax_error, "-F", {}, {{'S', seen}}},
         {{"-S-"}, E::syntax_error, "-", {}, {{'S', seen}}},
         {{"-L"}, E::missing_value, "L", {}, {}},

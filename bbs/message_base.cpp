@@ -1,0 +1,194 @@
+#include "bbs/message_base.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "bbs/data_files.h"
+#include "platform/dos_path.h"
+#include "platform/fatal_error.h"
+#include "platform/file_system.h"
+
+namespace zelmora {
+namespace {
+
+constexpr std::size_t copy_block = 16384;
+
+std::string conference_file_path() {
+    return main_path_file("MWORK", "MCONF.DAT");
+}
+
+void clear_conference_reserved(std::span<std::uint8_t> record) {
+    clear_bits(record, conference_layout::flags, conference_layout::first_reserved_flag,
+               conference_layout::last_flag);
+    zero_bytes(record, conference_layout::reserved, conference_layout::size);
+}
+
+void set_last_number(std::span<std::uint8_t> record, std::int32_t number) {
+    put_field_i32(record, conference_layout::last_message_number, number);
+    clear_conference_reserved(record);
+}
+
+std::int64_t record_offset(int k) {
+    return (static_cast<std::int64_t>(k) - 1) * static_cast<std::int64_t>(conference_layout::size);
+}
+
+// Opens for reading and writing, creating the file when it is missing. An
+// existing file is never opened with "w+b", which would empty it: the texts
+// of every message in the conference.
+SharedHandlePtr open_or_create(const std::string& path) {
+    int error = 0;
+    SharedHandlePtr handle = shared_open(path, "r+b", Sharing::deny_none, &error);
+    if (!handle && error == ENOENT && platform::create_file_if_missing(path, &error)) {
+        handle = shared_open(path, "r+b", Sharing::deny_none, &error);
+    }
+    if (!handle) fatal_error("Unable to open: %s", path.c_str());
+    return handle;
+}
+
+}  // namespace
+
+void MessageHeader::set_flag(int bit, bool on) {
+    auto& byte = bytes[header_layout::flags + static_cast<std::size_t>(bit / 8)];
+    const auto mask = static_cast<std::uint8_t>(1u << (bit % 8));
+    byte = on ? static_cast<std::uint8_t>(byte | mask) : static_cast<std::uint8_t>(byte & ~mask);
+}
+
+void MessageHeader::clear_reserved() {
+    clear_bits(bytes, header_layout::flags, 8, header_layout::last_flag);
+    zero_bytes(bytes, header_layout::reserved, header_layout::size);
+}
+
+void MessageHeader::put_text(std::size_t offset, std::size_t width, std::string_view text) {
+    const std::size_t length = text.size() < width ? text.size() : width - 1;
+    zero_bytes(bytes, offset, offset + width);
+    std::copy_n(text.begin(), length, bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+std::string message_file_path(int conference, std::string_view extension) {
+    char name[32];
+    std::snprintf(name, sizeof name, "M%04d.%.*s", conference, static_cast<int>(extension.size()),
+                  extension.data());
+    return main_path_file("MWORK", name);
+}
+
+ConferenceRecord read_conference(int k) {
+    SharedFile& file = bbs_data_files().conferences;
+    file.open(conference_file_path());
+    file.read_record(k);
+    ConferenceRecord record;
+    std::copy(file.record().begin(), file.record().end(), record.bytes.begin());
+    file.close();
+    return record;
+}
+
+SharedHandlePtr open_message_text(int k) {
+    SharedHandlePtr handle = open_or_create(message_file_path(k, "TXT"));
+    handle->seek(0, SEEK_END);
+    return handle;
+}
+
+std::size_t write_message_text(SharedHandle& handle, const void* bytes, std::size_t length) {
+    return locked_write(bytes, 1, length, handle);
+}
+
+bool end_message_text(SharedHandle& handle) {
+    const std::uint8_t nul = 0;
+    return locked_write(&nul, 1, 1, handle) == 1;
+}
+
+void append_message_header(int k, MessageHeader& header) {
+    header.clear_reserved();
+    SharedFile& file = bbs_data_files().message_headers;
+    file.open(message_file_path(k, "HDR"));
+    std::copy(header.bytes.begin(), header.bytes.end(), file.record().begin());
+    file.write_record(file.record_count() + 1);
+    file.close();
+}
+
+void store_last_message_number(int k, std::int32_t number) {
+    SharedFile& file = bbs_data_files().conferences;
+    file.open(conference_file_path());
+    file.update_record(
+        k, [number](std::span<std::uint8_t> record) { set_last_number(record, number); });
+    file.close();
+}
+
+ConferenceLock::ConferenceLock(int k) : conference_(k), path_(conference_file_path()) {
+    handle_ = open_or_create(path_);
+    lock_ = std::make_unique<RegionLock>(*handle_, record_offset(k),
+                                         static_cast<std::int64_t>(conference_layout::size));
+    if (lock_->refused()) fatal_error("Unable to lock record %d of %s", k, path_.c_str());
+}
+
+ConferenceLock::~ConferenceLock() = default;
+
+ConferenceRecord ConferenceLock::read() {
+    ConferenceRecord record;
+    if (!handle_->seek(record_offset(conference_), SEEK_SET) ||
+        handle_->read(record.bytes.data(), record.bytes.size(), 1) != 1) {
+        fatal_error("Unable to read record %d of %s", conference_, path_.c_str());
+    }
+    return record;
+}
+
+void ConferenceLock::store_last_message_number(std::int32_t number) {
+    ConferenceRecord record = read();
+    set_last_number(record.bytes, number);
+    if (!handle_->seek(record_offset(conference_), SEEK_SET) ||
+        handle_->write(record.bytes.data(), record.bytes.size(), 1) != 1) {
+        fatal_error("Unable to write record %d of %s", conference_, path_.c_str());
+    }
+}
+
+std::string attachment_stored_name(std::string_view source) {
+    std::string name = platform::upper_ascii(platform::file_name_part(source));
+    // "." and ".." name directories, never a file to store.
+    if (name == "." || name == "..") name.clear();
+    return name;
+}
+
+AttachmentCopy copy_attachment(std::string_view source) {
+    AttachmentCopy result;
+    // A directory opens, but holds no file to send.
+    if (platform::is_directory(source)) return result;
+    SharedHandlePtr in = shared_open(source, "rb", Sharing::deny_write);
+    if (!in) return result;  // missing
+    result.stored_name = attachment_stored_name(source);
+    if (result.stored_name.empty()) {
+        result.outcome = AttachmentCopy::Outcome::failed;
+        return result;
+    }
+    const std::string target = main_path_file("MWORK", result.stored_name);
+    if (file_exists(target)) {
+        result.outcome = AttachmentCopy::Outcome::present;
+        return result;
+    }
+
+    platform::DosDateTime stamp;
+    const bool have_stamp = in->date_time(stamp);
+    const std::int64_t length = in->length();
+    bool ok = length >= 0;
+    {
+        SharedHandlePtr out = ok ? shared_open(target, "wb", Sharing::deny_write) : nullptr;
+        ok = out != nullptr;
+        std::vector<std::uint8_t> block(copy_block);
+        std::int64_t copied = 0;
+        while (ok && copied < length) {
+            const auto want = static_cast<std::size_t>(
+                std::min<std::int64_t>(length - copied, static_cast<std::int64_t>(copy_block)));
+            const std::size_t got = locked_read(block.data(), 1, want, *in);
+            ok = got == want && locked_write(block.data(), 1, got, *out) == got;
+            copied += static_cast<std::int64_t>(got);
+        }
+        if (ok) ok = out->sync();
+        if (ok && have_stamp) out->set_date_time(stamp);
+        if (out && !out->close()) ok = false;
+        if (!ok && out) platform::remove_file(target);
+    }
+    result.outcome = ok ? AttachmentCopy::Outcome::copied : AttachmentCopy::Outcome::failed;
+    return result;
+}
+
+}  // namespace zelmora

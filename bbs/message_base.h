@@ -1,0 +1,191 @@
+#pragma once
+// The BBS's message base: MWORK\MCONF.DAT with one record per conference,
+// and per conference k the headers in MWORK\M%04d.HDR and the texts in
+// MWORK\M%04d.TXT. Only what a posting needs: read a conference, append
+// a text and its header, advance the conference's last message number, and
+// copy an attachment into MWORK\.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "bbs/record_fields.h"
+#include "bbs/shared_file.h"
+
+namespace zelmora {
+
+namespace conference_layout {
+inline constexpr std::size_t size = 1024;
+inline constexpr std::size_t last_message_number = 47;
+inline constexpr std::size_t flags = 53;  // bits 0..7 belong to the BBS
+inline constexpr int first_reserved_flag = 8;
+inline constexpr int last_flag = 79;
+inline constexpr std::size_t reserved = 63;  // to the end of the record
+}  // namespace conference_layout
+
+namespace header_layout {
+inline constexpr std::size_t size = 1024;
+inline constexpr std::size_t from = 0;
+inline constexpr std::size_t to = 61;
+inline constexpr std::size_t subject = 122;
+inline constexpr std::size_t name_width = 61;  // From, To and Subject alike
+inline constexpr std::size_t attachment = 183;
+inline constexpr std::size_t attachment_width = 81;
+inline constexpr std::size_t posted = 264;  // "MM/DD/YY HH:MM"
+inline constexpr std::size_t posted_width = 31;
+inline constexpr std::size_t text_offset = 295;
+inline constexpr std::size_t text_length = 299;  // with the closing NUL
+inline constexpr std::size_t number = 303;
+inline constexpr std::size_t unused = 307;  // always zero
+inline constexpr std::size_t from_hash = 311;
+inline constexpr std::size_t to_hash = 315;
+inline constexpr std::size_t flags = 319;
+inline constexpr int conference_flag = 0;  // bit 0 of the conference's flags
+inline constexpr int private_flag = 2;
+inline constexpr int last_flag = 79;
+inline constexpr std::size_t reserved = 329;  // to the end of the record
+}  // namespace header_layout
+
+// One record of MCONF.DAT, as read.
+struct ConferenceRecord {
+    std::array<std::uint8_t, conference_layout::size> bytes{};
+
+    std::int32_t last_message_number() const {
+        return field_i32(bytes, conference_layout::last_message_number);
+    }
+    // Bit 0 of the conference flags, carried into every header written.
+    bool flag_bit0() const { return (bytes[conference_layout::flags] & 1u) != 0; }
+};
+
+// One record of M%04d.HDR.
+struct MessageHeader {
+    std::array<std::uint8_t, header_layout::size> bytes{};
+
+    void clear() { bytes.fill(0); }
+    // Texts are cut to leave room for their NUL.
+    void set_from(std::string_view name) {
+        put_text(header_layout::from, header_layout::name_width, name);
+    }
+    void set_to(std::string_view name) {
+        put_text(header_layout::to, header_layout::name_width, name);
+    }
+    void set_subject(std::string_view text) {
+        put_text(header_layout::subject, header_layout::name_width, text);
+    }
+    void set_attachment(std::string_view name) {
+        put_text(header_layout::attachment, header_layout::attachment_width, name);
+    }
+    void set_posted(std::string_view when) {
+        put_text(header_layout::posted, header_layout::posted_width, when);
+    }
+    void set_text_offset(std::int32_t offset) {
+        put_field_i32(bytes, header_layout::text_offset, offset);
+    }
+    void set_text_length(std::int32_t length) {
+        put_field_i32(bytes, header_layout::text_length, length);
+    }
+    void set_number(std::int32_t number) { put_field_i32(bytes, header_layout::number, number); }
+    void set_from_hash(std::int32_t hash) { put_field_i32(bytes, header_layout::from_hash, hash); }
+    void set_to_hash(std::int32_t hash) { put_field_i32(bytes, header_layout::to_hash, hash); }
+    void set_flag(int bit, bool on);
+
+    std::string from() const {
+        return field_text(bytes, header_layout::from, header_layout::name_width);
+    }
+    std::string to() const {
+        return field_text(bytes, header_layout::to, header_layout::name_width);
+    }
+    std::string subject() const {
+        return field_text(bytes, header_layout::subject, header_layout::name_width);
+    }
+    std::string attachment() const {
+        return field_text(bytes, header_layout::attachment, header_layout::attachment_width);
+    }
+    std::int32_t text_offset() const { return field_i32(bytes, header_layout::text_offset); }
+    std::int32_t text_length() const { return field_i32(bytes, header_layout::text_length); }
+    std::int32_t number() const { return field_i32(bytes, header_layout::number); }
+
+    // The reserved flag bits and bytes zeroed, as every written header has them.
+    void clear_reserved();
+
+  private:
+    void put_text(std::size_t offset, std::size_t width, std::string_view text);
+};
+
+// MWORK\M0007.HDR and the like, under the main path.
+std::string message_file_path(int conference, std::string_view extension);
+
+// Conference k (1 <= k <= the conference count) as MCONF.DAT holds it now.
+ConferenceRecord read_conference(int k);
+
+// The text file of conference k, open for reading and writing at its end;
+// created when missing. One that can be neither ends the program with
+// "Unable to open: %s".
+SharedHandlePtr open_message_text(int k);
+// Writes bytes at the handle's position under a lock of them; the number written.
+std::size_t write_message_text(SharedHandle& handle, const void* bytes, std::size_t length);
+// The NUL that closes a message part; false when it could not be written.
+bool end_message_text(SharedHandle& handle);
+
+// Appends the header, its reserved bits and bytes cleared first, as the next
+// record of M%04d.HDR of conference k.
+void append_message_header(int k, MessageHeader& header);
+
+// Sets the conference's last message number (read afresh, changed and
+// written back under one lock, reserved bits and bytes cleared).
+void store_last_message_number(int k, std::int32_t number);
+
+// Holds the lock of conference k's MCONF.DAT record (on the record's bytes,
+// where the nodes lock it) for its lifetime, so that no node can take the
+// numbers between reading the last message number and storing the new one.
+// The record is read and written only through this object meanwhile: any
+// other open of MCONF.DAT would wait for the lock like a node does. A lock
+// that stays held elsewhere for the whole retry minute ends the program.
+class ConferenceLock {
+  public:
+    explicit ConferenceLock(int k);
+    ~ConferenceLock();
+    ConferenceLock(const ConferenceLock&) = delete;
+    ConferenceLock& operator=(const ConferenceLock&) = delete;
+
+    // The record as it is now.
+    ConferenceRecord read();
+    // store_last_message_number under the lock already held.
+    void store_last_message_number(std::int32_t number);
+
+  private:
+    int conference_;
+    std::string path_;
+    SharedHandlePtr handle_;
+    std::unique_ptr<RegionLock> lock_;
+};
+
+// What became of an attachment.
+struct AttachmentCopy {
+    enum class Outcome {
+        copied,   // copied into MWORK\ now
+        present,  // a file of that name was there already
+        missing,  // the source cannot be opened for reading
+        failed,   // the copy failed (the incomplete copy is removed), or the
+                  // name is no file name
+    };
+    Outcome outcome = Outcome::missing;
+    // The name in MWORK\ (file-name part, upper-cased); for the header only
+    // when the outcome is copied or present.
+    std::string stored_name;
+
+    bool stored() const { return outcome == Outcome::copied || outcome == Outcome::present; }
+};
+
+// The file-name part of a source path, upper-cased: what the copy is stored
+// as. Empty when the path ends in no file name ("." and ".." included).
+std::string attachment_stored_name(std::string_view source);
+
+// Copies an attachment into MWORK\ under its stored name, unless a file of
+// that name is there already. The source is kept from writers (deny-write)
+// while it is copied; the copy takes the source's date and time.
+AttachmentCopy copy_attachment(std::string_view source);
+
+}  // namespace zelmora

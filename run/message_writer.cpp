@@ -1,0 +1,304 @@
+#include "run/message_writer.h"
+
+#include <cstdio>
+#include <string>
+
+#include "bbs/bbs_paths.h"
+#include "bbs/name_hash.h"
+#include "bbs/system_files.h"
+#include "bbs/user_base.h"
+#include "bbs/user_name.h"
+#include "config/settings.h"
+#include "platform/clock.h"
+#include "platform/fatal_error.h"
+#include "platform/printable_text.h"
+#include "run/run_state.h"
+#include "run/template_expander.h"
+#include "ui/keyboard.h"
+
+namespace zelmora {
+namespace {
+
+// Names and subjects longer than this do not fit the BBS's message list, so
+// every part repeats them in a line of its own.
+constexpr std::size_t list_width = 25;
+constexpr int lowest_line_limit = 20;
+constexpr int highest_line_limit = 200;
+constexpr std::size_t header_text_limit = 59;
+
+constexpr std::string_view continued_on = " \r<Continued on next message...>\r";
+constexpr std::string_view continued_from = "<Continued from previous message...>\r \r";
+
+std::string cut(std::string_view text, std::size_t limit) {
+    return std::string(text.substr(0, limit));
+}
+
+std::string normalized(std::string_view name) {
+    std::string out = cut(name, MessageWriter::name_limit);
+    normalize_user_name(out);
+    return cut(out, MessageWriter::name_limit);
+}
+
+// "MM/DD/YY HH:MM" for now.
+std::string posting_time() {
+    const platform::DosDateTime now = platform::dos_now();
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d", now.date.month % 100,
+                  now.date.day % 100, now.date.year % 100, now.time.hour % 100,
+                  now.time.minute % 100);
+    return text;
+}
+
+std::string part_suffix(std::size_t part, std::size_t parts) {
+    return " [" + std::to_string(part) + "/" + std::to_string(parts) + "]";
+}
+
+// How a body is laid out in parts.
+struct Layout {
+    bool long_recipient = false;
+    bool long_sender = false;
+    bool long_subject = false;
+    std::vector<std::size_t> starts;  // the first body line of each part
+
+    int header_lines() const {
+        const int flags = int{long_recipient} + int{long_sender} + int{long_subject};
+        return flags == 0 ? 0 : flags + 1;
+    }
+};
+
+// The splitting rule: a part ends when its counted lines (the extra header
+// lines, the continuation lines and the body lines) reach limit - reserved
+// - 1, unless fewer than `reserved` body lines would be left for the next.
+std::vector<std::size_t> split(std::size_t lines, int line_limit, int header_lines) {
+    const int threshold = line_limit - MessageWriter::reserved_lines - 1;
+    std::vector<std::size_t> starts{0};
+    int counted = header_lines;
+    for (std::size_t i = 0; i < lines; ++i) {
+        ++counted;
+        const std::size_t after = lines - i - 1;
+        if (counted == threshold &&
+            after >= static_cast<std::size_t>(MessageWriter::reserved_lines)) {
+            starts.push_back(i + 1);
+            counted = header_lines + 2;  // "Continued from" and its blank line
+        }
+    }
+    return starts;
+}
+
+}  // namespace
+
+// One post() in progress: the text file, the counts of the part being
+// written and the header reused for every part.
+class MessageWriter::Posting {
+  public:
+    Posting(MessageWriter& writer, SharedHandle& text, const Layout& layout)
+        : w_(writer), text_(text), layout_(layout) {}
+
+    void write(std::string_view bytes) {
+        if (write_message_text(text_, bytes.data(), bytes.size()) != bytes.size()) failed();
+        bytes_ += static_cast<std::uint32_t>(bytes.size());
+    }
+
+    void write_header_lines() {
+        if (layout_.long_recipient) write("To: " + w_.recipient_ + "\r");
+        if (layout_.long_sender) write("From: " + w_.sender_ + "\r");
+        if (layout_.long_subject) write("Subject: " + w_.subject_ + "\r");
+        if (layout_.header_lines() > 0) write(" \r");
+    }
+
+    void set_part_subject(std::size_t part) {
+        const std::string suffix = part_suffix(part, layout_.starts.size());
+        w_.header_.set_subject(cut(w_.subject_, header_text_limit - suffix.size()) + suffix);
+    }
+
+    void close_part() {
+        write(w_.tagline_1_ + "\r");
+        write(w_.tagline_2_ + "\r");
+        ++w_.message_number_;
+        w_.header_.set_number(w_.message_number_);
+        w_.header_.set_text_length(static_cast<std::int32_t>(bytes_ + 1));
+        // The text is complete before its header tells the BBS where it is.
+        if (!end_message_text(text_)) failed();
+        append_message_header(w_.conference_, w_.header_);
+        bytes_ = 0;
+        w_.header_.set_text_offset(static_cast<std::int32_t>(text_.tell()));
+    }
+
+  private:
+    // A text that cannot be written in full must not get a header that
+    // shows the BBS whatever bytes are there instead.
+    [[noreturn]] void failed() {
+        fatal_error("Unable to write: %s", message_file_path(w_.conference_, "TXT").c_str());
+    }
+
+    MessageWriter& w_;
+    SharedHandle& text_;
+    const Layout& layout_;
+    std::uint32_t bytes_ = 0;
+};
+
+MessageWriter::MessageWriter() {
+    reset();
+}
+
+void MessageWriter::reset() {
+    body_.clear();
+    header_.clear();
+    message_number_ = 0;
+    set_sender(sysop_name_of_system());
+    set_recipient("All");
+    set_subject("...");
+    attachment_.clear();
+    tagline_1_.clear();
+    tagline_2_.clear();
+    conference_ = 1;
+    conference_flag_ = false;
+    private_ = true;
+    line_limit_ = highest_line_limit;
+}
+
+void MessageWriter::set_sender(std::string_view name) {
+    sender_ = normalized(name);
+}
+
+void MessageWriter::set_recipient(std::string_view name) {
+    recipient_ = normalized(name);
+}
+
+void MessageWriter::set_subject(std::string_view text) {
+    subject_ = cut(text, name_limit);
+}
+
+void MessageWriter::set_attachment(std::string_view path) {
+    attachment_ = cut(path, attachment_limit);
+}
+
+void MessageWriter::set_taglines(std::string_view first, std::string_view second) {
+    tagline_1_ = first;
+    tagline_2_ = second;
+}
+
+int MessageWriter::set_conference(int n) {
+    const int count = bbs_paths().conference_count;
+    if (n < 1 || n > count) return count;
+    conference_ = n;
+    const ConferenceRecord record = read_conference(n);
+    message_number_ = record.last_message_number();
+    conference_flag_ = record.flag_bit0();
+    return 0;
+}
+
+void MessageWriter::set_line_limit(int n) {
+    line_limit_ = n < lowest_line_limit    ? lowest_line_limit
+                  : n > highest_line_limit ? highest_line_limit
+                                           : n;
+}
+
+void MessageWriter::add_line(std::string_view text) {
+    std::string line = text.empty() ? std::string(" ") : std::string(text);
+    if (line.back() != '\r') line += '\r';
+    body_.push_back(std::move(line));
+}
+
+namespace {
+
+// The parts and the flags for a body, with N known before anything is
+// written: the suffix " [i/N]" can make a short subject too long for the
+// message list, which adds a "Subject:" line to every part and so can move
+// the split; the split is then made again with that line counted.
+Layout plan(std::size_t lines, int line_limit, std::size_t sender, std::size_t recipient,
+            std::size_t subject) {
+    Layout layout;
+    layout.long_sender = sender > list_width;
+    layout.long_recipient = recipient > list_width;
+    layout.long_subject = subject > list_width;
+    layout.starts = split(lines, line_limit, layout.header_lines());
+    if (layout.starts.size() > 1 && !layout.long_subject) {
+        const std::size_t digits = layout.starts.size() <= 9 ? 2 : 4;
+        if (subject + digits + 3 > list_width) {
+            layout.long_subject = true;
+            layout.starts = split(lines, line_limit, layout.header_lines());
+        }
+    }
+    return layout;
+}
+
+}  // namespace
+
+void MessageWriter::post() {
+    const Layout layout =
+        plan(body_.size(), line_limit_, sender_.size(), recipient_.size(), subject_.size());
+    const bool sender_is_user = find_user_slot(sender_) >= 0;
+    // Copied before the conference is reserved: a large file must not keep
+    // the nodes waiting.
+    header_.set_attachment("");
+    if (!attachment_.empty()) {
+        const AttachmentCopy copy = copy_attachment(attachment_);
+        if (copy.outcome == AttachmentCopy::Outcome::missing) {
+            std::printf("Attachment missing (%s)\n", platform::printable_text(attachment_).c_str());
+            std::fflush(stdout);
+        }
+        if (copy.stored()) header_.set_attachment(copy.stored_name);
+    }
+
+    {
+        // Held until the new last number is stored, so that a node posting
+        // to this conference meanwhile waits instead of taking our numbers.
+        ConferenceLock reservation(conference_);
+        const ConferenceRecord record = reservation.read();
+        message_number_ = record.last_message_number();
+        conference_flag_ = record.flag_bit0();
+
+        header_.set_from(sender_);
+        header_.set_from_hash(sender_is_user ? name_hash(sender_) : 0);
+        header_.set_to(recipient_);
+        header_.set_to_hash(name_hash(recipient_));
+        header_.set_subject(subject_);
+        header_.set_flag(header_layout::private_flag, private_);
+        header_.set_posted(posting_time());
+        header_.set_flag(header_layout::conference_flag, conference_flag_);
+
+        SharedHandlePtr text = open_message_text(conference_);
+        header_.set_text_offset(static_cast<std::int32_t>(text->tell()));
+
+        Posting posting(*this, *text, layout);
+        if (layout.starts.size() > 1) posting.set_part_subject(1);
+        posting.write_header_lines();
+        std::size_t part = 1;
+        for (std::size_t i = 0; i < body_.size(); ++i) {
+            if (part < layout.starts.size() && layout.starts[part] == i) {
+                posting.write(continued_on);
+                posting.close_part();
+                ++part;
+                posting.set_part_subject(part);
+                posting.write_header_lines();
+                posting.write(continued_from);
+            }
+            idle_release();
+            posting.write(body_[i]);
+        }
+        posting.close_part();
+        text.reset();
+
+        reservation.store_last_message_number(message_number_);
+    }
+    credit_posted_mail(sender_is_user ? sender_ : sysop_name_of_system(), recipient_,
+                       static_cast<std::int16_t>(conference_));
+    count_posted_message();
+}
+
+void send_reminder(RunState& run) {
+    const Settings& settings = run.settings();
+    if (run.fake_run() || settings.message().empty() || settings.language() > 1) return;
+    MessageWriter& writer = run.message_writer();
+    writer.clear_body();
+    TemplateExpander expander(&run);
+    for (const std::string& line : run.template_lines(TemplateKind::message)) {
+        writer.add_line(expander.expand(line, TemplateExpander::area_size));
+    }
+    writer.set_subject("Subscription Expiry");
+    writer.set_recipient(run.subscriber().name);
+    writer.post();
+}
+
+}  // namespace zelmora

@@ -1,0 +1,90 @@
+#pragma once
+// Composes an e-mail and posts it into one conference of the BBS's message
+// base, splitting a long body into linked parts, each closed by the
+// taglines and numbered " [i/N]" in its header's subject.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bbs/message_base.h"
+
+namespace zelmora {
+
+class RunState;
+
+class MessageWriter {
+  public:
+    // As reset() leaves it.
+    MessageWriter();
+
+    // Body emptied, header cleared; sender the SYSDAT1 sysop, recipient
+    // "All", subject "...", no attachment or taglines, conference 1,
+    // private, 200 lines a part.
+    void reset();
+
+    // Names are cut to 60 characters and normalised (NAME as Name); the
+    // subject is cut to 60, the attachment path to 80.
+    void set_sender(std::string_view name);
+    void set_recipient(std::string_view name);
+    void set_subject(std::string_view text);
+    void set_attachment(std::string_view path);
+    void set_taglines(std::string_view first, std::string_view second);
+    // 0 when 1 <= n <= the BBS's conference count (the conference record is
+    // then read); otherwise that count, and nothing changes.
+    int set_conference(int n);
+    // Lines a part may hold, kept within 20..200.
+    void set_line_limit(int n);
+    void set_private(bool on) { private_ = on; }
+
+    // An empty text becomes one blank; a CR is added unless it ends in one.
+    void add_line(std::string_view text);
+    void clear_body() { body_.clear(); }
+
+    // Writes the body as one or more messages, under the lock of the
+    // conference's MCONF.DAT record from reading its last message number to
+    // storing the new one.
+    void post();
+
+    const std::string& sender() const { return sender_; }
+    const std::string& recipient() const { return recipient_; }
+    const std::string& subject() const { return subject_; }
+    const std::string& attachment() const { return attachment_; }
+    int conference() const { return conference_; }
+    int line_limit() const { return line_limit_; }
+    bool is_private() const { return private_; }
+    const std::vector<std::string>& body() const { return body_; }
+    // The last number used (after post(), the last part's).
+    std::int32_t message_number() const { return message_number_; }
+
+    static constexpr std::size_t name_limit = 60;
+    static constexpr std::size_t attachment_limit = 80;
+    static constexpr int reserved_lines = 2;
+
+  private:
+    class Posting;
+
+    std::string sender_;
+    bool sender_is_user_ = false;
+    std::int32_t sender_hash_ = 0;
+    std::string recipient_;
+    std::string subject_;
+    std::string attachment_;
+    std::string tagline_1_;
+    std::string tagline_2_;
+    int conference_ = 1;
+    bool conference_flag_ = false;
+    std::int32_t message_number_ = 0;
+    int line_limit_ = 200;
+    bool private_ = true;
+    std::vector<std::string> body_;
+    MessageHeader header_;
+};
+
+// The reminder of the run's current subscriber: the e-mail template
+// expanded and posted with the subject "Subscription Expiry". Nothing in a
+// fake run, without an e-mail template, or for a language above 1.
+void send_reminder(RunState& run);
+
+}  // namespace zelmora

@@ -1,0 +1,171 @@
+#include "run/run_screen.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "run/reminder_texts.h"
+#include "run/renewal_run.h"
+#include "ui/colour_scheme.h"
+#include "ui/screen_snapshot.h"
+#include "ui/window.h"
+
+namespace zelmora {
+
+namespace {
+
+constexpr std::uint8_t white = 15;
+constexpr std::uint8_t light_green = 10;
+constexpr std::uint8_t yellow = 14;
+constexpr std::uint8_t light_red = 12;
+constexpr std::uint8_t light_cyan = 11;
+
+constexpr std::uint8_t header_text_attr = 0x4E;
+constexpr std::uint8_t header_frame_attr = 0x4F;
+constexpr int header_rows = 4;
+
+constexpr int first_list_row = 6;
+constexpr int last_list_index = 12;
+constexpr int rule_char = 0xC4;
+constexpr int letter_column = 68;
+
+struct StatusLook {
+    std::uint8_t letter;
+    int counter_column;
+    std::uint8_t colour;
+};
+
+// Indexed by the status.
+constexpr std::array<StatusLook, subscriber_status_count> looks = {{
+    {0xFB, 61, white},
+    {'!', 39, light_green},
+    {'X', 17, yellow},
+    {'*', 28, light_red},
+    {'=', 50, light_cyan},
+}};
+
+std::uint8_t in_window_colour(const Window& window, std::uint8_t foreground) {
+    return static_cast<std::uint8_t>((window.text_attr() & 0xF0) | foreground);
+}
+
+// Puts the text as it stands: a user's name is data, so its '@' and '~' are
+// shown, never read as colour codes or hot keys.
+void put_text(Window& window, int column, int row, std::string_view text, std::uint8_t foreground) {
+    const std::uint8_t saved = window.text_attr();
+    window.set_text_attr(in_window_colour(window, foreground));
+    for (std::size_t i = 0; i < text.size(); ++i)
+        window.put_char(column + static_cast<int>(i), row, static_cast<std::uint8_t>(text[i]));
+    window.set_text_attr(saved);
+}
+
+std::string formatted(const char* format, long value) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string short_date(const CalendarDate& date) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d", date.month(), date.day(), date.year() % 100);
+    return text;
+}
+
+int counter_row(const Window& window) {
+    return window.height() - 2;
+}
+
+void draw_counter(RenewalRun& run, SubscriberStatus status) {
+    Window& window = run.window();
+    const StatusLook& look = looks[status_index(status)];
+    put_text(window, look.counter_column, counter_row(window),
+             formatted("%05ld", run.counter(status)), white);
+}
+
+void draw_header_box(Window& window) {
+    Window box(window.x() + 1, window.y() + 1, window.width(), header_rows);
+    box.remove_style(SaveUnder | AttrShadow);
+    box.set_text_attr(header_text_attr);
+    box.set_frame_attr(header_frame_attr);
+    box.show();
+    const int centre = box.width() / 2 - 1;
+    for (const auto& [row, text] : {std::pair{1, program_banner}, std::pair{2, run_notice}}) {
+        const int column = centre - static_cast<int>(text.size()) / 2;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            box.put_char(column + static_cast<int>(i), row, static_cast<std::uint8_t>(text[i]));
+    }
+    // The box saved nothing, so letting it go leaves its picture on the
+    // screen until the run window is hidden.
+}
+
+}  // namespace
+
+void draw_run_screen(RenewalRun& run) {
+    Window& window = run.window();
+    if (window.is_visible()) return;
+    window.show();
+    draw_header_box(window);
+
+    put_text(window, 3, 4, "Rec", white);
+    put_text(window, 11, 4, "Name", yellow);
+    put_text(window, 36, 4, "Sec", white);
+    put_text(window, 42, 4, "Expiry", yellow);
+    put_text(window, 52, 4, "Days", white);
+    put_text(window, 58, 4, "LastCall", yellow);
+
+    const int row = counter_row(window);
+    put_text(window, 5, row, "Status: ", yellow);
+    for (std::size_t i = 0; i < subscriber_status_count; ++i) {
+        const StatusLook& look = looks[i];
+        put_text(window, look.counter_column - 4, row,
+                 std::string(1, static_cast<char>(look.letter)), look.colour);
+        put_text(window, look.counter_column - 3, row, " = ", yellow);
+        draw_counter(run, static_cast<SubscriberStatus>(i));
+    }
+
+    window.draw_rule(5, rule_char);
+    window.draw_rule(window.height() - 3, rule_char);
+}
+
+void draw_subscriber(RenewalRun& run, SubscriberStatus status) {
+    Window& window = run.window();
+    const CurrentSubscriber& who = run.subscriber();
+    const int row = first_list_row + run.list_row();
+
+    put_text(window, 3, row, formatted("%06ld", static_cast<long>(run.current_record())), white);
+    put_text(window, 11, row, std::string_view(who.name).substr(0, 25), yellow);
+    put_text(window, 36, row, formatted("%4ld", who.security_level), white);
+    if (status != SubscriberStatus::other) {
+        put_text(window, 42, row, short_date(who.expiry_date), yellow);
+        put_text(window, 58, row, short_date(who.last_call_date), yellow);
+        put_text(window, 52, row, formatted("%ld", who.days_left), white);
+    } else {
+        put_text(window, 42, row, "[N/A]   ", yellow);
+        put_text(window, 58, row, "[N/A]   ", yellow);
+        put_text(window, 52, row, "----", white);
+    }
+    draw_counter(run, status);
+    const StatusLook& look = looks[status_index(status)];
+    put_text(window, letter_column, row, std::string(1, static_cast<char>(look.letter)),
+             look.colour);
+}
+
+void advance_list(RenewalRun& run) {
+    if (run.list_row() < last_list_index) {
+        run.set_list_row(run.list_row() + 1);
+        return;
+    }
+    Window& window = run.window();
+    const int last_row = window.height() - 4;
+    // Interior cells of rows 7 .. H-4 move one row up; the last row is
+    // cleared for the next subscriber.
+    const int column = window.x() + 2;
+    const int top = window.y() + first_list_row + 2;
+    ScreenSnapshot rows;
+    rows.save(column, top, window.width() - 2, last_row - first_list_row);
+    rows.restore(column, top - 1, true);
+    window.clear_line(last_row, 0);
+}
+
+}  // namespace zelmora

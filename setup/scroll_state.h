@@ -1,0 +1,51 @@
+#pragma once
+// The scrolling model of the text viewer: which line is on the first row,
+// for a document of N lines shown R rows at a time.
+//
+// The view never scrolls past the last full page: a document of R lines or
+// more always fills the page, and the end marker shows only below a
+// document shorter than the page. The cursor row c is a place on the page
+// that Up and Down move before the page itself moves; the viewer draws no
+// bar for it.
+
+#include <cstdint>
+
+namespace zelmora {
+
+class ScrollState {
+  public:
+    ScrollState(std::uint8_t page_rows, std::uint8_t width)
+        : page_rows_(page_rows), width_(width) {}
+
+    // The virtual operations keep this order.
+    virtual void page_up();
+    virtual void page_down();
+    virtual void line_up();
+    virtual void line_down();
+    virtual void go_top();
+    virtual void go_bottom();
+    // The line under the cursor row: top + cursor row.
+    virtual std::uint32_t current_line() const;
+    virtual std::uint32_t top() const;
+    virtual std::uint8_t cursor_row() const;
+    virtual std::uint32_t line_count() const;
+    virtual void add_lines(std::uint32_t n);
+    virtual void remove_lines(std::uint32_t n);
+
+    virtual ~ScrollState() = default;
+
+    std::uint8_t page_rows() const { return page_rows_; }
+    std::uint8_t visible_width() const { return width_; }
+
+  protected:
+    void set_cursor_row(std::uint8_t c) { cursor_row_ = c; }
+
+  private:
+    std::uint32_t line_count_ = 0;
+    std::uint32_t top_ = 0;
+    std::uint8_t page_rows_;
+    std::uint8_t width_;
+    std::uint8_t cursor_row_ = 0;
+};
+
+}  // namespace zelmora

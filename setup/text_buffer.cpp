@@ -1,0 +1,172 @@
+#include "setup/text_buffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zelmora {
+
+namespace {
+// Lengths and positions are 16-bit; no field asks for more.
+constexpr int largest_capacity = 0x7FFF;
+
+int clamp_capacity(int n) {
+    return std::clamp(n, 0, largest_capacity);
+}
+}  // namespace
+
+bool is_word_char(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+bool is_white_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+TextBuffer::TextBuffer(int capacity)
+    : storage_(static_cast<std::size_t>(clamp_capacity(capacity)) + 1, '\0'),
+      capacity_(static_cast<std::uint16_t>(clamp_capacity(capacity))) {}
+
+TextBuffer::~TextBuffer() = default;
+
+void TextBuffer::set_text(std::string_view text) {
+    clear();
+    insert_chars(text.data(), static_cast<int>(std::min<std::size_t>(text.size(), capacity_)));
+    end();
+    if (keeps_whole_ && text.size() > capacity_) {
+        whole_.held = true;
+        whole_.text.assign(text);
+    }
+}
+
+void TextBuffer::clear() {
+    home();
+    delete_chars(length_);
+}
+
+std::string_view TextBuffer::trimmed_text() {
+    if (whole_.held) {
+        // Saved back as it came, less the trailing blanks any value loses.
+        while (!whole_.text.empty() && is_white_space(whole_.text.back()))
+            whole_.text.pop_back();
+    }
+    const int kept = cursor_;
+    const bool whole = whole_.held;
+    std::string held_text = whole ? whole_.text : std::string();
+    end();
+    while (cursor_ > 0 && is_white_space(storage_[cursor_ - 1]))
+        --cursor_;
+    delete_chars(length_ - cursor_);
+    set_cursor(kept);
+    if (whole) {
+        // Dropping blanks is not an edit by the sysop.
+        whole_.held = true;
+        whole_.text = std::move(held_text);
+        return whole_.text;
+    }
+    return buffer();
+}
+
+void TextBuffer::delete_chars(int n) {
+    n = std::min(n, length_ - cursor_);
+    if (n <= 0) return;
+    char* at = storage_.data() + cursor_;
+    std::memmove(at, at + n, static_cast<std::size_t>(length_ - cursor_ - n));
+    length_ = static_cast<std::uint16_t>(length_ - n);
+    std::fill(storage_.begin() + length_, storage_.end(), '\0');
+    changed();
+}
+
+void TextBuffer::insert_chars(const char* s, int n) {
+    n = std::min(n, capacity_ - length_);
+    if (n <= 0) return;
+    char* at = storage_.data() + cursor_;
+    std::memmove(at + n, at, static_cast<std::size_t>(length_ - cursor_));
+    std::memcpy(at, s, static_cast<std::size_t>(n));
+    length_ = static_cast<std::uint16_t>(length_ + n);
+    storage_[length_] = '\0';
+    changed();
+}
+
+void TextBuffer::insert_char(char c) {
+    insert_chars(&c, 1);
+}
+
+void TextBuffer::set_cursor(int p) {
+    cursor_ = static_cast<std::int16_t>(std::clamp(p, 0, static_cast<int>(length_)));
+}
+
+void TextBuffer::word_left() {
+    if (cursor_ <= 0) return;
+    while (cursor_ > 0 && !is_word_char(storage_[cursor_ - 1]))
+        --cursor_;
+    while (cursor_ > 0 && is_word_char(storage_[cursor_ - 1]))
+        --cursor_;
+}
+
+void TextBuffer::word_right() {
+    if (cursor_ >= length_) return;
+    while (cursor_ < length_ && is_word_char(storage_[cursor_]))
+        ++cursor_;
+    while (cursor_ < length_ && !is_word_char(storage_[cursor_]))
+        ++cursor_;
+}
+
+void TextBuffer::delete_word() {
+    const int from = cursor_;
+    word_right();
+    const int to = cursor_;
+    cursor_ = static_cast<std::int16_t>(from);
+    delete_chars(to - from);
+}
+
+void TextBuffer::home() {
+    cursor_ = 0;
+}
+
+void TextBuffer::end() {
+    cursor_ = static_cast<std::int16_t>(length_);
+}
+
+void TextBuffer::cursor_right() {
+    if (cursor_ < length_) ++cursor_;
+}
+
+void TextBuffer::cursor_left() {
+    if (cursor_ > 0) --cursor_;
+}
+
+void TextBuffer::backspace() {
+    if (cursor_ <= 0) return;
+    cursor_left();
+    delete_chars(1);
+}
+
+std::string_view TextBuffer::buffer() const {
+    if (whole_.held) return whole_.text;
+    return {storage_.data(), length_};
+}
+
+int TextBuffer::cursor() const {
+    return cursor_;
+}
+
+int TextBuffer::length() const {
+    return length_;
+}
+
+void TextBuffer::set_capacity(int n) {
+    n = clamp_capacity(n);
+    // A text kept whole from set_text refills the storage as far as it now
+    // fits; otherwise the stored text is kept as far as it fits.
+    const std::string source = whole_.held ? whole_.text : std::string(storage_.data(), length_);
+    const std::size_t kept = std::min<std::size_t>(source.size(), static_cast<std::size_t>(n));
+    std::vector<char> fresh(static_cast<std::size_t>(n) + 1, '\0');
+    std::copy_n(source.begin(), kept, fresh.begin());
+    storage_ = std::move(fresh);
+    capacity_ = static_cast<std::uint16_t>(n);
+    length_ = static_cast<std::uint16_t>(kept);
+    cursor_ = static_cast<std::int16_t>(kept);
+    if (whole_.held && whole_.text.size() <= kept) whole_.reset();
+}
+
+}  // namespace zelmora

@@ -1,0 +1,91 @@
+#pragma once
+// The editing model behind every field: a bounded text with a cursor.
+//
+// The text holds at most capacity() characters; the cursor stands between
+// characters, 0 .. length(). Words are runs of ASCII letters and digits;
+// every other byte separates them.
+//
+// A text given to set_text that is longer than the capacity is not lost: the
+// first capacity() characters are what the sysop sees and edits, and buffer()
+// and trimmed_text() go on answering the whole text until something changes
+// the stored characters. So a long path read from the configuration file is
+// saved back as it was unless the sysop edits it. A value whose width is
+// fixed (a number, a text bound for a record field) turns that off with
+// set_keeps_whole(false) and is cut to the capacity.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelmora {
+
+class TextBuffer {
+  public:
+    explicit TextBuffer(int capacity);
+    TextBuffer(const TextBuffer&) = delete;
+    TextBuffer& operator=(const TextBuffer&) = delete;
+
+    // The virtual operations keep this order; the fields append theirs.
+    // clear, then the text (cut to the capacity for editing), cursor at the end.
+    virtual void set_text(std::string_view text);
+    virtual void clear();
+    // Drops trailing white space from the stored text itself, puts the cursor
+    // back (clamped) and answers the text.
+    virtual std::string_view trimmed_text();
+    // Deletes up to n characters at the cursor; the cursor stays.
+    virtual void delete_chars(int n);
+    // Inserts as many of the n characters of s as still fit; the cursor stays.
+    virtual void insert_chars(const char* s, int n);
+    virtual void insert_char(char c);
+    virtual void set_cursor(int p);
+    virtual void word_left();
+    virtual void word_right();
+    // Deletes from the cursor to where word_right would stop.
+    virtual void delete_word();
+    virtual void home();
+    virtual void end();
+    virtual void cursor_right();
+    virtual void cursor_left();
+    virtual void backspace();
+    // The stored text, untrimmed.
+    virtual std::string_view buffer() const;
+    virtual int cursor() const;
+    virtual int length() const;
+    // New capacity; the text is kept as far as it fits, the cursor at its end.
+    virtual void set_capacity(int n);
+
+    virtual ~TextBuffer();
+
+    int capacity() const { return capacity_; }
+    // Whether set_text keeps a longer text whole (the default) or cuts it.
+    void set_keeps_whole(bool on) { keeps_whole_ = on; }
+    bool keeps_whole() const { return keeps_whole_; }
+
+  private:
+    // The stored characters changed: a whole text kept from set_text is no
+    // longer what the field holds.
+    void changed() { whole_.reset(); }
+
+    std::vector<char> storage_;  // capacity + 1 bytes, zero after the text
+    std::int16_t cursor_ = 0;
+    std::uint16_t length_ = 0;
+    std::uint16_t capacity_ = 0;
+    bool keeps_whole_ = true;
+    // The text set_text was given, when it was longer than the capacity.
+    struct WholeText {
+        bool held = false;
+        std::string text;
+        void reset() {
+            held = false;
+            text.clear();
+        }
+    } whole_;
+};
+
+// A word character: an ASCII letter or digit.
+bool is_word_char(char c);
+// Blank, tab, line feed, vertical tab, form feed or carriage return.
+bool is_white_space(char c);
+
+}  // namespace zelmora

@@ -1,0 +1,331 @@
+// The message base as the BBS reads it back: header records byte by byte,
+// message texts, the conference's last number, its lock against a node,
+// and the attachment copy.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bbs/message_base.h"
+#include "platform/file_system.h"
+#include "platform/wait_hook.h"
+#include "tests/bbs/bbs_fixture.h"
+#include "tests/bbs/shared_file_lock_holder.h"
+
+namespace zelmora {
+namespace {
+
+using bbs_test::BbsFixture;
+using bbs_test::file_bytes;
+using bbs_test::write_bytes;
+namespace fs = std::filesystem;
+
+class MessageBase : public BbsFixture {
+  protected:
+    void board(std::vector<bbsgen::ConferenceSpec> conferences = {}, bool noise = false) {
+        bbsgen::BbsDescription d;
+        d.noise = noise;
+        d.users = {bbs_test::user("Sam Sysop", 100), bbs_test::user("Bob Baker")};
+        if (!conferences.empty()) d.conferences = std::move(conferences);
+        start(d);
+    }
+    static void put(std::vector<std::uint8_t>& bytes, std::size_t at, std::string_view text) {
+        std::copy(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+};
+
+TEST_F(MessageBase, FileNamesCarryTheConferenceInFourDigits) {
+    board();
+    EXPECT_EQ(message_file_path(7, "HDR"), "C:\\TRIBBS\\MWORK\\M0007.HDR");
+    EXPECT_EQ(message_file_path(1234, "TXT"), "C:\\TRIBBS\\MWORK\\M1234.TXT");
+}
+
+TEST_F(MessageBase, AHeaderGoesDownWithEveryFieldAtItsOffsetAndReservedBytesCleared) {
+    board();
+    MessageHeader h;
+    h.bytes.fill(0xEE);  // what a reused header might still hold
+    h.set_from("Sam Sysop");
+    h.set_to("Bob Baker");
+    h.set_subject("Subscription Expiry");
+    h.set_attachment("NEWS.ZIP");
+    h.set_posted("03/05/96 15:07");
+    h.set_text_offset(0x01020304);
+    h.set_text_length(10);
+    h.set_number(42);
+    put_field_i32(h.bytes, 307, 0);
+    h.set_from_hash(12295);
+    h.set_to_hash(38833);
+    for (std::size_t i = 319; i < 329; ++i)
+        h.bytes[i] = 0;
+    h.set_flag(header_layout::private_flag, true);
+    h.set_flag(header_layout::conference_flag, true);
+    h.bytes[320] = 0xFF;  // flag bits 8..15: reserved
+    append_message_header(1, h);
+
+    std::vector<std::uint8_t> expected(1024, 0xEE);
+    auto field = [&](std::size_t at, std::size_t width, std::string_view text) {
+        std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>(at), width, 0);
+        put(expected, at, text);
+    };
+    field(0, 61, "Sam Sysop");
+    field(61, 61, "Bob Baker");
+    field(122, 61, "Subscription Expiry");
+    field(183, 81, "NEWS.ZIP");
+    field(264, 31, "03/05/96 15:07");
+    const std::vector<std::uint8_t> numbers = {
+        0x04, 0x03, 0x02, 0x01,                    // 295 text offset
+        10,   0,    0,    0,                       // 299 length
+        42,   0,    0,    0,                       // 303 number
+        0,    0,    0,    0,                       // 307
+        0x07, 0x30, 0,    0,                       // 311 hash of Sam Sysop
+        0xB1, 0x97, 0,    0,                       // 315 hash of Bob Baker
+        0x05, 0,    0,    0,    0, 0, 0, 0, 0, 0,  // 319 flags: bits 0 and 2
+    };
+    std::copy(numbers.begin(), numbers.end(), expected.begin() + 295);
+    std::fill(expected.begin() + 329, expected.end(), 0);
+    EXPECT_EQ(file_bytes(mwork("M0001.HDR")), expected);
+
+    // The next one is appended after it.
+    h.set_number(43);
+    append_message_header(1, h);
+    const auto two = file_bytes(mwork("M0001.HDR"));
+    ASSERT_EQ(two.size(), 2048u);
+    EXPECT_EQ(two[1024 + 303], 43);
+}
+
+TEST_F(MessageBase, TextsEndTheirLinesInCrAndEachMessageInOneNul) {
+    board();
+    ASSERT_FALSE(fs::exists(mwork("M0001.TXT")));
+    {
+        SharedHandlePtr text = open_message_text(1);
+        EXPECT_EQ(text->tell(), 0);
+        EXPECT_EQ(write_message_text(*text, "a\rbb\rccc\r", 9), 9u);
+        end_message_text(*text);
+    }
+    {
+        SharedHandlePtr text = open_message_text(1);
+        EXPECT_EQ(text->tell(), 10);
+        write_message_text(*text, "d\r", 2);
+        end_message_text(*text);
+    }
+    const std::vector<std::uint8_t> expected = {'a', '\r', 'b', 'b', '\r', 'c', 'c',
+                                                'c', '\r', 0,   'd', '\r', 0};
+    EXPECT_EQ(file_bytes(mwork("M0001.TXT")), expected);
+}
+
+TEST_F(MessageBase, ATextFileThatCannotBeOpenedEndsTheProgram) {
+    board();
+    fs::create_directories(mwork("M0001.TXT"));
+    try {
+        open_message_text(1);
+        FAIL() << "no fatal error";
+    } catch (const bbs_test::FatalError& e) {
+        EXPECT_STREQ(e.what(), "Unable to open: C:\\TRIBBS\\MWORK\\M0001.TXT");
+    }
+}
+
+TEST_F(MessageBase, StoringTheLastNumberKeepsTheBbsBytesAndClearsTheReservedOnes) {
+    auto second = bbsgen::ConferenceSpec::named("Subscribers");
+    second.last_message = 41;
+    second.flags = 0xA5;
+    board({bbsgen::ConferenceSpec::named("Main Board"), second}, /*noise=*/true);
+    const auto before = file_bytes(mwork("MCONF.DAT"));
+    EXPECT_EQ(read_conference(2).last_message_number(), 41);
+    EXPECT_TRUE(read_conference(2).flag_bit0());
+
+    store_last_message_number(2, 0x01020343);
+
+    auto expected = before;
+    const std::size_t r = 1024;
+    expected[r + 47] = 0x43;
+    expected[r + 48] = 0x03;
+    expected[r + 49] = 0x02;
+    expected[r + 50] = 0x01;
+    expected[r + 53] = 0xA5;  // bits 0..7 as the BBS left them
+    std::fill(expected.begin() + r + 54, expected.end(), 0);
+    EXPECT_EQ(file_bytes(mwork("MCONF.DAT")), expected);
+}
+
+// A node's lock on the conference record, released on the chosen wait.
+int g_waits = 0;
+int g_release_at = 0;
+bbs_testing::LockHolder* g_node = nullptr;
+
+void release_on_wait() {
+    if (++g_waits == g_release_at && g_node != nullptr) g_node->unlock(1024, 1024);
+}
+
+class ConferenceLocks : public MessageBase {
+  protected:
+    void SetUp() override {
+        MessageBase::SetUp();
+        auto second = bbsgen::ConferenceSpec::named("Subscribers");
+        second.last_message = 41;
+        board({bbsgen::ConferenceSpec::named("Main Board"), second});
+        set_share_loaded(true);
+        node_ = std::make_unique<bbs_testing::LockHolder>(mwork("MCONF.DAT").string());
+        g_waits = 0;
+        g_release_at = 0;
+        g_node = node_.get();
+        platform::set_before_wait_hook(release_on_wait);
+    }
+    void TearDown() override {
+        platform::set_before_wait_hook(nullptr);
+        g_node = nullptr;
+        node_.reset();
+        MessageBase::TearDown();
+    }
+    std::unique_ptr<bbs_testing::LockHolder> node_;
+};
+
+TEST_F(ConferenceLocks, ANodeCannotTakeTheRecordWhileTheNumberIsReserved) {
+    {
+        ConferenceLock reservation(2);
+        EXPECT_EQ(reservation.read().last_message_number(), 41);
+        EXPECT_FALSE(node_->lock(1024, 1024));  // record 2's bytes
+        EXPECT_FALSE(node_->lock(1024 + 47, 4));
+        EXPECT_TRUE(node_->lock(0, 1024));  // record 1 is free
+        ASSERT_TRUE(node_->unlock(0, 1024));
+        reservation.store_last_message_number(43);
+        EXPECT_FALSE(node_->lock(1024, 1024));  // storing does not let go
+    }
+    EXPECT_TRUE(node_->lock(1024, 1024));
+    ASSERT_TRUE(node_->unlock(1024, 1024));
+    EXPECT_EQ(bbs_test::le32(file_bytes(mwork("MCONF.DAT")), 1024 + 47), 43u);
+    EXPECT_EQ(g_waits, 0);
+}
+
+TEST_F(ConferenceLocks, AReservationWaitsForANodeThatHoldsTheRecord) {
+    ASSERT_TRUE(node_->lock(1024, 1024));
+    g_release_at = 3;
+    ConferenceLock reservation(2);
+    EXPECT_EQ(g_waits, 3);
+    EXPECT_FALSE(node_->lock(1024, 1024));
+}
+
+TEST_F(ConferenceLocks, ARecordHeldForTheWholeMinuteEndsTheProgram) {
+    ASSERT_TRUE(node_->lock(1024, 1024));
+    EXPECT_THROW(ConferenceLock reservation(2), bbs_test::FatalError);
+    EXPECT_EQ(g_waits, 59);  // 60 attempts, a wait between each two
+}
+
+// Attachments.
+
+class Attachments : public MessageBase {
+  protected:
+    void SetUp() override {
+        MessageBase::SetUp();
+        board();
+        fs::create_directories(bbs.root / "FILES");
+        write_bytes(bbs.root / "FILES" / "NEWS.ZIP", payload());
+    }
+    static std::vector<std::uint8_t> payload() {
+        std::vector<std::uint8_t> bytes(40000);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+        return bytes;
+    }
+    // Every file under the drive, relative to it.
+    std::set<std::string> files() const {
+        std::set<std::string> out;
+        for (const auto& e : fs::recursive_directory_iterator(bbs.root))
+            if (e.is_regular_file()) out.insert(fs::relative(e.path(), bbs.root).string());
+        return out;
+    }
+};
+
+TEST_F(Attachments, CopiedOnceUnderItsUpperCasedNameWithTheSourcesDate) {
+    fs::rename(bbs.root / "FILES" / "NEWS.ZIP", bbs.root / "FILES" / "news.zip");
+    const auto stamp = platform::file_date_time("C:\\FILES\\news.zip");
+    ASSERT_TRUE(stamp);
+    AttachmentCopy copy = copy_attachment("C:\\FILES\\news.zip");
+    EXPECT_EQ(copy.outcome, AttachmentCopy::Outcome::copied);
+    EXPECT_EQ(copy.stored_name, "NEWS.ZIP");
+    EXPECT_EQ(file_bytes(mwork("NEWS.ZIP")), payload());
+    const auto copied_stamp = platform::file_date_time("C:\\TRIBBS\\MWORK\\NEWS.ZIP");
+    ASSERT_TRUE(copied_stamp);
+    EXPECT_EQ(copied_stamp->date.day, stamp->date.day);
+    EXPECT_EQ(copied_stamp->time.minute, stamp->time.minute);
+
+    // A second message finds it there and copies nothing.
+    write_bytes(mwork("NEWS.ZIP"), {'k', 'e', 'p', 't'});
+    copy = copy_attachment("C:\\FILES\\news.zip");
+    EXPECT_EQ(copy.outcome, AttachmentCopy::Outcome::present);
+    EXPECT_EQ(copy.stored_name, "NEWS.ZIP");
+    EXPECT_EQ(file_bytes(mwork("NEWS.ZIP")), (std::vector<std::uint8_t>{'k', 'e', 'p', 't'}));
+}
+
+TEST_F(Attachments, AMissingSourceCopiesNothing) {
+    const auto before = files();
+    for (const char* source : {"C:\\FILES\\GONE.ZIP", "C:\\FILES", "Q:\\NEWS.ZIP"}) {
+        SCOPED_TRACE(source);
+        EXPECT_EQ(copy_attachment(source).outcome, AttachmentCopy::Outcome::missing);
+    }
+    EXPECT_EQ(files(), before);
+}
+
+struct Escape {
+    const char* name;
+    const char* source;
+    const char* stored;
+};
+
+class AttachmentNames : public Attachments, public ::testing::WithParamInterface<Escape> {};
+
+TEST_P(AttachmentNames, TheCopyLandsInMworkWhateverThePathSays) {
+    fs::create_directories(bbs.root / "FILES" / "SUB");
+    auto before = files();
+    const std::string source = GetParam().source;
+    const std::string host = (bbs.root / "FILES").string();
+    const std::string path = source.starts_with("/") ? host + source : source;
+    AttachmentCopy copy = copy_attachment(path);
+    EXPECT_EQ(copy.outcome, AttachmentCopy::Outcome::copied);
+    EXPECT_EQ(copy.stored_name, GetParam().stored);
+    before.insert("TRIBBS/MWORK/" + std::string(GetParam().stored));
+    EXPECT_EQ(files(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, AttachmentNames,
+    ::testing::Values(Escape{"DotDotInDosPath", "C:\\FILES\\SUB\\..\\NEWS.ZIP", "NEWS.ZIP"},
+                      Escape{"SlashesAndDotDot", "C:/files/sub/../news.zip", "NEWS.ZIP"},
+                      Escape{"ClimbAboveRoot", "C:\\TRIBBS\\..\\..\\..\\FILES\\NEWS.ZIP",
+                             "NEWS.ZIP"},
+                      Escape{"HostPathWithDotDot", "/SUB/../NEWS.ZIP", "NEWS.ZIP"}),
+    [](const ::testing::TestParamInfo<Escape>& info) { return std::string(info.param.name); });
+
+TEST_F(Attachments, ANameThatIsNoFileNameIsNotStored) {
+    // ".." as the last part names a directory above MWORK's siblings.
+    fs::create_directories(bbs.root / "FILES" / "SUB");
+    const auto before = files();
+    EXPECT_EQ(attachment_stored_name("C:\\FILES\\SUB\\.."), "");
+    EXPECT_EQ(attachment_stored_name("C:.."), "");
+    EXPECT_EQ(attachment_stored_name("D:news.zip"), "NEWS.ZIP");
+    EXPECT_EQ(attachment_stored_name("C:\\FILES/news.zip"), "NEWS.ZIP");
+    EXPECT_NE(copy_attachment("C:\\FILES\\SUB\\..").outcome, AttachmentCopy::Outcome::copied);
+    EXPECT_EQ(files(), before);
+}
+
+TEST_F(Attachments, ACopyThatFailsPartWayIsRemoved) {
+    // A file-size limit below the source's size makes the second block's
+    // write fail, as a full disk would.
+    const fs::path target = mwork("NEWS.ZIP");
+    auto copy_under_limit = [&target] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{20000, 20000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const AttachmentCopy copy = copy_attachment("C:\\FILES\\NEWS.ZIP");
+        const bool left = fs::exists(target);
+        std::_Exit(copy.outcome == AttachmentCopy::Outcome::failed && !left ? 0 : 1);
+    };
+    EXPECT_EXIT(copy_under_limit(), ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(fs::exists(mwork("NEWS.ZIP")));
+}
+
+}  // namespace
+}  // namespace zelmora

@@ -1,0 +1,161 @@
+#pragma once
+// A generated board for whole-program tests of the renewal run: the drive's
+// root in a temporary directory, the program linked into C:\ZELMORA\ (its
+// own directory, where the transaction log goes) beside ZELMORA.INI, and
+// the clock set to the board's day with faketime.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "tests/support/terminal_session.h"
+#include "tools/bbs_generator.h"
+
+namespace zelmora::run_test {
+
+namespace fs = std::filesystem;
+
+inline constexpr const char* faketime_library =
+    "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+
+// 15 March 2026, the day every board of these tests is generated for.
+inline const bbsgen::Ymd board_day{2026, 3, 15};
+
+class RunBoard {
+  public:
+    RunBoard() : root_(test::unique_temp_path("run-board")) {
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        description.today = board_day;
+    }
+    ~RunBoard() {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+    RunBoard(const RunBoard&) = delete;
+    RunBoard& operator=(const RunBoard&) = delete;
+
+    bbsgen::BbsDescription description;
+
+    // Writes the board and puts the program into C:\ZELMORA\.
+    const bbsgen::GeneratedBbs& write() {
+        board_ = bbsgen::write_bbs(description, root_);
+        const fs::path home = fs::path(root_) / "ZELMORA";
+        fs::create_directories(home);
+        program_ = (home / "zelmora").string();
+        std::error_code error;
+        fs::remove(program_, error);
+        fs::create_hard_link(ZELMORA_BINARY, program_, error);
+        if (error) fs::copy_file(ZELMORA_BINARY, program_, fs::copy_options::overwrite_existing);
+        return board_;
+    }
+
+    const bbsgen::GeneratedBbs& board() const { return board_; }
+    const std::string& program() const { return program_; }
+    fs::path root() const { return root_; }
+    // A host path under the drive's root, '\' separated as on DOS.
+    fs::path host(std::string_view relative) const { return board_.host_path(relative); }
+
+    // The environment of a run on the board's day, at ten in the morning.
+    std::vector<std::string> environment() const {
+        // The clock library comes before a sanitizer's run-time in the
+        // program's library list; a sanitizer build must be told that is
+        // intended. The options the test itself runs with are kept.
+        std::string sanitizer = "ASAN_OPTIONS=";
+        if (const char* inherited = std::getenv("ASAN_OPTIONS"); inherited && *inherited)
+            sanitizer += std::string(inherited) + ":";
+        sanitizer += "verify_asan_link_order=0";
+        return {"ZELMORA_DRIVES=" + board_.drives, std::string("LD_PRELOAD=") + faketime_library,
+                "FAKETIME=@2026-03-15 10:00:00", "FAKETIME_DONT_FAKE_MONOTONIC=1", sanitizer};
+    }
+
+    // The program headless (as from a nightly batch file), in the drive's root.
+    test::ProcessResult run(const std::vector<std::string>& args) const {
+        std::vector<std::string> argv = {"/usr/bin/env", "-C", root_, program_};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return test::run_without_terminal(argv, environment());
+    }
+
+    // The options of a terminal session on this board.
+    test::SessionOptions session_options() const {
+        test::SessionOptions options;
+        options.environment = environment();
+        options.working_directory = root_;
+        return options;
+    }
+
+    std::string log_text() const {
+        return test::read_file((fs::path(root_) / "ZELMORA" / "ZELMORA.LOG").string());
+    }
+
+  private:
+    std::string root_;
+    bbsgen::GeneratedBbs board_;
+    std::string program_;
+};
+
+inline bbsgen::UserSpec user(std::string name, std::int16_t level, bbsgen::DateSpec expiry,
+                             bbsgen::DateSpec last_call) {
+    bbsgen::UserSpec u;
+    u.name = std::move(name);
+    u.security_level = level;
+    u.expiry = std::move(expiry);
+    u.last_call = std::move(last_call);
+    return u;
+}
+
+// One user of every kind, pay level 30 and above, 15 days' warning.
+inline void describe_every_kind(RunBoard& board,
+                                std::vector<std::pair<std::string, std::string>> extra = {}) {
+    using D = bbsgen::DateSpec;
+    board.description.users = {
+        user("Sam Sysop", 100, D::none(), D::at(0)),             // exempt
+        user("Ann Good", 30, D::at(100), D::at(-5)),             // good standing
+        user("Bob Invalid", 30, D::raw("13-45-96"), D::at(-5)),  // bad date
+        user("Carl Lapsed", 30, D::at(-10), D::at(-3)),          // bad level
+        user("Dora Gone", 10, D::at(-10), D::at(-11)),           // long expired
+        user("Eve Yesterday", 30, D::at(-1), D::at(-20)),        // expired today
+        user("Fred Warned", 30, D::at(15), D::at(-2)),           // first day
+        user("Gina Skip", 30, D::at(14), D::at(-2)),             // skipped
+        user("Hal Visitor", 10, D::none(), D::at(-1)),           // not a subscriber
+        user("Ivy Called", 30, D::at(14), D::at(-1)),            // called yesterday
+    };
+    // Sysop, board, pay level and conference are the GLOBAL keys the
+    // board's other programs share; the rest is the program's own.
+    bbsgen::IniSpec ini;
+    ini.global_header = true;
+    ini.global = {{"Sysop", "Sam Sysop"},
+                  {"System", "Zelmora Test Board"},
+                  {"Pay Level", "30+"},
+                  {"Automated Message Conference", "1"}};
+    ini.product = {{"Days Warning", "15"}};
+    // An extra key replaces the one of the same name.
+    for (auto& e : extra) {
+        bool replaced = false;
+        for (auto* section : {&ini.global, &ini.product}) {
+            for (auto& kv : *section) {
+                if (kv.first == e.first) {
+                    kv.second = e.second;
+                    replaced = true;
+                }
+            }
+        }
+        if (!replaced) ini.product.push_back(std::move(e));
+    }
+    board.description.ini = ini;
+}
+
+// DOS text: every line ended by CR LF.
+inline std::string dos_lines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines)
+        out += line + "\r\n";
+    return out;
+}
+
+}  // namespace zelmora::run_test

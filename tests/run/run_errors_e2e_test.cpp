@@ -1,0 +1,163 @@
+// How a run ends when it cannot go on: every fatal error ends with exit
+// code 1, headless with the message on standard error, at the screen in its
+// box; nothing of the run is written. A completed run ends with 0.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/run/run_board.h"
+
+namespace zelmora {
+namespace {
+
+namespace fs = std::filesystem;
+using run_test::describe_every_kind;
+using run_test::RunBoard;
+
+void write_file(const fs::path& path, std::string_view text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+struct ErrorCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> keys;
+    std::vector<std::string> args;
+    std::string err;
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RunErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(RunErrors, EndWithExitOneAndTheReasonOnStandardError) {
+    const ErrorCase& c = GetParam();
+    RunBoard board;
+    describe_every_kind(board, c.keys);
+    board.description.languages = {"English", "Deutsch"};
+    const auto& bbs = board.write();
+    write_file(board.host("ZELMORA\\REMIND.TXT"), "Dear @FIRST@,\r\n");
+    const auto before = test::read_file((bbs.mwork_dir / "MCONF.DAT").string());
+
+    std::vector<std::string> args = {bbs.ini_path};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto result = board.run(args);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(board.log_text(), "");
+    EXPECT_FALSE(fs::exists(bbs.ini_file.parent_path() / "ZELMORA.LOG"));
+    EXPECT_TRUE(fs::is_empty(bbs.display_dir));
+    EXPECT_EQ(test::read_file((bbs.mwork_dir / "MCONF.DAT").string()), before);
+}
+
+// At the screen the same message stands in the error box until a key.
+TEST_P(RunErrors, AtTheScreenShowTheReasonInTheErrorBox) {
+    const ErrorCase& c = GetParam();
+    RunBoard board;
+    describe_every_kind(board, c.keys);
+    board.description.languages = {"English", "Deutsch"};
+    const auto& bbs = board.write();
+    write_file(board.host("ZELMORA\\REMIND.TXT"), "Dear @FIRST@,\r\n");
+
+    std::vector<std::string> argv = {board.program(), bbs.ini_path};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    test::TerminalSession session(argv, board.session_options());
+    const std::string prefix = "Zelmora - Error: ";
+    ASSERT_TRUE(c.err.starts_with(prefix));
+    const std::string message = c.err.substr(prefix.size(), c.err.size() - prefix.size() - 1);
+    ASSERT_TRUE(session.wait_for_text(message));
+    EXPECT_TRUE(session.wait_for_text("Zelmora - Error"));
+    session.type(" ");
+    EXPECT_EQ(session.wait_exit(), 1);
+    EXPECT_FALSE(session.alternate_screen());
+    EXPECT_EQ(board.log_text(), "");
+}
+
+const std::pair<std::string, std::string> message_key = {"Message", "C:\\ZELMORA\\REMIND.TXT"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunErrors,
+    ::testing::Values(ErrorCase{"UnreadableMessageTemplate",
+                                {{"Message", "C:\\ZELMORA\\NOPE.TXT"}},
+                                {},
+                                "Zelmora - Error: C:\\ZELMORA\\NOPE.TXT\n"},
+                      ErrorCase{"UnreadableBulletinTemplate",
+                                {{"Logon Rip", "C:\\ZELMORA\\GONE.RIP"}},
+                                {},
+                                "Zelmora - Error: C:\\ZELMORA\\GONE.RIP\n"},
+                      ErrorCase{"ConferenceSwitchAboveTheCount",
+                                {message_key},
+                                {"-C2"},
+                                "Zelmora - Error: Invalid conference: 2.\n"},
+                      // As the usage text writes the switch.
+                      ErrorCase{"ConferenceAsPrinted",
+                                {message_key},
+                                {"-#7"},
+                                "Zelmora - Error: Invalid conference: 7.\n"},
+                      ErrorCase{"ConferenceNotANumber",
+                                {message_key},
+                                {"-Cx"},
+                                "Zelmora - Error: Invalid conference: 0.\n"},
+                      ErrorCase{"ConfiguredConferenceZero",
+                                {message_key, {"Automated Message Conference", "0"}},
+                                {},
+                                "Zelmora - Error: Invalid conference: 0.\n"},
+                      ErrorCase{"LanguageSwitchBeyondTheMenu",
+                                {},
+                                {"-L3"},
+                                "Zelmora - Error: Invalid language number: 3.\n"},
+                      ErrorCase{"ConfiguredLanguageBeyondTheMenu",
+                                {{"Language", "5"}},
+                                {},
+                                "Zelmora - Error: Invalid language number: 5.\n"}),
+    [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+
+// Without an e-mail template the conference is never looked at.
+TEST(RunExit, NoEmailTemplateMeansNoConferenceCheck) {
+    RunBoard board;
+    describe_every_kind(board, {{"Automated Message Conference", "9"}});
+    const auto& bbs = board.write();
+    const auto result = board.run({bbs.ini_path, "-C0"});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_NE(board.log_text().find("[end of transactions]"), std::string::npos);
+}
+
+TEST(RunExit, ADamagedSystemFileEndsWithExitOne) {
+    RunBoard board;
+    describe_every_kind(board);
+    const auto& bbs = board.write();
+    fs::resize_file(bbs.main_dir / "SYSDAT1.DAT", 100);
+    const auto result = board.run({bbs.ini_path});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err,
+              "Zelmora - Error: Possibly Corrupted Data File: C:\\TRIBBS\\SYSDAT1.DAT\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(board.log_text(), "");
+}
+
+// A damaged data file found while the settings load is shown in its box too.
+TEST(RunExit, ADamagedSystemFileIsShownInItsBox) {
+    RunBoard board;
+    describe_every_kind(board);
+    const auto& bbs = board.write();
+    fs::resize_file(bbs.main_dir / "SYSDAT1.DAT", 100);
+    test::TerminalSession session({board.program(), bbs.ini_path}, board.session_options());
+    ASSERT_TRUE(session.wait_for_text("Possibly Corrupted Data File: C:\\TRIBBS\\SYSDAT1.DAT"));
+    EXPECT_TRUE(session.wait_for_text("Zelmora - Error"));
+    session.type(" ");
+    EXPECT_EQ(session.wait_exit(), 1);
+    EXPECT_FALSE(session.alternate_screen());
+    EXPECT_EQ(board.log_text(), "");
+}
+
+}  // namespace
+}  // namespace zelmora

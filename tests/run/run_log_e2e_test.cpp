@@ -1,0 +1,251 @@
+// The transaction log of a whole run, byte for byte, and how each kind of
+// subscriber is classified in it: the real program over a generated board,
+// headless, on a faked day.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "tests/run/run_board.h"
+
+namespace zelmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+using bbsgen::DateSpec;
+using bbsgen::UserSpec;
+using run_test::describe_every_kind;
+using run_test::dos_lines;
+using run_test::RunBoard;
+using run_test::user;
+
+const std::string rule(74, '=');
+
+std::vector<std::string> log_head(const std::string& days_line, const std::string& first,
+                                  const std::string& fake) {
+    return {
+        "Zelmora v10.0.1.2 - transaction log created 03/15/2026",
+        "Native Linux edition.",
+        "",
+        "",
+        "[Configuration]",
+        "",
+        "Settings read from C:\\ZELMORA\\ZELMORA.INI",
+        "Security level mask is level 30 and above.",
+        days_line,
+        "Language is Default.",
+        "First run switch is " + first + ".",
+        "Fake run switch is " + fake + ".",
+        "",
+        "",
+        "[Quick Summary]",
+        "",
+    };
+}
+
+const std::vector<std::string> heads = {
+    "Rec#    Name                            Sec   Expiry    Days  LastCall",
+    rule,
+};
+
+std::vector<std::string> every_kind_log(const std::string& first, const std::string& fake) {
+    std::vector<std::string> lines =
+        log_head("Callers are warned 15 days in advance.", first, fake);
+    const std::vector<std::string> rest = {
+        "Total Records: 10",
+        "",
+        "Status                           Total",
+        rule,
+        "Invalid Expiry Dates              1",
+        "Invalid Security Levels           1",
+        "Expired Today                     1",
+        "Warned of Expiration              2",
+        "Skipped Warnings                  1",
+        "Expiry Exempt                     1",
+        "Expired Prior to Today            1",
+        "Good Standing                     1",
+        "Non-Subscribers (and never been)  1",
+        "",
+        "",
+        "[Detailed Summary]",
+        "",
+        "[1 records with status of: Invalid Expiry Dates]",
+        heads[0],
+        heads[1],
+        "3       Bob Invalid                     30    13-45-96  ----  03-10-26  ",
+        "",
+        "",
+        "[1 records with status of: Invalid Security Levels]",
+        heads[0],
+        heads[1],
+        "4       Carl Lapsed                     30    03-05-26  -10   03-12-26  ",
+        "",
+        "",
+        "[1 records with status of: Expired Today]",
+        heads[0],
+        heads[1],
+        "6       Eve Yesterday                   30    03-14-26  -1    02-23-26  ",
+        "",
+        "",
+        "[2 records with status of: Warned of Expiration]",
+        heads[0],
+        heads[1],
+        "7       Fred Warned                     30    03-30-26  15    03-13-26  ",
+        "10      Ivy Called                      30    03-29-26  14    03-14-26  ",
+        "",
+        "",
+        "[1 records with status of: Skipped Warnings]",
+        heads[0],
+        heads[1],
+        "8       Gina Skip                       30    03-29-26  14    03-13-26  ",
+        "",
+        "",
+        "[1 records with status of: Expiry Exempt]",
+        heads[0],
+        heads[1],
+        "1       Sam Sysop                       100   [N/A]     ----  03-15-26  ",
+        "",
+        "",
+        "[1 records with status of: Expired Prior to Today]",
+        heads[0],
+        heads[1],
+        "5       Dora Gone                       10    03-05-26  -10   03-04-26  ",
+        "",
+        "",
+        "[1 records with status of: Good Standing]",
+        heads[0],
+        heads[1],
+        "2       Ann Good                        30    06-23-26  100   03-10-26  ",
+        "",
+        "",
+        "[end of transactions]",
+    };
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    return lines;
+}
+
+TEST(RunLog, ListsEverySubscriberUnderItsCategoryByteForByte) {
+    RunBoard board;
+    describe_every_kind(board);
+    const auto& bbs = board.write();
+    const auto result = board.run({bbs.ini_path});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(board.log_text(), dos_lines(every_kind_log("disabled", "disabled")));
+}
+
+// "Only" mode: users at other levels are counted, not listed.
+TEST(RunLog, OnlyModeCountsOtherLevelsAsNonMatching) {
+    RunBoard board;
+    describe_every_kind(board, {{"Pay Level", "30"}});
+    const auto& bbs = board.write();
+    const auto result = board.run({bbs.ini_path});
+    EXPECT_EQ(result.exit_code, 0);
+    const std::string log = board.log_text();
+    EXPECT_NE(log.find("\r\nSecurity level mask is level 30 only.\r\n"), std::string::npos);
+    EXPECT_NE(log.find("\r\nNon-matching security level       3\r\n"), std::string::npos);
+    EXPECT_NE(log.find("\r\nExpiry Exempt                     0\r\n"), std::string::npos);
+    EXPECT_NE(log.find("\r\nExpired Prior to Today            0\r\n"), std::string::npos);
+    EXPECT_EQ(log.find("Sam Sysop"), std::string::npos);
+    EXPECT_EQ(log.find("Dora Gone"), std::string::npos);
+}
+
+TEST(RunLog, AnEmptyUserFileGivesZeroRecordsAndNoSections) {
+    RunBoard board;
+    describe_every_kind(board);
+    board.description.users.clear();
+    const auto& bbs = board.write();
+    const auto result = board.run({bbs.ini_path});
+    EXPECT_EQ(result.exit_code, 0);
+    std::vector<std::string> lines =
+        log_head("Callers are warned 15 days in advance.", "disabled", "disabled");
+    const std::vector<std::string> rest = {
+        "Total Records: 0",
+        "",
+        "Status                           Total",
+        rule,
+        "Invalid Expiry Dates              0",
+        "Invalid Security Levels           0",
+        "Expired Today                     0",
+        "Warned of Expiration              0",
+        "Skipped Warnings                  0",
+        "Expiry Exempt                     0",
+        "Expired Prior to Today            0",
+        "Good Standing                     0",
+        "Non-Subscribers (and never been)  0",
+        "",
+        "",
+        "[Detailed Summary]",
+        "",
+        "[end of transactions]",
+    };
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    EXPECT_EQ(board.log_text(), dos_lines(lines));
+}
+
+// The log is named after the configuration file and lies beside the program.
+TEST(RunLog, IsNamedAfterTheConfigurationFile) {
+    struct Case {
+        const char* ini;    // on C:, in the program's directory
+        const char* log;    // the host name of the log there
+        const char* shown;  // the "Settings read from" line
+    };
+    const Case cases[] = {
+        {"MYSETUP.INI", "MYSETUP.LOG", "C:\\ZELMORA\\MYSETUP.INI"},
+        {"LONGCONFIGNAME", "LONGCONFIGNA.LOG", "C:\\ZELMORA\\LONGCONFIGNAME"},
+        {"A.B.CFG", "A.B.LOG", "C:\\ZELMORA\\A.B.CFG"},
+    };
+    for (const Case& c : cases) {
+        RunBoard board;
+        describe_every_kind(board);
+        const auto& bbs = board.write();
+        const fs::path ini = bbs.ini_file.parent_path() / c.ini;
+        fs::rename(bbs.ini_file, ini);
+        const auto result = board.run({std::string("c:\\zelmora\\") + c.ini});
+        EXPECT_EQ(result.exit_code, 0) << c.ini;
+        const std::string log = test::read_file((bbs.ini_file.parent_path() / c.log).string());
+        EXPECT_NE(log.find(std::string("\r\nSettings read from ") + c.shown + "\r\n"),
+                  std::string::npos)
+            << c.ini;
+        EXPECT_FALSE(fs::exists(bbs.ini_file.parent_path() / "ZELMORA.LOG")) << c.ini;
+    }
+}
+
+// A configuration named by a host path outside every mapped drive is
+// shown as written: on the host its case is part of the name.
+TEST(RunLog, AHostPathKeepsItsCase) {
+    RunBoard board;
+    describe_every_kind(board);
+    const auto& bbs = board.write();
+    const fs::path outside = board.root().string() + "-Outside";
+    fs::create_directories(outside);
+    const fs::path ini = outside / "MySetup.ini";
+    fs::copy_file(bbs.ini_file, ini);
+    const auto result = board.run({ini.string()});
+    EXPECT_EQ(result.exit_code, 0);
+    const std::string log = test::read_file((bbs.ini_file.parent_path() / "MYSETUP.LOG").string());
+    EXPECT_NE(log.find("\r\nSettings read from " + ini.string() + "\r\n"), std::string::npos)
+        << log.substr(0, 300);
+    fs::remove_all(outside);
+}
+
+// A log that cannot be written does not fail the run, but a headless job
+// is told.
+TEST(RunLog, ALogThatCannotBeWrittenIsReportedOnStandardError) {
+    RunBoard board;
+    describe_every_kind(board);
+    const auto& bbs = board.write();
+    fs::create_directories(bbs.ini_file.parent_path() / "ZELMORA.LOG");
+    const auto result = board.run({bbs.ini_path});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.err, "Unable to write transaction log: C:\\ZELMORA\\ZELMORA.log\n");
+    EXPECT_EQ(result.out, "");
+}
+
+}  // namespace
+}  // namespace zelmora

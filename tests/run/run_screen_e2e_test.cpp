@@ -1,0 +1,221 @@
+// The run screen as the sysop sees it: the real program in a terminal, read
+// back through a terminal emulator. A node's lock on a user record (taken
+// by another process, as a running BBS node would) holds the run at a
+// chosen record, so each picture is looked at while it stands still.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/bbs/shared_file_lock_holder.h"
+#include "tests/run/run_board.h"
+
+namespace zelmora {
+namespace {
+
+namespace fs = std::filesystem;
+using bbsgen::DateSpec;
+using run_test::RunBoard;
+using run_test::user;
+using test::TerminalSession;
+
+constexpr std::int64_t record_size = 1024;
+
+int ansi(int pc_colour) {
+    static constexpr int map[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+    return map[pc_colour & 0x0F];
+}
+
+constexpr int blue = 1;
+constexpr int red = 4;
+constexpr int white = 15;
+constexpr int yellow = 14;
+
+// count cells from (column, row) as UTF-8, 0-based screen positions.
+std::string text_at(const TerminalSession& s, int column, int row, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += test::utf8(s.cell(column + i, row).ch);
+    return out;
+}
+
+void expect_colour(const TerminalSession& s, int column, int row, int count, int foreground,
+                   int background) {
+    for (int i = 0; i < count; ++i) {
+        const test::ScreenCell c = s.cell(column + i, row);
+        EXPECT_EQ(c.foreground, ansi(foreground)) << column + i << "," << row;
+        EXPECT_EQ(c.background, ansi(background)) << column + i << "," << row;
+    }
+}
+
+// Fifteen users: one of every status, a long name, an empty last call.
+void describe_fifteen(RunBoard& board) {
+    board.description.users = {
+        user("Sam Sysop", 100, DateSpec::none(), DateSpec::at(0)),       // 0: exempt
+        user("Ann Good", 30, DateSpec::at(100), DateSpec::at(-5)),       // 1
+        user("Fred Warned", 30, DateSpec::at(15), DateSpec::at(-2)),     // 2
+        user("Eve Yesterday", 30, DateSpec::at(-1), DateSpec::at(-20)),  // 3
+        user("Gina Skip", 30, DateSpec::at(14), DateSpec::at(-2)),       // 4
+        user("Maximilian Longname-Smythe The Third", 30, DateSpec::at(50), DateSpec::at(-3)),
+        user("Nell Nocall", 30, DateSpec::at(15), DateSpec::none()),  // 2, never called
+    };
+    for (int n = 8; n <= 15; ++n)
+        board.description.users.push_back(
+            user("User " + std::to_string(n), 30, DateSpec::at(200), DateSpec::at(-1)));
+    bbsgen::IniSpec ini;
+    ini.global_header = true;
+    ini.global = {{"Pay Level", "30+"}};
+    ini.product = {{"Days Warning", "15"}};
+    board.description.ini = ini;
+}
+
+// The window sits at 0-based column 2, row 1; inside it, column c and row r
+// are screen column 2 + c and row 1 + r.
+constexpr int left = 2;
+constexpr int top = 1;
+
+std::string list_line(const TerminalSession& s, int list_row) {
+    return text_at(s, left + 3, top + 6 + list_row, 66);
+}
+
+TEST(RunScreen, ShowsTheSubscribersAndCountersScrollsAndShowsTheLogBox) {
+    RunBoard board;
+    describe_fifteen(board);
+    const auto& bbs = board.write();
+    const std::string users = (bbs.mwork_dir / "USERS.DAT").string();
+    bbs_testing::LockHolder node(users);
+    ASSERT_TRUE(node.lock(13 * record_size, record_size));  // record 14
+
+    TerminalSession session({board.program(), bbs.ini_path}, board.session_options());
+    // Thirteen records done: the 13th went onto the last row and the list
+    // moved up by one, so the 14th will go onto the last row again.
+    // (Waiting for the whole picture: the terminal may get a frame in pieces.)
+    const int foot = top + 20;
+    const std::string counters =
+        "Status: X = 00002  * = 00001  ! = 00008  = = 00001  \u221A = 00001";
+    ASSERT_TRUE(session.wait_until([&] {
+        return text_at(session, left + 3, top + 17, 66).ends_with("!") &&
+               text_at(session, left + 5, foot, 61) == counters;
+    }));
+
+    // The header box: yellow on red text in a white on red frame.
+    EXPECT_EQ(text_at(session, left + 28, top + 1, 17), "Zelmora v10.0.1.2");
+    expect_colour(session, left + 28, top + 1, 17, yellow, red);
+    EXPECT_EQ(text_at(session, left + 26, top + 2, 21), "Native Linux edition.");
+    expect_colour(session, left, top, 1, white, red);
+    expect_colour(session, left + 73, top + 3, 1, white, red);
+
+    // Column heads, alternately white and yellow on the window's blue.
+    EXPECT_EQ(text_at(session, left + 3, top + 4, 63),
+              "Rec     Name                     Sec   Expiry    Days  LastCall");
+    expect_colour(session, left + 3, top + 4, 3, white, blue);
+    expect_colour(session, left + 11, top + 4, 4, yellow, blue);
+    expect_colour(session, left + 36, top + 4, 3, white, blue);
+    expect_colour(session, left + 42, top + 4, 6, yellow, blue);
+    expect_colour(session, left + 52, top + 4, 4, white, blue);
+    expect_colour(session, left + 58, top + 4, 8, yellow, blue);
+    // The rules above and below the list.
+    EXPECT_EQ(text_at(session, left + 1, top + 5, 3), "\u2500\u2500\u2500");
+    EXPECT_EQ(text_at(session, left + 70, top + 19, 3), "\u2500\u2500\u2500");
+
+    // Record 1 has scrolled away; 2 to 13 fill list rows 0 to 11.
+    EXPECT_EQ(list_line(session, 0),
+              "000002  Ann Good                   30  06/23/26  100   03/10/26  !");
+    EXPECT_EQ(list_line(session, 1),
+              "000003  Fred Warned                30  03/30/26  15    03/13/26  X");
+    EXPECT_EQ(list_line(session, 2),
+              "000004  Eve Yesterday              30  03/14/26  -1    02/23/26  *");
+    EXPECT_EQ(list_line(session, 3),
+              "000005  Gina Skip                  30  03/29/26  14    03/13/26  =");
+    EXPECT_EQ(list_line(session, 4),
+              "000006  Maximilian Longname-Smyth  30  05/04/26  50    03/12/26  !");
+    EXPECT_EQ(list_line(session, 5),
+              "000007  Nell Nocall                30  03/30/26  15    01/01/01  X");
+    EXPECT_EQ(list_line(session, 11),
+              "000013  User 13                    30  10/01/26  200   03/14/26  !");
+    EXPECT_EQ(list_line(session, 12), std::string(66, ' '));
+    // The colours of one line and of each status letter.
+    const int fred = top + 7;
+    expect_colour(session, left + 3, fred, 6, white, blue);
+    expect_colour(session, left + 11, fred, 11, yellow, blue);
+    expect_colour(session, left + 38, fred, 2, white, blue);
+    expect_colour(session, left + 42, fred, 8, yellow, blue);
+    expect_colour(session, left + 52, fred, 2, white, blue);
+    expect_colour(session, left + 58, fred, 8, yellow, blue);
+    expect_colour(session, left + 68, top + 6, 1, 10, blue);  // !
+    expect_colour(session, left + 68, top + 7, 1, 14, blue);  // X
+    expect_colour(session, left + 68, top + 8, 1, 12, blue);  // *
+    expect_colour(session, left + 68, top + 9, 1, 11, blue);  // =
+
+    // The five counters at the foot.
+    EXPECT_EQ(text_at(session, left + 5, foot, 61), counters);
+    expect_colour(session, left + 5, foot, 8, yellow, blue);
+    expect_colour(session, left + 13, foot, 1, 14, blue);
+    expect_colour(session, left + 14, foot, 3, yellow, blue);
+    expect_colour(session, left + 17, foot, 5, white, blue);
+    expect_colour(session, left + 24, foot, 1, 12, blue);
+    expect_colour(session, left + 35, foot, 1, 10, blue);
+    expect_colour(session, left + 46, foot, 1, 11, blue);
+    expect_colour(session, left + 57, foot, 1, 15, blue);
+
+    // Let the run go on to the log, and hold it there: the log reads the
+    // listed records again.
+    ASSERT_TRUE(node.lock(0, 13 * record_size));
+    ASSERT_TRUE(node.unlock(13 * record_size, record_size));
+    ASSERT_TRUE(session.wait_for_text("Generating log file"));
+    EXPECT_EQ(text_at(session, left + 26, top + 10, 19), "Generating log file");
+    // The spinner turns in the cell after the text.
+    std::vector<char32_t> seen;
+    ASSERT_TRUE(session.wait_until([&] {
+        const char32_t ch = session.cell(48, 11).ch;
+        if (ch == U' ') return false;  // not turned yet
+        if (seen.empty() || seen.back() != ch) seen.push_back(ch);
+        return seen.size() >= 3;
+    }));
+    for (char32_t ch : seen)
+        EXPECT_TRUE(ch == U'|' || ch == U'/' || ch == U'-' || ch == U'\\') << int(ch);
+    // Behind the box the list ends with records 14 and 15.
+    EXPECT_EQ(list_line(session, 10).substr(0, 15), "000014  User 14");
+    EXPECT_EQ(list_line(session, 11).substr(0, 15), "000015  User 15");
+    EXPECT_EQ(list_line(session, 12), std::string(66, ' '));
+    EXPECT_EQ(text_at(session, left + 35, foot, 9), "! = 00010");
+
+    ASSERT_TRUE(node.unlock(0, 13 * record_size));
+    EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_FALSE(session.alternate_screen());
+    EXPECT_TRUE(session.cursor_visible());
+    EXPECT_NE(session.modes().c_lflag & ECHO, 0u);
+    EXPECT_NE(board.log_text().find("[end of transactions]"), std::string::npos);
+}
+
+// SIGTERM ends the run between records: the record in hand is finished,
+// no further record is read, no log is written, the terminal is restored
+// and the exit code is 1.
+TEST(RunScreen, AStopRequestEndsTheRunBetweenRecords) {
+    RunBoard board;
+    describe_fifteen(board);
+    // Record 3 is warned: a bulletin would show that it was processed.
+    board.description.ini->product.emplace_back("Logon Bbs", "C:\\ZELMORA\\LOGON.BBS");
+    board.description.text_files = {{"ZELMORA\\LOGON.BBS", {"Hello @USER@"}}};
+    const auto& bbs = board.write();
+    bbs_testing::LockHolder node((bbs.mwork_dir / "USERS.DAT").string());
+    ASSERT_TRUE(node.lock(record_size, record_size));  // record 2
+
+    TerminalSession session({board.program(), bbs.ini_path}, board.session_options());
+    ASSERT_TRUE(
+        session.wait_until([&] { return text_at(session, left + 3, top + 6, 6) == "000001"; }));
+    session.send_signal(SIGTERM);
+    ASSERT_TRUE(node.unlock(record_size, record_size));
+    EXPECT_EQ(session.wait_exit(), 1);
+    EXPECT_FALSE(session.alternate_screen());
+    EXPECT_NE(session.modes().c_lflag & ECHO, 0u);
+    EXPECT_EQ(board.log_text(), "");
+    EXPECT_FALSE(fs::exists(bbs.display_dir / "3.BBS"));
+}
+
+}  // namespace
+}  // namespace zelmora

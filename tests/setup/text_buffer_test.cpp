@@ -1,0 +1,108 @@
+// The editing model under every field, and texts longer than a field holds.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "setup/text_buffer.h"
+#include "tests/setup/field_fixture.h"
+
+namespace zelmora {
+namespace {
+
+using testing::text_at;
+using testing::type;
+
+TEST(TextBuffer, SetTextCutsForEditingAndKeepsTheWholeText) {
+    TextBuffer text(80);
+    const std::string hundred(100, 'x');
+    text.set_text(hundred);
+    EXPECT_EQ(text.length(), 80);
+    EXPECT_EQ(text.cursor(), 80);
+    // Nothing has changed it, so it still reads back whole.
+    EXPECT_EQ(text.buffer(), hundred);
+
+    text.backspace();
+    EXPECT_EQ(text.buffer(), std::string(79, 'x'));
+}
+
+TEST(TextBuffer, CutToTheCapacityWhenKeepingWholeIsOff) {
+    TextBuffer text(80);
+    text.set_keeps_whole(false);
+    text.set_text(std::string(100, 'x'));
+    EXPECT_EQ(text.buffer(), std::string(80, 'x'));
+}
+
+TEST(TextBuffer, TrimmedTextTrimsTheStoredTextAndKeepsTheCursor) {
+    TextBuffer text(20);
+    text.set_text("abc \t\r\n");
+    text.set_cursor(2);
+    EXPECT_EQ(text.trimmed_text(), "abc");
+    EXPECT_EQ(text.buffer(), "abc");
+    EXPECT_EQ(text.cursor(), 2);
+    EXPECT_EQ(text.length(), 3);
+
+    text.set_text("abcdef   ");
+    EXPECT_EQ(text.trimmed_text(), "abcdef");
+    EXPECT_EQ(text.cursor(), 6);  // clamped to the new length
+}
+
+TEST(TextBuffer, SetCapacityKeepsWhatFitsWithTheCursorAtTheEnd) {
+    TextBuffer text(10);
+    text.set_text("abcdefgh");
+    text.set_cursor(2);
+    text.set_capacity(5);
+    EXPECT_EQ(text.buffer(), "abcde");
+    EXPECT_EQ(text.cursor(), 5);
+    EXPECT_EQ(text.capacity(), 5);
+    text.set_capacity(12);
+    text.insert_chars("XYZ", 3);
+    EXPECT_EQ(text.buffer(), "abcdeXYZ");
+}
+
+TEST(TextBuffer, InsertTakesOnlyWhatFits) {
+    TextBuffer text(5);
+    text.set_text("ab");
+    text.home();
+    text.insert_chars("123456", 6);
+    EXPECT_EQ(text.buffer(), "123ab");
+    EXPECT_EQ(text.cursor(), 0);
+}
+
+class LongValue : public testing::FieldTest {};
+
+// A path loaded from the INI file goes back as it came unless it is edited.
+TEST_F(LongValue, LoadedAndSavedBackWholeWhenUntouched) {
+    std::string path = "/srv/bbs/";
+    while (path.size() < 200)
+        path += "subdirectory/";
+    path.resize(200);
+
+    // An INI field holds 255 characters: the whole value is in it.
+    PathField roomy(22, 9, 255, 50);
+    roomy.set_text(path);
+    roomy.draw();
+    EXPECT_EQ(roomy.length(), 200);
+    EXPECT_EQ(roomy.trimmed_text(), path);
+
+    // A narrower field still saves it back whole when the sysop only looks:
+    // moving through it changes nothing.
+    PathField narrow(22, 10, 80, 50);
+    narrow.set_text(path);
+    narrow.draw();
+    EXPECT_EQ(text_at(22, 9, 50), path.substr(30, 50));  // the end in view
+    for (int k : {327, 333, 333, 335, 331})
+        narrow.handle_key(k);
+    // Typing into the full field inserts nothing, so changes nothing either.
+    type(narrow, "X");
+    narrow.draw();
+    EXPECT_EQ(narrow.trimmed_text(), path);
+
+    // Editing it keeps what the sysop sees and left.
+    narrow.handle_key(335);
+    narrow.handle_key(8);
+    EXPECT_EQ(narrow.trimmed_text(), path.substr(0, 79));
+}
+
+}  // namespace
+}  // namespace zelmora
