@@ -1,5 +1,6 @@
 #include "run/message_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -91,8 +92,9 @@ std::vector<std::size_t> split(std::size_t lines, int line_limit, int header_lin
 // written and the header reused for every part.
 class MessageWriter::Posting {
   public:
-    Posting(MessageWriter& writer, SharedHandle& text, const Layout& layout)
-        : w_(writer), text_(text), layout_(layout) {}
+    Posting(MessageWriter& writer, SharedHandle& text, const Layout& layout,
+            ConferenceLock& reservation)
+        : w_(writer), text_(text), layout_(layout), reservation_(reservation) {}
 
     void write(std::string_view bytes) {
         if (write_message_text(text_, bytes.data(), bytes.size()) != bytes.size()) failed();
@@ -120,6 +122,10 @@ class MessageWriter::Posting {
         // The text is complete before its header tells the BBS where it is.
         if (!end_message_text(text_)) failed();
         append_message_header(w_.conference_, w_.header_);
+        // The conference's last number follows every part at once: a run
+        // that has to stop before the next part leaves MCONF.DAT naming
+        // the last header there is.
+        reservation_.store_last_message_number(w_.message_number_);
         bytes_ = 0;
         w_.header_.set_text_offset(static_cast<std::int32_t>(text_.tell()));
     }
@@ -134,6 +140,7 @@ class MessageWriter::Posting {
     MessageWriter& w_;
     SharedHandle& text_;
     const Layout& layout_;
+    ConferenceLock& reservation_;
     std::uint32_t bytes_ = 0;
 };
 
@@ -246,7 +253,7 @@ void MessageWriter::post() {
         // to this conference meanwhile waits instead of taking our numbers.
         ConferenceLock reservation(conference_);
         const ConferenceRecord record = reservation.read();
-        message_number_ = record.last_message_number();
+        message_number_ = std::max(record.last_message_number(), last_header_number(conference_));
         conference_flag_ = record.flag_bit0();
 
         header_.set_from(sender_);
@@ -261,7 +268,7 @@ void MessageWriter::post() {
         SharedHandlePtr text = open_message_text(conference_);
         header_.set_text_offset(static_cast<std::int32_t>(text->tell()));
 
-        Posting posting(*this, *text, layout);
+        Posting posting(*this, *text, layout, reservation);
         if (layout.starts.size() > 1) posting.set_part_subject(1);
         posting.write_header_lines();
         std::size_t part = 1;
@@ -279,8 +286,6 @@ void MessageWriter::post() {
         }
         posting.close_part();
         text.reset();
-
-        reservation.store_last_message_number(message_number_);
     }
     credit_posted_mail(sender_is_user ? sender_ : sysop_name_of_system(), recipient_,
                        static_cast<std::int16_t>(conference_));

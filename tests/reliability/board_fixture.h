@@ -11,8 +11,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
+#include "tests/support/faked_clock.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/terminal_session.h"
 #include "tools/bbs_generator.h"
@@ -24,26 +27,45 @@ namespace fs = std::filesystem;
 class BoardTest : public ::testing::Test {
   protected:
     // A board with its configuration (or without, for the start-up
-    // questions), written onto drive C:.
+    // questions), written onto drive C:, with the program in C:\ZELMORA
+    // (its own directory, where the transaction log goes).
     const bbsgen::GeneratedBbs& make_board(bool configured = true) {
         bbsgen::BbsDescription board = description();
         if (configured) board.ini = bbsgen::IniSpec{};
+        return write_board(board);
+    }
+    const bbsgen::GeneratedBbs& write_board(const bbsgen::BbsDescription& board) {
         board_ = bbsgen::write_bbs(board, scratch_.path());
-        fs::create_directories(scratch_.path() / "ZELMORA");
+        const fs::path home = scratch_.path() / "ZELMORA";
+        fs::create_directories(home);
+        program_ = place_program(ZELMORA_BINARY, home / "zelmora");
+        faulty_program_ = place_program(ZELMORA_FAULTY_BINARY, home / "zelmora-faulty");
         return board_;
     }
     virtual bbsgen::BbsDescription description() const {
         bbsgen::BbsDescription d;
-        d.today = {2026, 12, 22};
+        d.today = {2026, 3, 15};
         return d;
     }
+    // The board's day at ten in the morning, for every run of the program.
+    virtual std::string clock() const { return "@2026-03-15 10:00:00"; }
 
     std::vector<std::string> environment(std::vector<std::string> extra = {}) const {
-        extra.push_back("ZELMORA_DRIVES=" + board_.drives);
-        return extra;
+        std::vector<std::string> env = {"ZELMORA_DRIVES=" + board_.drives};
+        // A clock of the test's own (a faster one) replaces the board's day.
+        bool own_clock = false;
+        for (const auto& e : extra)
+            own_clock = own_clock || e.starts_with("FAKETIME=");
+        if (!own_clock) {
+            for (auto& e : test::faked_clock(clock()))
+                env.push_back(e);
+            env.emplace_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
+        }
+        env.insert(env.end(), extra.begin(), extra.end());
+        return env;
     }
     std::vector<std::string> zelmora(const std::vector<std::string>& args) const {
-        std::vector<std::string> argv = {"/usr/bin/env", "-C", scratch_.root(), ZELMORA_BINARY};
+        std::vector<std::string> argv = {"/usr/bin/env", "-C", scratch_.root(), program_};
         argv.insert(argv.end(), args.begin(), args.end());
         return argv;
     }
@@ -61,13 +83,26 @@ class BoardTest : public ::testing::Test {
         test::SessionOptions options;
         options.environment = environment(std::move(extra_env));
         options.working_directory = scratch_.root();
-        std::vector<std::string> argv = {ZELMORA_BINARY};
+        std::vector<std::string> argv = {program_};
         argv.insert(argv.end(), args.begin(), args.end());
         return std::make_unique<test::TerminalSession>(argv, options);
     }
 
+    fs::path log_file() const { return scratch_.path() / "ZELMORA" / "ZELMORA.LOG"; }
+
     test::ScratchDir scratch_;
     bbsgen::GeneratedBbs board_;
+    std::string program_;
+    std::string faulty_program_;
+
+  private:
+    static std::string place_program(const fs::path& binary, const fs::path& where) {
+        std::error_code error;
+        fs::remove(where, error);
+        fs::create_hard_link(binary, where, error);
+        if (error) fs::copy_file(binary, where, fs::copy_options::overwrite_existing);
+        return where.string();
+    }
 };
 
 // A write lock on bytes of a file, as a node holds it while it works on a

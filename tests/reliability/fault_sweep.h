@@ -25,10 +25,11 @@ struct FaultRun {
 };
 
 // `plan` empty: no fault, counting only.
-inline FaultRun run_faulty(const std::vector<std::string>& argv_after_binary,
+inline FaultRun run_faulty(const std::string& program,
+                           const std::vector<std::string>& argv_after_binary,
                            std::vector<std::string> environment, const std::string& plan,
                            const std::string& report_path) {
-    std::vector<std::string> argv = {ZELMORA_FAULTY_BINARY};
+    std::vector<std::string> argv = {program};
     argv.insert(argv.end(), argv_after_binary.begin(), argv_after_binary.end());
     if (!plan.empty()) environment.push_back("ZEL_FAULT_PLAN=" + plan);
     environment.push_back("ZEL_FAULT_REPORT=" + report_path);

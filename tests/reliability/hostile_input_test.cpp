@@ -54,9 +54,9 @@ std::string binary_junk(std::size_t n) {
 
 const Hostile start_up_cases[] = {
     {"SysDat1OfOneHundredBytes", "TRIBBS/SYSDAT1.DAT", [](const fs::path& p) { cut_to(p, 100); }, 1,
-     "Possibly Corrupted Data File: C:\\TRIBBS\\SYSDAT1.DAT\n"},
+     "Zelmora - Error: Possibly Corrupted Data File: C:\\TRIBBS\\SYSDAT1.DAT\n"},
     {"SysDat2OfOneHundredBytes", "TRIBBS/SYSDAT2.DAT", [](const fs::path& p) { cut_to(p, 100); }, 1,
-     "Possibly Corrupted Data File: C:\\TRIBBS\\SYSDAT2.DAT\n"},
+     "Zelmora - Error: Possibly Corrupted Data File: C:\\TRIBBS\\SYSDAT2.DAT\n"},
     {"UsersDatEndingInAPartialRecord", "TRIBBS/MWORK/USERS.DAT",
      [](const fs::path& p) { append(p, std::string(300, 'P')); }, 0, ""},
     {"UsersIndexShorterThanItsSlots", "TRIBBS/MWORK/USERS.IDX",
