@@ -203,6 +203,9 @@ void MessageWriter::set_line_limit(int n) {
 
 void MessageWriter::add_line(std::string_view text) {
     std::string line = text.empty() ? std::string(" ") : std::string(text);
+    // A NUL ends a message for the BBS: one from a template would cut the
+    // reminder short and leave the rest of it as stray bytes in M%04d.TXT.
+    std::replace(line.begin(), line.end(), '\0', ' ');
     if (line.back() != '\r') line += '\r';
     body_.push_back(std::move(line));
 }

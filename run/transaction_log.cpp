@@ -92,14 +92,25 @@ const char* enabled(bool on) {
     return on ? "enabled" : "disabled";
 }
 
+// A text from a user record as the log shows it: a control byte in a name
+// (ESC, CR, BS ...) would break the log's columns and lines and steer the
+// terminal of a sysop who types the log out. Code page 437 letters stay.
+std::string log_text(std::string text) {
+    for (char& c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) c = '?';
+    }
+    return text;
+}
+
 // One subscriber of a section, read again from the user file.
 std::string record_line(std::uint32_t n, std::int32_t today_day_number) {
     const UserRecord& user = read_user(static_cast<long>(n));
     std::string line = left(std::to_string(n), 6) + "  ";
-    line += left(user.name().substr(0, 30), 30) + "  ";
+    line += left(log_text(user.name().substr(0, 30)), 30) + "  ";
     line += left(std::to_string(user.security_level()), 4) + "  ";
     const std::string expiry = user.expiry_text();
-    line += (expiry.empty() ? std::string("[N/A]   ") : expiry) + "  ";
+    line += (expiry.empty() ? std::string("[N/A]   ") : log_text(expiry)) + "  ";
     CalendarDate date;
     if (parse_bbs_date(date, expiry) == DateParse::valid) {
         const auto days = static_cast<std::int16_t>(date.day_number() - today_day_number);
@@ -107,7 +118,7 @@ std::string record_line(std::uint32_t n, std::int32_t today_day_number) {
     } else {
         line += "----  ";
     }
-    line += user.last_call_text().substr(0, 8) + "  ";
+    line += log_text(user.last_call_text().substr(0, 8)) + "  ";
     return line;
 }
 
