@@ -116,7 +116,7 @@ class NodeSimulator {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
 
-    [[noreturn]] void work(int stop, int report) {
+    [[noreturn]] void work(int stop, int report) const {
         std::mt19937 random(seed_);
         const std::string mwork = (main_ / "MWORK").string();
         const int users = ::open((mwork + "/USERS.DAT").c_str(), O_RDWR);
@@ -143,8 +143,8 @@ class NodeSimulator {
                 lock(users, at, 1024);
                 std::uint8_t record[1024];
                 if (::pread(users, record, 1024, at) == 1024) {
-                    char date[9];
-                    std::snprintf(date, sizeof date, "03-%02d-26", static_cast<int>(step % 14) + 1);
+                    char date[16];
+                    std::snprintf(date, sizeof date, "03-%02d-26", static_cast<int>(step % 14 + 1));
                     std::memcpy(record + 391, date, 9);
                     const std::uint16_t flags = static_cast<std::uint16_t>(step & 0x3FF);
                     const std::uint16_t old =
@@ -222,7 +222,11 @@ class NodeSimulator {
                 log += "H\n";
             }
         }
-        ::write(report, log.data(), log.size());
+        for (std::size_t done = 0; done < log.size();) {
+            const ssize_t n = ::write(report, log.data() + done, log.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
         std::_Exit(0);
     }
 
