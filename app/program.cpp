@@ -6,6 +6,7 @@
 #include "app/command_line_error.h"
 #include "app/program_switches.h"
 #include "app/run_renewal.h"
+#include "app/setup_driver.h"
 #include "app/start_up_questions.h"
 #include "app/usage.h"
 #include "config/settings.h"
@@ -23,13 +24,7 @@ namespace zelmora {
 
 namespace {
 
-constexpr int exit_done = 0;
 constexpr int exit_stopped = 1;
-
-// The setup program is added on top of this routine.
-int run_setup(Settings& /*settings*/) {
-    return exit_done;
-}
 
 // Without a screen and keyboard nobody can complete the configuration, and a
 // nightly job must see that it did not run.
@@ -68,7 +63,9 @@ int run_program(int argc, const char* const* argv) {
 
     // A mistake in the drive map would otherwise pass for a missing drive.
     // Said before the screen starts, where the sysop reads it.
-    if (const auto error = platform::drive_map_error()) {
+    auto error = platform::drive_map_error();
+    if (!error) error = platform::missing_drive_root_error();
+    if (error) {
         std::fprintf(stderr, "%s\n", platform::printable_text(*error).c_str());
         return exit_stopped;
     }

@@ -15,8 +15,12 @@ bool ProgramSwitches::is_host_path(std::string_view argument) {
     if (argument.size() < 2 || argument.front() != '/') return false;
     const std::string path(argument);
     if (platform::path_exists(path)) return true;
-    const std::size_t last = path.find_last_of('/');
-    return last > 0 && platform::is_directory(path.substr(0, last));
+    // Its top directory is enough: a path into a directory that is not
+    // there must still reach the settings, which name what is missing,
+    // rather than fail as a switch named after the top directory's letter.
+    const std::size_t second = path.find('/', 1);
+    return second != std::string::npos && second > 1 &&
+           platform::is_directory(path.substr(0, second));
 }
 
 bool ProgramSwitches::wants_usage() const {

@@ -30,8 +30,8 @@ struct ProgramSwitches {
     void parse_arguments(int argc, const char* const* argv) { set.parse_arguments(argc, argv); }
 
     // A host path written with '/' (which also introduces a switch) counts as
-    // a path when it names something that exists, or a file in a directory
-    // that exists; "/S/F" and the like stay switches.
+    // a path when it names something that exists, or when its top directory
+    // exists (/srv/...); "/S/F" and the like stay switches.
     static bool is_host_path(std::string_view argument);
 
     // -?, or a plain argument "?" anywhere.

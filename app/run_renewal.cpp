@@ -7,6 +7,7 @@
 #include "app/program_switches.h"
 #include "config/settings.h"
 #include "platform/fatal_error.h"
+#include "run/after_screen_report.h"
 #include "run/renewal_run.h"
 #include "run/run_loop.h"
 
@@ -49,6 +50,8 @@ int run_renewal(Settings& settings, const ProgramSwitches& switches) {
 
     const RunOutcome outcome = run_loop(run);
     run.remove_window();
+    // What the sysop must read after the run, past the end of the screen.
+    print_reports_kept();
     return outcome == RunOutcome::completed ? 0 : 1;
 }
 

@@ -119,7 +119,8 @@ void load_locked(DriveMapState& s) {
         const std::string_view dir = has_equals ? trim(entry.substr(equals + 1)) : "";
         if (auto problem = entry_problem(name, dir, has_equals)) {
             if (!s.error) {
-                s.error = "Invalid ZELMORA_DRIVES entry \"" + std::string(entry) + "\": " + *problem;
+                s.error =
+                    "Invalid ZELMORA_DRIVES entry \"" + std::string(entry) + "\": " + *problem;
             }
             continue;
         }
@@ -251,6 +252,17 @@ std::optional<std::string> drive_map_error() {
     std::lock_guard lock(s.mutex);
     if (!s.loaded) load_locked(s);
     return s.error;
+}
+
+std::optional<std::string> missing_drive_root_error() {
+    for (const auto& mapping : drive_map()) {
+        if (!is_directory(mapping.root)) {
+            return "Invalid ZELMORA_DRIVES entry \"" +
+                   std::string(1, static_cast<char>('A' + mapping.drive)) + "=" + mapping.root +
+                   "\": no such directory";
+        }
+    }
+    return std::nullopt;
 }
 
 void reload_drive_map() {

@@ -49,6 +49,13 @@ void reload_drive_map();
 // can. Such entries map no drive; the program refuses to start with them, so
 // that a mistake in the map is never taken for a missing drive.
 std::optional<std::string> drive_map_error();
+// The first mapped drive whose directory does not exist, as an error that
+// names its entry ("Invalid ZELMORA_DRIVES entry "D=/srv/d": no such
+// directory"), or nothing. Kept apart from drive_map_error, which reads the
+// text only: the drive table still calls such a drive "not ready" when its
+// directory goes away later, but at start-up a mistyped root is a mistake to
+// name, not a puzzle about a missing drive.
+std::optional<std::string> missing_drive_root_error();
 
 // The host root of a drive (0 = A:), or nothing when the drive is not mapped.
 std::optional<std::string> drive_root(int drive);

@@ -100,7 +100,8 @@ std::optional<FileSystemKind> directory_file_system(std::string_view path) {
     auto h = host(path);
     struct stat st;
     struct statfs fs;
-    if (!h || ::stat(h->c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || statfs(h->c_str(), &fs) != 0) {
+    if (!h || ::stat(h->c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        statfs(h->c_str(), &fs) != 0) {
         return std::nullopt;
     }
     // f_type is signed on some targets; compare the low 32 bits.

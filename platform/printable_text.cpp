@@ -47,8 +47,8 @@ bool environment_is_utf8() {
         locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
         if (locale == static_cast<locale_t>(0)) return false;
         const char* codeset = nl_langinfo_l(CODESET, locale);
-        const bool yes = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 ||
-                                                std::strcmp(codeset, "utf8") == 0);
+        const bool yes = codeset != nullptr &&
+                         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
         freelocale(locale);
         return yes;
     }();

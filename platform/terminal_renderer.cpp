@@ -5,8 +5,8 @@
 #endif
 #include <curses.h>
 #include <langinfo.h>
-#include <term.h>
 #include <sys/ioctl.h>
+#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 

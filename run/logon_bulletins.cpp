@@ -6,9 +6,9 @@
 
 #include "bbs/shared_file.h"
 #include "config/settings.h"
-#include "platform/headless.h"
 #include "platform/printable_text.h"
 #include "platform/text_file.h"
+#include "run/after_screen_report.h"
 #include "run/reminder_texts.h"
 #include "run/run_state.h"
 #include "run/template_expander.h"
@@ -34,15 +34,15 @@ constexpr std::array<Variant, 3> expired_variants = {{
     {TemplateKind::expired_rip, "rip"},
 }};
 
-void report_unopened(RunState& run, const std::string& path) {
+// `what` is "open" or "write": a full disk must not read as a file that
+// could not be opened.
+void report_failure(RunState& run, const char* what, const std::string& path) {
     run.set_init_error(init_error::bulletin_file_unopened);
-    run.note_unopened_bulletin(path);
-    // Nobody watches the screen: say it where cron mails it to the sysop.
-    if (platform::is_headless()) {
-        std::fprintf(stderr, "Unable to open bulletin output file: %s\n",
-                     platform::printable_text(path).c_str());
-        std::fflush(stderr);
-    }
+    const std::string line = std::string("Unable to ") + what + " bulletin output file: " + path;
+    run.note_bulletin_failure(line);
+    // Headless, where cron mails it to the sysop; at the screen, once the
+    // screen is gone, besides the transaction log.
+    report_after_screen(stderr, platform::printable_text(line));
 }
 
 void write_variant(RunState& run, const Variant& variant) {
@@ -58,7 +58,7 @@ void write_variant(RunState& run, const Variant& variant) {
     // until then a second reminder goes below the first.
     platform::TextFile file;
     if (!file.open(path, platform::TextFile::Mode::append)) {
-        report_unopened(run, path);
+        report_failure(run, "open", path);
         return;
     }
     TemplateExpander expander(&run);
@@ -67,7 +67,7 @@ void write_variant(RunState& run, const Variant& variant) {
         idle_release();
         file.write_line(text);
     }
-    if (!file.close()) report_unopened(run, path);
+    if (!file.close()) report_failure(run, "write", path);
 }
 
 void write_group(RunState& run, const std::array<Variant, 3>& variants) {

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/fatal_error.h"
 #include "platform/printable_text.h"
+#include "run/after_screen_report.h"
 #include "run/run_state.h"
 #include "run/template_expander.h"
 #include "ui/keyboard.h"
@@ -122,9 +123,9 @@ class MessageWriter::Posting {
         // The text is complete before its header tells the BBS where it is.
         if (!end_message_text(text_)) failed();
         append_message_header(w_.conference_, w_.header_);
-        // The conference's last number follows every part at once: a run
-        // that has to stop before the next part leaves MCONF.DAT naming
-        // the last header there is.
+        // Stored with every part, not only after the last: should a later
+        // part fail and end the program, the conference still counts every
+        // header already in the file, and no node takes one of its numbers.
         reservation_.store_last_message_number(w_.message_number_);
         bytes_ = 0;
         w_.header_.set_text_offset(static_cast<std::int32_t>(text_.tell()));
@@ -176,8 +177,11 @@ void MessageWriter::set_subject(std::string_view text) {
     subject_ = cut(text, name_limit);
 }
 
+// Kept whole: a DOS path has at most 80 characters, but a host path (or a
+// DOS path through a deep drive map) may have more, and a cut one would
+// name a file that is not there and report the attachment missing.
 void MessageWriter::set_attachment(std::string_view path) {
-    attachment_ = cut(path, attachment_limit);
+    attachment_ = path;
 }
 
 void MessageWriter::set_taglines(std::string_view first, std::string_view second) {
@@ -245,8 +249,14 @@ void MessageWriter::post() {
     if (!attachment_.empty()) {
         const AttachmentCopy copy = copy_attachment(attachment_);
         if (copy.outcome == AttachmentCopy::Outcome::missing) {
-            std::printf("Attachment missing (%s)\n", platform::printable_text(attachment_).c_str());
-            std::fflush(stdout);
+            report_after_screen(
+                stdout, "Attachment missing (" + platform::printable_text(attachment_) + ")");
+        }
+        // The message still goes out, but the sysop must learn that the file
+        // did not go with it (a full disk in MWORK, say).
+        if (copy.outcome == AttachmentCopy::Outcome::failed) {
+            report_after_screen(
+                stderr, "Unable to copy attachment: " + platform::printable_text(attachment_));
         }
         if (copy.stored()) header_.set_attachment(copy.stored_name);
     }
@@ -288,7 +298,6 @@ void MessageWriter::post() {
             posting.write(body_[i]);
         }
         posting.close_part();
-        text.reset();
     }
     credit_posted_mail(sender_is_user ? sender_ : sysop_name_of_system(), recipient_,
                        static_cast<std::int16_t>(conference_));

@@ -25,7 +25,7 @@ class MessageWriter {
     void reset();
 
     // Names are cut to 60 characters and normalised (NAME as Name); the
-    // subject is cut to 60, the attachment path to 80.
+    // subject is cut to 60. The attachment path is kept whole.
     void set_sender(std::string_view name);
     void set_recipient(std::string_view name);
     void set_subject(std::string_view text);
@@ -59,7 +59,6 @@ class MessageWriter {
     std::int32_t message_number() const { return message_number_; }
 
     static constexpr std::size_t name_limit = 60;
-    static constexpr std::size_t attachment_limit = 80;
     static constexpr int reserved_lines = 2;
 
   private:

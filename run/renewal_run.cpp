@@ -97,10 +97,10 @@ std::uint16_t RenewalRun::bump_counter(SubscriberStatus status) {
     return count;
 }
 
-void RenewalRun::note_unopened_bulletin(std::string_view path) {
-    if (std::find(unopened_bulletins_.begin(), unopened_bulletins_.end(), path) ==
-        unopened_bulletins_.end()) {
-        unopened_bulletins_.emplace_back(path);
+void RenewalRun::note_bulletin_failure(std::string_view line) {
+    if (std::find(bulletin_failures_.begin(), bulletin_failures_.end(), line) ==
+        bulletin_failures_.end()) {
+        bulletin_failures_.emplace_back(line);
     }
 }
 

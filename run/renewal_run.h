@@ -80,10 +80,10 @@ class RenewalRun final : public RunState {
     TransactionLog& log() { return *log_; }
     Window& window() { return window_; }
 
-    void note_unopened_bulletin(std::string_view path) override;
-    // Bulletin files that could not be opened during the run, in the order
-    // met; the transaction log names them.
-    const std::vector<std::string>& unopened_bulletins() const { return unopened_bulletins_; }
+    void note_bulletin_failure(std::string_view line) override;
+    // The bulletin files that could not be opened or written during the run,
+    // in the order met; the transaction log lists them.
+    const std::vector<std::string>& bulletin_failures() const { return bulletin_failures_; }
 
     // Hides the run window, putting back the screen under it.
     void remove_window();
@@ -104,7 +104,7 @@ class RenewalRun final : public RunState {
     bool fake_run_ = false;
     bool first_run_ = false;
     std::int16_t init_error_ = 0;
-    std::vector<std::string> unopened_bulletins_;
+    std::vector<std::string> bulletin_failures_;
     Window window_{3, 2, 74, 22};
     std::unique_ptr<TransactionLog> log_;
 };

@@ -70,9 +70,9 @@ class RunState {
     virtual MessageWriter& message_writer() = 0;
 
     virtual void set_init_error(int code) = 0;
-    // A bulletin file that could not be opened, for the transaction log to
-    // name (each path once).
-    virtual void note_unopened_bulletin(std::string_view path) = 0;
+    // What went wrong with a bulletin file ("Unable to open bulletin output
+    // file: <path>"), for the transaction log to list (each line once).
+    virtual void note_bulletin_failure(std::string_view line) = 0;
 
   protected:
     RunState() = default;

@@ -8,9 +8,9 @@
 #include "bbs/user_base.h"
 #include "config/settings.h"
 #include "platform/dos_path.h"
-#include "platform/headless.h"
 #include "platform/printable_text.h"
 #include "platform/text_file.h"
+#include "run/after_screen_report.h"
 #include "run/bbs_date.h"
 #include "run/reminder_texts.h"
 #include "run/renewal_run.h"
@@ -63,11 +63,10 @@ class LogBox {
     std::optional<TimerHook> hook_{std::in_place};
 };
 
+// Headless on standard error at once; at the screen once it is gone.
 void report_unwritten(const std::string& path) {
-    if (!platform::is_headless()) return;
-    std::fprintf(stderr, "Unable to write transaction log: %s\n",
-                 platform::printable_text(path).c_str());
-    std::fflush(stderr);
+    report_after_screen(stderr,
+                        "Unable to write transaction log: " + platform::printable_text(path));
 }
 
 std::string two_digits(int n) {
@@ -209,11 +208,11 @@ void TransactionLog::write() {
 
     // A bulletin that could not be written would otherwise go unnoticed: the
     // caller simply never sees it.
-    const auto& unopened = run_.unopened_bulletins();
-    if (!unopened.empty()) {
+    const auto& failures = run_.bulletin_failures();
+    if (!failures.empty()) {
         file.write_line("[Errors]");
-        for (const std::string& path : unopened)
-            file.write_line("Unable to open bulletin output file: " + path);
+        for (const std::string& line : failures)
+            file.write_line(line);
         file.write_line("\n");
     }
     file.write_line("[end of transactions]");

@@ -29,11 +29,15 @@ constexpr int flash_ms = 250;
 constexpr int key_alt_y = 277;
 constexpr int key_alt_n = 305;
 
-std::string vformat_cut(const char* format, std::va_list args) {
-    char buffer[2048];
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    std::string text(buffer);
-    if (text.size() > MessageBox::text_limit) text.resize(MessageBox::text_limit);
+// The whole text: only the box cuts it, where it is drawn, so that the line
+// on standard error still names all of a long path.
+std::string vformat(const char* format, std::va_list args) {
+    std::va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
     return text;
 }
 
@@ -95,7 +99,7 @@ void MessageBox::hide() {
 void MessageBox::set_title(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    title_ = vformat_cut(format, args);
+    title_ = vformat(format, args);
     va_end(args);
     if (is_visible()) show();
 }
@@ -103,7 +107,7 @@ void MessageBox::set_title(const char* format, ...) {
 void MessageBox::set_message(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    message_ = vformat_cut(format, args);
+    message_ = vformat(format, args);
     va_end(args);
     if (is_visible()) show();
 }

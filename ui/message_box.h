@@ -20,8 +20,8 @@ class MessageBox : public Window {
     // Places the box (when not yet visible) and draws title and message.
     void show() override;
     void hide() override;
-    // printf-style; the result is cut to 79 characters. A visible box is
-    // redrawn.
+    // printf-style. The box shows as much as fits on the screen; the text
+    // is kept whole for the line on standard error. A visible box is redrawn.
     virtual void set_title(const char* format, ...) __attribute__((format(printf, 2, 3)));
     virtual void set_message(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Asks Yes/No: 1 for Yes, 0 for No. Only the wait for the first key is
@@ -36,9 +36,6 @@ class MessageBox : public Window {
     // markup dropped and control characters made harmless.
     std::string report_line() const;
     const std::string& message() const { return message_; }
-
-    // The longest title or message kept.
-    static constexpr std::size_t text_limit = 79;
 
   private:
     // The box width for the current texts, and the texts cut to fit it.

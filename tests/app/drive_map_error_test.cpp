@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/support/scratch_dir.h"
 #include "tests/support/terminal_session.h"
 
 namespace zelmora::test {
@@ -28,6 +29,18 @@ TEST(DriveMapError, EndsTheProgramNamingTheEntry) {
         EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line";
         EXPECT_EQ(result.out, "");
     }
+}
+
+TEST(DriveMapError, ADriveWhoseDirectoryIsMissingIsNamedToo) {
+    ScratchDir t;
+    const std::string missing = t.path("not-there");
+    const ProcessResult result =
+        run_without_terminal({ZELMORA_BINARY}, {"ZELMORA_DRIVES=C=" + t.root() + ";D=" + missing});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err,
+              "Invalid ZELMORA_DRIVES entry \"D=" + missing + "\": no such directory\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(t.empty());
 }
 
 TEST(DriveMapError, ReachesTheSysopOnATerminalToo) {

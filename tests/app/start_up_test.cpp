@@ -13,6 +13,7 @@
 
 #include "tests/support/scratch_dir.h"
 #include "tests/support/terminal_session.h"
+#include "tests/support/xterm_keys.h"
 #include "tools/bbs_generator.h"
 
 namespace zelmora {
@@ -91,6 +92,9 @@ TEST_F(StartUp, UnansweredQuestionsAndBadPathsEndWithExitOneAndWriteNothing) {
         {"missing directory",
          {"C:\\NOPE\\ZELMORA.INI"},
          "Zelmora - Error: Invalid .INI file path: C:\\NOPE\n"},
+        {"missing host directory",
+         {short_dir + "/Nope/zelmora.ini"},
+         "Zelmora - Error: Invalid .INI file path: " + short_dir + "/Nope\n"},
     };
     const auto before = test::read_file((fs::path(root_) / "CFG" / "OTHER.INI").string());
     for (const Case& c : cases) {
@@ -157,6 +161,16 @@ TEST_F(StartUp, ABoardThatCannotBeFoundLeadsIntoSetupAtTheScreen) {
     test::TerminalSession session({program_, board.ini_path}, options);
     ASSERT_TRUE(session.wait_for_text("Couldn't init API - check \"System Options\""));
     session.type(" ");
+    // The setup program opens on the System Variables panel, where the node
+    // main path is set; leaving without saving ends with exit code 0.
+    ASSERT_TRUE(session.wait_for_text("System Variables"));
+    ASSERT_TRUE(session.wait_for_text("Node 1 Main Path"));
+    session.type(test::xterm::esc);
+    ASSERT_TRUE(session.wait_until(
+        [&] { return session.screen_text().find("System Variables") == std::string::npos; }));
+    session.type(test::xterm::alt('c'));  // Cancel
+    ASSERT_TRUE(session.wait_for_text("Abandon changes and exit"));
+    session.type("y");
     EXPECT_EQ(session.wait_exit(), 0);
 }
 
@@ -170,7 +184,14 @@ TEST_F(StartUp, TheCreateNewQuestionIsAskedInABoxAndYesGoesOn) {
     ASSERT_TRUE(session.wait_for_text("Missing C:\\ZELMORA\\ZELMORA.INI - Create new?"));
     EXPECT_TRUE(session.wait_for_text("Zelmora - Warning"));
     session.type("y");
+    // Yes goes on into the setup program, where the new configuration is
+    // completed; leaving it without saving still ends with exit code 0.
+    ASSERT_TRUE(session.wait_for_text("Zelmora v10.0.1.2 - Setup Program"));
+    session.type(test::xterm::alt('c'));  // Cancel
+    ASSERT_TRUE(session.wait_for_text("Abandon changes and exit"));
+    session.type("y");
     EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_FALSE(fs::exists(fs::path(root_) / "ZELMORA" / "ZELMORA.INI"));
 }
 
 // Answered No at the screen: nothing is written and the exit code is 1.

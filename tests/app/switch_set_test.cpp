@@ -165,6 +165,9 @@ TEST(ProgramSwitches, HostPathIsOnePlainArgument) {
         {{ini}, {ini}, {}},
         {{dir}, {dir}, {}},
         {{ini, "-F"}, {ini}, {{'F', seen}}},
+        // A directory that is not there: still a path, for the settings to
+        // report; only its top directory must exist.
+        {{dir + "/NODIR/X.INI", "-F"}, {dir + "/NODIR/X.INI"}, {{'F', seen}}},
         {{"/S/F"}, {}, {{'S', seen}, {'F', seen}}},
         {{"/SF"}, {}, {{'S', seen}, {'F', seen}}},
     };

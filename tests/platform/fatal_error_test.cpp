@@ -57,12 +57,10 @@ TEST_F(FatalError, ThePlainFormMakesControlCharactersHarmless) {
     EXPECT_EXIT(
         {
             stdout_to(out);
-            fatal_error("Unable to open: %s\n",
-                        "C:\\X\x1b[2J\x9b"
-                        "5n\x07.DAT");
+            fatal_error("Unable to open: %s\n", "C:\\X\x1b[2J\x9bn\x07.DAT");
         },
         ::testing::ExitedWithCode(1), "");
-    EXPECT_EQ(t_.get("stdout"), "Unable to open: C:\\X?[2J?5n?.DAT\n");
+    EXPECT_EQ(t_.get("stdout"), "Unable to open: C:\\X?[2J?n?.DAT\n");
 }
 
 TEST_F(FatalError, ThePlainFormWritesAtMost1024Bytes) {

@@ -18,22 +18,12 @@ TEST(PrintableText, ControlBytesBecomeQuestionMarks) {
     const Case cases[] = {
         {"plain path", "C:\\TRIBBS\\USERS.DAT", "C:\\TRIBBS\\USERS.DAT", "C:\\TRIBBS\\USERS.DAT"},
         {"escape sequence", "a\x1b[2Jb", "a?[2Jb", "a?[2Jb"},
-        {"C1 CSI byte",
-         "a\x9b"
-         "31mb",
-         "a?31mb", "a?31mb"},
-        {"C1 CSI in UTF-8",
-         "a\xc2\x9b"
-         "31mb",
-         "a?31mb", "a\xc2?31mb"},
+        {"C1 CSI byte", "a\x9bmb", "a?mb", "a?mb"},
+        {"C1 CSI in UTF-8", "a\xc2\x9bmb", "a?mb", "a\xc2?mb"},
         {"NUL, tab, line ends, DEL", std::string("a\0b\tc\r\nd\x7f", 9), "a?b?c??d?", "a?b?c??d?"},
         {"every C1 byte alone", "\x80\x8f\x90\x9f", "????", "????"},
-        {"UTF-8 letters",
-         "/srv/\xc3\x9c"
-         "b\xe2\x82\xac",
-         "/srv/\xc3\x9c"
-         "b\xe2\x82\xac",
-         "/srv/\xc3?b\xe2?\xac"},
+        {"UTF-8 letters", "/srv/\xc3\x9cx\xe2\x82\xac", "/srv/\xc3\x9cx\xe2\x82\xac",
+         "/srv/\xc3?x\xe2?\xac"},
         {"Latin-1 letters", "M\xfcller \xe9", "M\xfcller \xe9", "M\xfcller \xe9"},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,11 @@
 // directory, byte for byte.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -106,9 +111,36 @@ TEST_F(Bulletins, AFileThatCannotBeOpenedIsReportedAndTheOthersAreWritten) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs\n");
     EXPECT_EQ(run->init_error, 6);
-    EXPECT_EQ(run->unopened, (std::vector<std::string>{"C:\\TRIBBS\\DISPLAY\\7.bbs"}));
+    EXPECT_EQ(run->failures,
+              (std::vector<std::string>{
+                  "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs"}));
     EXPECT_EQ(read(display("7.ANS")), "@X1F ANSI for BOB\r\n" + trailer);
     EXPECT_EQ(read(display("7.RIP")), "!|RIP BOB BAKER   |\r\n" + trailer);
+}
+
+// A disk that fills while a bulletin is written: the report says so, and
+// does not send the sysop looking for a file that cannot be opened.
+TEST_F(Bulletins, AFileThatCannotBeWrittenIsReportedAsSuch) {
+    auto write_on_a_full_disk = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        // Standard error into a pipe, which no file size limit touches.
+        int pipe_ends[2];
+        if (::pipe(pipe_ends) != 0) std::_Exit(3);
+        ::dup2(pipe_ends[1], STDERR_FILENO);
+        const rlimit limit{10, 10};  // as a disk that fills after 10 bytes
+        setrlimit(RLIMIT_FSIZE, &limit);
+        write_logon_bulletins(*run);
+        ::close(STDERR_FILENO);
+        ::close(pipe_ends[1]);
+        char buffer[512];
+        const ssize_t got = ::read(pipe_ends[0], buffer, sizeof buffer);
+        const std::string err(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
+        const std::string line = "Unable to write bulletin output file: C:\\TRIBBS\\DISPLAY\\7.ans";
+        const bool reported = err.starts_with(line + "\n") && !run->failures.empty() &&
+                              run->failures.front() == line && run->init_error == 6;
+        std::_Exit(reported ? 0 : 1);
+    };
+    EXPECT_EXIT(write_on_a_full_disk(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

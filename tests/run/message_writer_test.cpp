@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -330,6 +331,49 @@ TEST_F(Writer, AnAttachmentIsCopiedOnceAndNamedInEveryHeader) {
         EXPECT_EQ(text_at(headers, i * record + 183), "RENEW.ZIP");
 }
 
+// A host path can be longer than a DOS path: the file it names is sent,
+// never reported missing under a name cut short.
+TEST_F(Writer, AnAttachmentBehindALongPathIsFoundAndCopied) {
+    const fs::path dir = bbs.root / std::string(60, 'd') / std::string(40, 'e');
+    fs::create_directories(dir);
+    test::write_bytes(dir / "renew.zip", {'P', 'K', 5, 6});
+    writer().set_attachment((dir / "renew.zip").string());
+    body(3);
+    ::testing::internal::CaptureStdout();
+    writer().post();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(file_bytes(mwork("RENEW.ZIP")), (std::vector<std::uint8_t>{'P', 'K', 5, 6}));
+    EXPECT_EQ(text_at(file_bytes(mwork("M0002.HDR")), 183), "RENEW.ZIP");
+}
+
+// A copy that fails (the disk under MWORK is full): the message goes out
+// without the file, and the sysop is told.
+TEST_F(Writer, AnAttachmentThatCannotBeCopiedIsReported) {
+    test::write_bytes(bbs.root / "big.zip", std::vector<std::uint8_t>(30000, 'z'));
+    writer().set_attachment("C:\\big.zip");
+    body(3);
+    auto post_on_a_full_disk = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        // Standard error into a pipe, which no file size limit touches.
+        int pipe_ends[2];
+        if (::pipe(pipe_ends) != 0) std::_Exit(3);
+        ::dup2(pipe_ends[1], STDERR_FILENO);
+        const rlimit limit{20000, 20000};  // the copy's second block fails
+        setrlimit(RLIMIT_FSIZE, &limit);
+        writer().post();
+        ::close(STDERR_FILENO);
+        ::close(pipe_ends[1]);
+        char buffer[256];
+        const ssize_t got = ::read(pipe_ends[0], buffer, sizeof buffer);
+        const std::string err(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
+        const bool reported = err == "Unable to copy attachment: C:\\big.zip\n" &&
+                              text_at(file_bytes(mwork("M0002.HDR")), 183).empty() &&
+                              !fs::exists(mwork("BIG.ZIP")) && posted().size() == 1;
+        std::_Exit(reported ? 0 : 1);
+    };
+    EXPECT_EXIT(post_on_a_full_disk(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(Writer, ATextThatCannotBeWrittenGetsNoHeader) {
     body(200);
     const fs::path headers = mwork("M0002.HDR");
@@ -347,6 +391,32 @@ TEST_F(Writer, ATextThatCannotBeWrittenGetsNoHeader) {
         std::_Exit(2);
     };
     EXPECT_EXIT(post_on_a_full_disk(), ::testing::ExitedWithCode(0), "");
+}
+
+// A disk that fills while the second part is written: the first part and
+// its header stay, and the conference counts that header's number, so the
+// next node to post does not give its message the same one.
+TEST_F(Writer, APartAlreadyPostedKeepsItsNumberWhenALaterPartFails) {
+    writer().clear_body();
+    for (int i = 1; i <= 200; ++i)
+        writer().add_line("Line " + std::to_string(i) + std::string(24, '.'));
+    const std::int32_t before = last_number();
+    auto post_until_the_disk_fills = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        // Part 1 holds about 4300 bytes, both parts about 6200.
+        const rlimit limit{5000, 5000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            writer().post();
+        } catch (const testing::FatalReport&) {
+            const auto parts = posted();
+            const bool kept =
+                parts.size() == 1 && parts[0].number == before + 1 && last_number() == before + 1;
+            std::_Exit(kept ? 0 : 1);
+        }
+        std::_Exit(2);
+    };
+    EXPECT_EXIT(post_until_the_disk_fills(), ::testing::ExitedWithCode(0), "");
 }
 
 // The reminder of one subscriber.

@@ -120,6 +120,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Zelmora - Error: Invalid language number: 5.\n"}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
+// The box cuts a long path to the screen's width; standard error, which a
+// nightly job mails to the sysop, gets all of it.
+TEST(RunExit, ALongTemplatePathReachesStandardErrorWhole) {
+    RunBoard board;
+    const std::string path = "C:\\ZELMORA\\" + std::string(90, 'D') + "\\REMIND.TXT";
+    describe_every_kind(board, {{"Message", path}});
+    const auto& bbs = board.write();
+    const auto result = board.run({bbs.ini_path});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "Zelmora - Error: " + path + "\n");
+}
+
 // Without an e-mail template the conference is never looked at.
 TEST(RunExit, NoEmailTemplateMeansNoConferenceCheck) {
     RunBoard board;

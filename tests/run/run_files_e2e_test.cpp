@@ -225,6 +225,20 @@ TEST_F(RunFiles, LanguageThreeWritesNumberedBulletinsAndNoEmail) {
     EXPECT_NE(board_.log_text().find("\r\nLanguage is Francais.\r\n"), std::string::npos);
 }
 
+// At the screen a line printed on standard output would go with the screen
+// when the program ends: the sysop reads it once the terminal is back.
+TEST_F(RunFiles, AtTheScreenAMissingAttachmentIsReportedOnceTheScreenIsGone) {
+    fs::remove(board_.host("FILES\\NEWS.ZIP"));
+    test::TerminalSession session({board_.program(), board_.board().ini_path},
+                                  board_.session_options());
+    EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_FALSE(session.alternate_screen());
+    EXPECT_NE(session.screen_text().find("Attachment missing (C:\\FILES\\NEWS.ZIP)"),
+              std::string::npos)
+        << session.screen_text();
+    EXPECT_FALSE(fs::exists(mwork() / "NEWS.ZIP"));
+}
+
 // -F classifies, counts and logs like a real run and writes nothing else.
 TEST_F(RunFiles, AFakeRunWritesTheLogAndNothingElse) {
     const Bytes before_txt = bytes_of(mwork() / "M0001.TXT");
@@ -326,6 +340,18 @@ TEST_F(RunFiles, ABulletinThatCannotBeOpenedIsNamedInTheLog) {
                        "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs\r\n"
                        "\r\n\r\n[end of transactions]\r\n"),
               std::string::npos);
+}
+
+TEST_F(RunFiles, AtTheScreenABulletinThatCannotBeOpenedIsReportedOnceTheScreenIsGone) {
+    fs::create_directories(display("7.BBS"));
+    test::TerminalSession session({board_.program(), board_.board().ini_path},
+                                  board_.session_options());
+    EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_FALSE(session.alternate_screen());
+    EXPECT_NE(session.screen_text().find(
+                  "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs"),
+              std::string::npos)
+        << session.screen_text();
 }
 
 // A template line longer than 1023 characters comes in pieces, each a line

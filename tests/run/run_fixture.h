@@ -39,7 +39,7 @@ class TestRun : public RunState {
         return *writer;
     }
     void set_init_error(int code) override { init_error = code; }
-    void note_unopened_bulletin(std::string_view path) override { unopened.emplace_back(path); }
+    void note_bulletin_failure(std::string_view line) override { failures.emplace_back(line); }
 
     std::vector<std::string>& lines(TemplateKind kind) {
         return templates[static_cast<std::size_t>(kind)];
@@ -51,7 +51,7 @@ class TestRun : public RunState {
     std::array<std::vector<std::string>, template_kind_count> templates;
     std::unique_ptr<MessageWriter> writer;
     int init_error = 0;
-    std::vector<std::string> unopened;
+    std::vector<std::string> failures;
 
   private:
     const Settings& settings_;

@@ -247,5 +247,19 @@ TEST(RunLog, ALogThatCannotBeWrittenIsReportedOnStandardError) {
     EXPECT_EQ(result.out, "");
 }
 
+TEST(RunLog, ALogThatCannotBeWrittenIsReportedAtTheScreenToo) {
+    RunBoard board;
+    describe_every_kind(board);
+    const auto& bbs = board.write();
+    fs::create_directories(bbs.ini_file.parent_path() / "ZELMORA.LOG");
+    test::TerminalSession session({board.program(), bbs.ini_path}, board.session_options());
+    EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_FALSE(session.alternate_screen());
+    EXPECT_NE(
+        session.screen_text().find("Unable to write transaction log: C:\\ZELMORA\\ZELMORA.log"),
+        std::string::npos)
+        << session.screen_text();
+}
+
 }  // namespace
 }  // namespace zelmora

@@ -142,13 +142,21 @@ TEST_F(MessageBoxTest, MarkupInTheTitleIsShownInColour) {
     ::testing::internal::GetCapturedStderr();
 }
 
-TEST_F(MessageBoxTest, OverlongTextIsCutTo79Characters) {
+TEST_F(MessageBoxTest, LongTextIsCutOnTheScreenOnlyNeverOnStandardError) {
+    // A long path in a fatal error: the screen shows what fits, the line on
+    // standard error names all of it.
+    const std::string path = "C:\\" + std::string(100, 'D') + "\\REMIND.MSG";
+    ::testing::internal::CaptureStderr();
     MessageBox box;
-    box.set_message("%s", std::string(100, 'x').c_str());
-    EXPECT_EQ(box.message().size(), 79u);
     box.set_title("%d-%s", 7, std::string(90, 'y').c_str());
-    EXPECT_EQ(box.title().size(), 79u);
-    EXPECT_EQ(box.title().substr(0, 3), "7-y");
+    box.set_message("%s", path.c_str());
+    box.show();
+    EXPECT_EQ(text_at(3, 11, 74), path.substr(0, 74));
+    EXPECT_EQ(cell(79, 11).ch, 0xB3);
+    box.hide();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "7-" + std::string(90, 'y') + ": " + path + "\n");
+    EXPECT_EQ(box.message().size(), 114u);
 }
 
 TEST_F(MessageBoxTest, WideMessageStaysInsideItsFrame) {
@@ -194,15 +202,12 @@ TEST_F(MessageBoxTest, HeadlessEveryShownMessageGoesToStandardErrorOnce) {
     box.show();
     box.set_message("@X4Fbad\x1b[2Jname");
     // 9Bh is CSI to an eight-bit terminal, wherever it stands.
-    box.set_message(
-        "csi\x9b"
-        "6n\x85"
-        "end");
+    box.set_message("csi\x9bn\x85zz");
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err,
               "Zelmora - Warning: Missing C:\\BBS\\ZELMORA.INI - Create new?\n"
               "Zelmora - Warning: bad?[2Jname\n"
-              "Zelmora - Warning: csi?6n?end\n");
+              "Zelmora - Warning: csi?n?zz\n");
     box.hide();
 }
 

@@ -1,0 +1,553 @@
+#include "setup/setup_screen.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "bbs/bbs_paths.h"
+#include "config/setting_number.h"
+#include "config/settings.h"
+#include "platform/cursor.h"
+#include "platform/file_system.h"
+#include "setup/test_screen.h"
+#include "ui/colour_scheme.h"
+#include "ui/message_box.h"
+
+namespace zelmora {
+
+namespace {
+
+constexpr std::string_view help_file_name = "ZELMORA.HLP";
+constexpr std::string_view title = "Zelmora v10.0.1.2 - Setup Program";
+constexpr std::string_view title_notice = "Tab moves between the fields  -  F1 shows the help";
+
+// Template and attachment names live only in the configuration file, so a
+// host path of any sensible length may be typed. The names and the node
+// path keep the 80 characters the BBS gives a path. Either way a longer
+// value read from the file stays whole in its field until it is edited.
+constexpr int path_capacity = 255;
+constexpr int path_width = 50;
+constexpr int message_width_with_conference = 37;
+constexpr int name_capacity = 80;
+constexpr int name_width = 40;
+
+constexpr std::uint8_t idle_colour = 0x1F;
+constexpr std::uint8_t focus_colour = 0x1E;
+constexpr std::uint8_t hint_text_colour = 0x4E;
+constexpr std::uint8_t hint_frame_colour = 0x4F;
+constexpr std::uint8_t band_text_colour = 0x4E;
+constexpr std::uint8_t band_frame_colour = 0x4F;
+constexpr std::uint8_t viewer_text_colour = 0x07;
+constexpr std::uint8_t viewer_frame_colour = 0x0F;
+
+constexpr int flash_ms = 200;
+constexpr int exit_question_seconds = 10;
+constexpr int save_error_seconds = 10;
+
+// The F2 default file of each template field, from index 3 on.
+constexpr std::string_view default_files[] = {
+    "EXPIRING.ANS", "EXPIRING.BBS", "EXPIRING.RIP", "EXPIRED.ANS",
+    "EXPIRED.BBS",  "EXPIRED.RIP",  "EXPIRING.MSG",
+};
+
+// Labels and their places in the main window (column, row).
+struct LabelPlace {
+    const char* format;
+    const char* text;
+    int column;
+    int row;
+};
+constexpr LabelPlace labels[] = {
+    {"%16s:", "Pay Level", 1, 5},      {"%s:", "Days Warning", 37, 5},
+    {"%s:", "Language", 56, 5},        {"%16s:", "Logon (Ansi)", 1, 7},
+    {"%16s:", "Logon (@-Code)", 1, 8}, {"%16s:", "Logon (RIP)", 1, 9},
+    {"%16s:", "Expiry (Ansi)", 1, 11}, {"%16s:", "Expiry (@-Code)", 1, 12},
+    {"%16s:", "Expiry (RIP)", 1, 13},  {"%16s:", "E-Mail Message", 1, 15},
+    {"%s:", "Conf", 59, 15},
+};
+constexpr int attachment_label_row = 16;
+
+// The button captions and their anchors; the OK button's check mark is the
+// code page 437 character FBh.
+struct ButtonPlace {
+    const char* caption;
+    int column;
+};
+constexpr int button_row = 20;
+constexpr ButtonPlace button_places[] = {
+    {"@$4@F1@$$@ = ~Help", 7},    {"  ~Test  ", 20},         {"~System@$4@/@$$@Options", 32},
+    {"@$2@\xFB@$$@   ~OK  ", 50}, {"@$4@X@$$@ ~Cancel", 62},
+};
+
+std::string number_text(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    return text;
+}
+
+// A colour code that draws `text` in `colour` and then returns to the
+// window's own colour.
+std::string in_colour(std::uint8_t colour, std::string_view text) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out = "@";
+    out += digits[colour >> 4];
+    out += digits[colour & 0x0F];
+    out += '@';
+    out += text;
+    out += "@$$@";
+    return out;
+}
+
+// A window of the title band look, shown once and left on the screen: it
+// has no saved background, so discarding it leaves the band where it is.
+void draw_band(int column, int row, int width, int height,
+               std::initializer_list<std::string_view> lines) {
+    Window band(column, row, width, height);
+    band.remove_style(SaveUnder | AttrShadow | HalfBlockShadow);
+    band.set_text_attr(band_text_colour);
+    band.set_face_attr(band_text_colour);
+    band.set_frame_attr(band_frame_colour);
+    band.show();
+    int line_row = 1;
+    for (std::string_view text : lines) {
+        band.write(width / 2 - static_cast<int>(text.size()) / 2 - 1, line_row++, text);
+    }
+}
+
+}  // namespace
+
+SetupScreen::SetupScreen(Settings& settings)
+    : settings_(settings),
+      template_viewer_(1, 1, 80, 25),
+      help_viewer_(1, 1, 80, 25),
+      help_file_(settings.home_dir() + std::string(help_file_name)),
+      main_window_(3, 2, 74, 22),
+      hint_box_(1, 1, 50, 3),
+      pay_level_(22, 7),
+      days_warning_(53, 7),
+      language_(68, 7),
+      logon_ansi_(22, 9, path_capacity, path_width),
+      logon_bbs_(22, 10, path_capacity, path_width),
+      logon_rip_(22, 11, path_capacity, path_width),
+      expired_ansi_(22, 13, path_capacity, path_width),
+      expired_bbs_(22, 14, path_capacity, path_width),
+      expired_rip_(22, 15, path_capacity, path_width),
+      message_(22, 17, path_capacity, path_width),
+      conference_(67, 17),
+      attachment_(22, 18, path_capacity, path_width),
+      bbs_name_(27, 12, name_capacity, name_width),
+      sysop_name_(27, 13, name_capacity, name_width),
+      node_main_(27, 14, name_capacity, name_width) {
+    template_viewer_.set_text_colour(viewer_text_colour);
+    template_viewer_.set_frame_colour(viewer_frame_colour);
+
+    hint_box_.set_frame(single_line_frame);
+    hint_box_.set_text_attr(hint_text_colour);
+    hint_box_.set_face_attr(hint_frame_colour);
+    hint_box_.set_frame_attr(hint_frame_colour);
+
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        buttons_[i] = std::make_unique<ShadowButton>(button_places[i].column, button_row,
+                                                     button_places[i].caption);
+    }
+
+    pay_level_.resize(4);
+    pay_level_.set_width(4);
+    for (IntegerField* small : {&days_warning_, &language_}) {
+        small->resize(2);
+        small->set_width(2);
+    }
+
+    ring_ = {&pay_level_,   &days_warning_, &language_,     &logon_ansi_,
+             &logon_bbs_,   &logon_rip_,    &expired_ansi_, &expired_bbs_,
+             &expired_rip_, &message_,      &conference_,   &attachment_};
+
+    // A value longer than its field stays whole in it until the sysop edits
+    // the field, so saving an untouched field writes the value as it was.
+    pay_level_.set_text(number_text(settings.pay_level()));
+    days_warning_.set_text(number_text(settings.days_warning()));
+    language_.set_text(number_text(settings.language()));
+    logon_ansi_.set_text(settings.logon_ansi());
+    logon_bbs_.set_text(settings.logon_bbs());
+    logon_rip_.set_text(settings.logon_rip());
+    expired_ansi_.set_text(settings.expired_ansi());
+    expired_bbs_.set_text(settings.expired_bbs());
+    expired_rip_.set_text(settings.expired_rip());
+    message_.set_text(settings.message());
+    conference_.set_text(number_text(settings.conference()));
+    attachment_.set_text(settings.attachment());
+    bbs_name_.set_text(settings.bbs_name());
+    sysop_name_.set_text(settings.sysop_name());
+    node_main_.set_text(bbs_paths().main_path);
+
+    focus_ = 0;
+    sub_mode_ = 0;
+    panel_ = std::make_unique<SystemVariablesPanel>(*this);
+}
+
+SetupScreen::~SetupScreen() = default;
+
+void SetupScreen::draw() {
+    if (main_window_.is_visible()) return;
+    main_window_.show();
+
+    draw_band(3, 2, 74, 4, {title, title_notice});
+
+    write_relationship();
+    for (const LabelPlace& label : labels)
+        main_window_.write_format(label.column, label.row, label.format, label.text);
+
+    for (auto& button : buttons_)
+        button->show();
+    for (int i = 0; i <= message_field; ++i)
+        field(i).draw();
+
+    refresh_focus();
+}
+
+void SetupScreen::hide() {
+    panel_->close();
+    hint_box_.hide();
+    for (auto& button : buttons_)
+        button->hide();
+    // In the reverse order of showing, so that each puts back what it found.
+    bbs_name_.hide();
+    sysop_name_.hide();
+    node_main_.hide();
+    for (int i = field_count - 1; i >= 0; --i)
+        field(i).hide();
+    help_viewer_.hide();
+    template_viewer_.hide();
+    main_window_.hide();
+}
+
+void SetupScreen::write_relationship() {
+    const std::uint8_t kept = main_window_.text_attr();
+    main_window_.set_text_attr(idle_colour);
+    main_window_.write_format(25, 5, "%-9s",
+                              settings_.pay_level_or_higher() == 1 ? "and above" : "only");
+    main_window_.set_text_attr(kept);
+}
+
+// "0" or "None" over the fill cells of an empty field, from its first text
+// cell; the field's next drawing puts its own cells back.
+void SetupScreen::write_placeholder(int index, std::uint8_t colour) {
+    const bool number = index <= language_field || index == conference_field;
+    EditField& f = field(index);
+    main_window_.write(f.column() + 1 - (main_window_.x() + 1), f.row() - (main_window_.y() + 1),
+                       in_colour(colour, number ? "0" : "None"));
+}
+
+// The conference and attachment fields only mean something with an e-mail
+// template: they come and go with it, and the template field takes the
+// conference field's room while it is gone.
+void SetupScreen::show_mail_companions() {
+    if (message_empty()) {
+        if (conference_.is_visible()) {
+            conference_.hide();
+            message_.set_width(path_width);
+        }
+        if (attachment_.is_visible()) {
+            attachment_.hide();
+            main_window_.write_format(1, attachment_label_row, "%17s", " ");
+        }
+    } else {
+        if (!conference_.is_visible()) {
+            message_.set_width(message_width_with_conference);
+            conference_.draw();
+        }
+        if (!attachment_.is_visible()) {
+            main_window_.write_format(1, attachment_label_row, "%16s:", "Attachment");
+            attachment_.draw();
+        }
+    }
+}
+
+void SetupScreen::refresh_focus() {
+    hint_box_.hide();
+    platform::hide_cursor();
+
+    show_mail_companions();
+    for (int i = 0; i < field_count; ++i) {
+        if (i == focus_) continue;
+        EditField& f = field(i);
+        if (!f.is_visible()) continue;
+        f.set_cursor(0);
+        f.set_text_colour(idle_colour);
+        f.draw();
+        if (f.length() == 0) write_placeholder(i, idle_colour);
+    }
+    if (focus_on_field()) {
+        EditField& f = field(focus_);
+        if (f.text_colour() != focus_colour) {
+            f.end();
+            f.set_text_colour(focus_colour);
+        }
+        // Drawn last, so that the screen cursor ends on it.
+        f.draw();
+        platform::show_cursor();
+    }
+
+    for (int i = 0; i < button_count; ++i)
+        button(i).set_focused(help_button + i == focus_);
+    update_hint();
+}
+
+void SetupScreen::update_hint() {
+    std::string hint;
+    if (focus_ == pay_level_field) {
+        hint = "Hit <SPACE> to toggle security relationship";
+    } else if (is_template(focus_)) {
+        // The name exactly as it stands in the field decides.
+        const std::string_view name = field(focus_).buffer();
+        if (name.empty())
+            hint = "Hit <F2> to insert default";
+        else if (platform::path_exists(name) && !platform::is_directory(name))
+            hint = "Hit <ALT+V> to view";
+    }
+    if (hint.empty()) {
+        hint_box_.hide();
+        hint_.clear();
+        return;
+    }
+
+    const EditField& f = field(focus_);
+    const int column = f.column() + 1;
+    const int row = focus_ == message_field ? f.row() - 4 : f.row() + 1;
+    const int width = static_cast<int>(hint.size()) + 10;
+    if (hint_box_.x() + 1 != column || hint_box_.y() + 1 != row || hint_box_.width() != width ||
+        hint != hint_) {
+        hint_box_.hide();
+        hint_box_.set_bounds(column, row, width, 3);
+    }
+    if (!hint_box_.is_visible()) {
+        hint_box_.show();
+        hint_box_.write_format(2, 1, "@$F@HINT:@$$@ %s", hint.c_str());
+        hint_ = hint;
+    }
+}
+
+void SetupScreen::move_focus(int to) {
+    focus_ = to;
+    refresh_focus();
+}
+
+void SetupScreen::focus_next() {
+    int to = (focus_ + 1) % focus_stops;
+    if (to == conference_field && message_empty()) to = help_button;
+    move_focus(to);
+}
+
+void SetupScreen::focus_previous() {
+    int to = (focus_ + focus_stops - 1) % focus_stops;
+    if (to == attachment_field && message_empty()) to = message_field;
+    move_focus(to);
+}
+
+void SetupScreen::open_help(bool from_top) {
+    platform::hide_cursor();
+    help_viewer_.open_file(help_file_);
+    if (from_top) {
+        help_viewer_.go_top();
+        help_viewer_.draw();
+    }
+    sub_mode_ |= help_open;
+}
+
+KeyCode SetupScreen::pass_to_viewer(TextViewer& viewer, SubMode bit, KeyCode key) {
+    const auto answer = static_cast<KeyCode>(viewer.handle_key(key));
+    if (answer != key::esc && answer != key::enter) return answer;
+    viewer.hide();
+    viewer.close_file();
+    sub_mode_ &= static_cast<std::uint16_t>(~bit);
+    // The cursor belongs to a field again, unless the other viewer still
+    // covers the screen.
+    if ((sub_mode_ & template_open) == 0 && (focus_on_field() || (sub_mode_ & panel_open) != 0))
+        platform::show_cursor();
+    return 0;
+}
+
+KeyCode SetupScreen::handle_key(KeyCode key) {
+    if (sub_mode_ & help_open) return pass_to_viewer(help_viewer_, help_open, key);
+    if (key == key::f1) {
+        if (sub_mode_ == 0) button(0).flash(flash_ms);
+        open_help(true);
+        return 0;
+    }
+    if (sub_mode_ & template_open) return pass_to_viewer(template_viewer_, template_open, key);
+    if (sub_mode_ & panel_open) {
+        const KeyCode answer = panel_->handle_key(key);
+        if (answer != key::esc) return answer;
+        panel_->close();
+        sub_mode_ &= static_cast<std::uint16_t>(~panel_open);
+        refresh_focus();
+        return 0;
+    }
+
+    const KeyCode answer = handle_main_key(key);
+    if (answer == key::enter || answer == key::esc) return answer;
+    if (is_template(focus_) && field(focus_).length() == 0) write_placeholder(focus_, focus_colour);
+    if (sub_mode_ == 0) update_hint();
+    return 0;
+}
+
+KeyCode SetupScreen::handle_main_key(KeyCode key) {
+    const int old_focus = focus_;
+    const auto to_field = [&] {
+        if (!focus_on_field()) return;
+        field(focus_).handle_key(key);
+        field(focus_).draw();
+    };
+
+    switch (key) {
+        case key::esc:
+        case 302:  // Alt-C
+            move_focus(cancel_button);
+            return press_button(old_focus);
+        case key::ctrl_enter:
+        case 280:  // Alt-O
+        case 301:  // Alt-X
+        case key::f10:
+            move_focus(ok_button);
+            return press_button(old_focus);
+        case 287:  // Alt-S
+            move_focus(system_button);
+            return press_button(old_focus);
+        case 276:  // Alt-T
+            move_focus(test_button);
+            return press_button(old_focus);
+        case key::enter:
+            if (!focus_on_field()) return press_button(old_focus);
+            focus_next();
+            return 0;
+        case key::tab:
+        case key::down:
+            focus_next();
+            return 0;
+        case key::shift_tab:
+        case key::up:
+            focus_previous();
+            return 0;
+        case key::left:
+            if (focus_on_field())
+                to_field();
+            else
+                focus_previous();
+            return 0;
+        case key::right:
+            if (focus_on_field())
+                to_field();
+            else
+                move_focus((focus_ + 1) % focus_stops);
+            return 0;
+        case ' ':
+        case '+':
+            if (focus_ == pay_level_field) {
+                settings_.set_pay_level_or_higher(settings_.pay_level_or_higher() != 1);
+                write_relationship();
+            } else {
+                to_field();
+            }
+            return 0;
+        case 303:  // Alt-V
+            if (is_template(focus_) && field(focus_).length() > 0 &&
+                platform::path_exists(field(focus_).buffer())) {
+                platform::hide_cursor();
+                template_viewer_.open_file(field(focus_).buffer());
+                sub_mode_ |= template_open;
+            }
+            return 0;
+        case 316:  // F2
+            if (is_template(focus_) && field(focus_).length() == 0) {
+                EditField& f = field(focus_);
+                f.set_text(settings_.home_dir() +
+                           std::string(default_files[focus_ - first_template_field]));
+                f.draw();
+            }
+            return 0;
+        default:
+            to_field();
+            return 0;
+    }
+}
+
+KeyCode SetupScreen::press_button(int old_focus) {
+    button(focus_ - help_button).flash(flash_ms);
+    switch (focus_) {
+        case help_button:
+            open_help(false);
+            return 0;
+        case test_button:
+            run_test(old_focus);
+            return 0;
+        case system_button:
+            sub_mode_ |= panel_open;
+            panel_->open();
+            return 0;
+        default:
+            return ask_exit(old_focus);
+    }
+}
+
+void SetupScreen::run_test(int old_focus) {
+    platform::hide_cursor();
+    {
+        TestScreen test(*this);
+        test.run();
+    }
+    move_focus(old_focus);
+}
+
+KeyCode SetupScreen::ask_exit(int old_focus) {
+    const bool saving = focus_ == ok_button;
+    refresh_focus();
+    MessageBox box;
+    box.set_title("%s", saving ? "Save changes and exit" : "Abandon changes and exit");
+    box.set_message("%s", "Are you sure?");
+    if (box.ask(exit_question_seconds) == 1) {
+        if (!saving) return key::esc;
+        if (save()) return key::enter;
+        // Leaving now would lose every edit while saying it was saved: the
+        // sysop is told, and stays on the screen to try again or cancel.
+        report_unsaved();
+    }
+    move_focus(old_focus);
+    return 0;
+}
+
+void SetupScreen::report_unsaved() {
+    MessageBox box;
+    box.set_frame(block_frame);
+    box.set_title("%s", "Zelmora - Error");
+    box.set_message("Unable to save: %s", settings_.ini().path().c_str());
+    platform::hide_cursor();
+    box.show();
+    wait_key_timeout(save_error_seconds);
+    box.hide();
+}
+
+bool SetupScreen::save() {
+    const auto text = [](EditField& f) { return std::string(f.trimmed_text()); };
+    const auto number = [](EditField& f) { return parse_setting_number(f.buffer()); };
+
+    settings_.set_logon_ansi(text(logon_ansi_));
+    settings_.set_logon_bbs(text(logon_bbs_));
+    settings_.set_logon_rip(text(logon_rip_));
+    settings_.set_expired_ansi(text(expired_ansi_));
+    settings_.set_expired_bbs(text(expired_bbs_));
+    settings_.set_expired_rip(text(expired_rip_));
+    settings_.set_message(text(message_));
+    settings_.set_attachment(text(attachment_));
+    settings_.set_bbs_name(text(bbs_name_));
+    settings_.set_sysop_name(text(sysop_name_));
+    settings_.set_node_main(text(node_main_));
+
+    settings_.set_pay_level(number(pay_level_));
+    settings_.set_days_warning(number(days_warning_));
+    settings_.set_language(number(language_));
+    settings_.set_conference(number(conference_));
+
+    // A file that cannot be written is left on the disk as it was.
+    return settings_.ini().save() == 0;
+}
+
+}  // namespace zelmora
