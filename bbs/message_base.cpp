@@ -107,6 +107,23 @@ void append_message_header(int k, MessageHeader& header) {
     file.close();
 }
 
+std::int32_t last_header_number(int k) {
+    // Opening would create it: a conference without a header file has none.
+    const std::string path = message_file_path(k, "HDR");
+    if (!file_exists(path)) return 0;
+    SharedFile& file = bbs_data_files().message_headers;
+    file.open(path);
+    std::int32_t number = 0;
+    if (const long count = file.record_count(); count > 0) {
+        file.read_record(count);
+        MessageHeader header;
+        std::copy(file.record().begin(), file.record().end(), header.bytes.begin());
+        number = header.number();
+    }
+    file.close();
+    return number;
+}
+
 void store_last_message_number(int k, std::int32_t number) {
     SharedFile& file = bbs_data_files().conferences;
     file.open(conference_file_path());

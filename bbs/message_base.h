@@ -133,6 +133,13 @@ bool end_message_text(SharedHandle& handle);
 // record of M%04d.HDR of conference k.
 void append_message_header(int k, MessageHeader& header);
 
+// The number of the last header in M%04d.HDR of conference k; 0 when it has
+// none. A posting numbers on from the higher of this and MCONF.DAT's last
+// number: a run that ended (a full disk) after a header was appended but
+// before MCONF.DAT could be written must not give the next message the same
+// number.
+std::int32_t last_header_number(int k);
+
 // Sets the conference's last message number (read afresh, changed and
 // written back under one lock, reserved bits and bytes cleared).
 void store_last_message_number(int k, std::int32_t number);

@@ -35,6 +35,9 @@ bool read_ini_text(std::string_view path, std::string& text) {
             pending = false;
         }
     }
+    // A file that could not be read to its end is not half used: the keys
+    // it is missing would be taken for keys the sysop never set.
+    if (file.error() != 0) return false;
     // The last line of a file may lack its line feed; it is a line all the same.
     if (pending) text += "\r\n";
     file.close();

@@ -1,6 +1,8 @@
 #include "config/settings.h"
 
+#include <cctype>
 #include <optional>
+#include <string>
 
 #include "bbs/bbs_paths.h"
 #include "bbs/data_files.h"
@@ -11,6 +13,7 @@
 #include "config/node_file_search.h"
 #include "config/setting_number.h"
 #include "platform/dos_path.h"
+#include "platform/fatal_error.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
 
@@ -97,6 +100,15 @@ Settings::Settings(std::string_view program_path, std::string_view ini_name) {
     const std::string path = choose_ini_path(ini_name, home_dir_);
 
     if (ini_.load(path) != 0) {
+        // A file that is there but cannot be read (a disk error, no right to
+        // read it) is not a missing one: offering to create it anew would
+        // put defaults in place of the sysop's configuration.
+        if (is_file(path)) {
+            std::string shown(path);
+            for (char& c : shown)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            fatal_error("Unable to read: %s", shown.c_str());
+        }
         status_ = 1;
         const DriveTable drives;
         switch (drives.check_path(checkable_directory(directory_part(path)))) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/dos_path.h"
+#include "platform/fault_injection.h"
 #include "platform/open_file.h"
 
 namespace zelmora::platform {
@@ -108,6 +109,10 @@ std::size_t BinaryFile::read(void* buffer, std::size_t size, std::size_t count) 
     std::size_t got = 0;
     auto* out = static_cast<char*>(buffer);
     while (got < wanted) {
+        if (const int e = injected_fault(FaultPoint{FileCall::read, fd_, {}})) {
+            error_ = e;
+            break;
+        }
         ssize_t n = ::read(fd_, out + got, wanted - got);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -126,10 +131,19 @@ std::size_t BinaryFile::write(const void* buffer, std::size_t size, std::size_t 
     std::size_t put = 0;
     const auto* in = static_cast<const char*>(buffer);
     while (put < wanted) {
+        if (const int e = injected_fault(FaultPoint{FileCall::write, fd_, {}})) {
+            error_ = e;
+            break;
+        }
         ssize_t n = ::write(fd_, in + put, wanted - put);
         if (n < 0) {
             if (errno == EINTR) continue;
             error_ = errno;
+            break;
+        }
+        // A write that takes nothing and reports nothing would spin here.
+        if (n == 0) {
+            error_ = EIO;
             break;
         }
         put += static_cast<std::size_t>(n);
@@ -172,6 +186,10 @@ std::size_t BinaryFile::write_at(const void* buffer, std::size_t length, std::in
 
 bool BinaryFile::seek(std::int64_t offset, int whence) {
     if (fd_ < 0) return false;
+    if (const int e = injected_fault(FaultPoint{FileCall::seek, fd_, {}})) {
+        error_ = e;
+        return false;
+    }
     if (lseek(fd_, static_cast<off_t>(offset), whence) < 0) {
         error_ = errno;
         return false;

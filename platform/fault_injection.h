@@ -1,10 +1,12 @@
 #pragma once
 // Making file calls fail on purpose, for tests.
 //
-// The file wrappers of this layer ask faults() before each call they make to
-// the host; when a hook is installed and answers with an errno, the wrapper
-// acts as if the host call had failed with it, without making the call. With
-// no hook (always, outside tests) the answer is 0 and costs one atomic load.
+// The file wrappers of this layer (open_file; the reads, writes and seeks of
+// BinaryFile and TextFile; the region locks; the whole-file replace) ask
+// injected_fault() before each call they make to the host; when a hook is
+// installed and answers with an errno, the wrapper acts as if the host call
+// had failed with it, without making the call. With no hook (always, outside
+// tests) the answer is 0 and costs one atomic load.
 //
 // The hook is process-wide, like the files it stands for; tests install it
 // for their scope (FaultScope) and it is reset afterwards.

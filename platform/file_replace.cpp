@@ -20,6 +20,15 @@ bool fail(int* error, int code) {
     return false;
 }
 
+// open(2), or the failure a test asks for.
+int open_host(const std::string& path, int flags, mode_t mode = 0) {
+    if (const int e = injected_fault(FaultPoint{FileCall::open, -1, path})) {
+        errno = e;
+        return -1;
+    }
+    return ::open(path.c_str(), flags, mode);
+}
+
 // pwrite of all the bytes, or the failure a test asks for.
 bool write_at(int fd, std::string_view bytes, off_t offset) {
     while (!bytes.empty()) {
@@ -47,6 +56,10 @@ bool read_all(int fd, std::string& out) {
     char buffer[8192];
     off_t offset = 0;
     for (;;) {
+        if (const int e = injected_fault(FaultPoint{FileCall::read, fd, {}})) {
+            errno = e;
+            return false;
+        }
         const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
@@ -59,7 +72,7 @@ bool read_all(int fd, std::string& out) {
 // The file rewritten where it stands: its inode, and so its owner, group,
 // mode and links, stay as they are.
 bool rewrite_in_place(const std::string& host, std::string_view bytes, int* error) {
-    const int fd = ::open(host.c_str(), O_RDWR | O_CLOEXEC);
+    const int fd = open_host(host, O_RDWR | O_CLOEXEC);
     if (fd < 0) return fail(error, errno);
     std::string old;
     if (!read_all(fd, old)) {
@@ -112,7 +125,7 @@ bool replace_by_rename(const std::string& host, std::string_view bytes, const st
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = host + ".~" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = open_host(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {

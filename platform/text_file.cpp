@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/dos_path.h"
+#include "platform/fault_injection.h"
 #include "platform/open_file.h"
 
 namespace zelmora::platform {
@@ -127,6 +128,10 @@ bool TextFile::fill() {
     in_offset_ += static_cast<std::int64_t>(in_len_);
     in_pos_ = in_len_ = 0;
     for (;;) {
+        if (const int e = injected_fault(FaultPoint{FileCall::read, fd_, {}})) {
+            error_ = e;
+            return false;
+        }
         ssize_t n = ::read(fd_, in_.data(), in_.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) error_ = errno;
@@ -239,6 +244,10 @@ bool TextFile::seek(std::int64_t offset) {
     reading_ = false;
     in_pos_ = in_len_ = 0;
     at_end_ = false;
+    if (const int e = injected_fault(FaultPoint{FileCall::seek, fd_, {}})) {
+        error_ = e;
+        return false;
+    }
     if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
         error_ = errno;
         return false;
@@ -250,7 +259,13 @@ bool TextFile::flush() {
     if (fd_ < 0) return false;
     std::size_t done = 0;
     while (done < out_.size()) {
-        ssize_t n = ::write(fd_, out_.data() + done, out_.size() - done);
+        ssize_t n;
+        if (const int e = injected_fault(FaultPoint{FileCall::write, fd_, {}})) {
+            errno = e;
+            n = -1;
+        } else {
+            n = ::write(fd_, out_.data() + done, out_.size() - done);
+        }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error_ = errno;

@@ -1,5 +1,6 @@
 #include "run/message_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -215,6 +216,9 @@ void MessageWriter::set_line_limit(int n) {
 
 void MessageWriter::add_line(std::string_view text) {
     std::string line = text.empty() ? std::string(" ") : std::string(text);
+    // A NUL ends a message for the BBS: one from a template would cut the
+    // reminder short and leave the rest of it as stray bytes in M%04d.TXT.
+    std::replace(line.begin(), line.end(), '\0', ' ');
     if (line.back() != '\r') line += '\r';
     body_.push_back(std::move(line));
 }
@@ -271,7 +275,7 @@ void MessageWriter::post() {
         // to this conference meanwhile waits instead of taking our numbers.
         ConferenceLock reservation(conference_);
         const ConferenceRecord record = reservation.read();
-        message_number_ = record.last_message_number();
+        message_number_ = std::max(record.last_message_number(), last_header_number(conference_));
         conference_flag_ = record.flag_bit0();
 
         header_.set_from(sender_);

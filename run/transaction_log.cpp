@@ -91,6 +91,17 @@ const char* enabled(bool on) {
     return on ? "enabled" : "disabled";
 }
 
+// A text from a user record as the log shows it: a control byte in a name
+// (ESC, CR, BS ...) would break the log's columns and lines and steer the
+// terminal of a sysop who types the log out. Code page 437 letters stay.
+std::string log_text(std::string text) {
+    for (char& c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) c = '?';
+    }
+    return text;
+}
+
 // Appends the text left-justified in `width` characters (never cut).
 void append_left(std::string& line, std::string_view text, std::size_t width) {
     line += text;
@@ -105,13 +116,13 @@ std::string record_line(std::uint32_t n, std::int32_t today_day_number) {
     line.reserve(96);
     append_left(line, std::to_string(n), 6);
     line += "  ";
-    const std::string name = user.name();
-    append_left(line, std::string_view(name).substr(0, 30), 30);
+    const std::string name = log_text(user.name().substr(0, 30));
+    append_left(line, name, 30);
     line += "  ";
     append_left(line, std::to_string(user.security_level()), 4);
     line += "  ";
     const std::string expiry = user.expiry_text();
-    line += expiry.empty() ? std::string_view("[N/A]   ") : std::string_view(expiry);
+    line += expiry.empty() ? std::string("[N/A]   ") : log_text(expiry);
     line += "  ";
     CalendarDate date;
     if (parse_bbs_date(date, expiry) == DateParse::valid) {
@@ -120,8 +131,7 @@ std::string record_line(std::uint32_t n, std::int32_t today_day_number) {
     } else {
         line += "----  ";
     }
-    const std::string last_call = user.last_call_text();
-    line += std::string_view(last_call).substr(0, 8);
+    line += log_text(user.last_call_text().substr(0, 8));
     line += "  ";
     return line;
 }

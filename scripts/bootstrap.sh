@@ -15,6 +15,8 @@ test_packages=(
   libvterm-dev faketime
   clang-format
   groff-base  # the manual page lint; its test is skipped without it
+  # The fuzzing build: clang++ and its libFuzzer and sanitizer runtimes.
+  clang libclang-rt-14-dev
 )
 
 case "${1:-test}" in

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite: a normal build, an AddressSanitizer and
 # UndefinedBehaviorSanitizer build, and a ThreadSanitizer build of the
-# threaded layers. Fails on any failing test and on unformatted code.
+# threaded layers, then a short run of every fuzzing target. Fails on any
+# failing test, any fuzzing finding and on unformatted code.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -25,5 +26,8 @@ bash scripts/build.sh build/asan $werror -DZEL_SANITIZE=address -DZEL_BUILD_BENC
 echo "== ThreadSanitizer build (platform and ui)"
 bash scripts/build.sh build/tsan $werror -DZEL_SANITIZE=thread -DZEL_BUILD_BENCH=OFF
 (cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs" --timeout 300 -L 'platform|ui')
+
+echo "== fuzzing (clang++, libFuzzer with ASan + UBSan, 20 s a target)"
+bash scripts/fuzz.sh
 
 echo "== all test builds passed"

@@ -15,7 +15,7 @@
 #include "platform/dos_path.h"
 #include "platform/fatal_error.h"
 #include "platform/retry_wait.h"
-#include "tests/bbs/file_bytes.h"
+#include "tests/bbs/file_bytes.h"  // older names, for tests written before the move
 #include "tests/support/fatal_capture.h"
 #include "tests/support/file_io.h"
 #include "tests/support/scratch_dir.h"

@@ -21,8 +21,8 @@ namespace zelmora {
 namespace {
 
 using bbs_test::BbsFixture;
-using bbs_test::file_bytes;
-using bbs_test::write_bytes;
+using test::file_bytes;
+using test::write_bytes;
 namespace fs = std::filesystem;
 
 class MessageBase : public BbsFixture {
@@ -196,7 +196,7 @@ TEST_F(ConferenceLocks, ANodeCannotTakeTheRecordWhileTheNumberIsReserved) {
     }
     EXPECT_TRUE(node_->lock(1024, 1024));
     ASSERT_TRUE(node_->unlock(1024, 1024));
-    EXPECT_EQ(bbs_test::le32(file_bytes(mwork("MCONF.DAT")), 1024 + 47), 43u);
+    EXPECT_EQ(test::le32(file_bytes(mwork("MCONF.DAT")), 1024 + 47), 43u);
     EXPECT_EQ(g_waits, 0);
 }
 

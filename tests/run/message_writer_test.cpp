@@ -16,18 +16,18 @@
 #include "platform/wait_hook.h"
 #include "run/message_writer.h"
 #include "run/reminder_texts.h"
-#include "tests/bbs/file_bytes.h"
 #include "tests/bbs/shared_file_lock_holder.h"
 #include "tests/run/run_fixture.h"
+#include "tests/support/file_io.h"
 
 namespace zelmora {
 namespace {
 
-using bbs_test::file_bytes;
-using bbs_test::le16;
-using bbs_test::le32;
-using bbs_test::text_at;
 using run_test::RunFixture;
+using test::file_bytes;
+using test::le16;
+using test::le32;
+using test::text_at;
 namespace fs = std::filesystem;
 
 constexpr std::size_t record = 1024;
@@ -277,7 +277,7 @@ void nodes_at_work() {
 
 TEST_F(Writer, NumbersAreTakenUnderTheConferenceLock) {
     set_share_loaded(true);
-    bbs_test::write_bytes(mwork("M0002.TXT"), {});
+    test::write_bytes(mwork("M0002.TXT"), {});
     bbs_testing::LockHolder conference_node(mwork("MCONF.DAT").string());
     bbs_testing::LockHolder text_node(mwork("M0002.TXT").string());
     ASSERT_TRUE(conference_node.lock(record, record));
@@ -315,14 +315,14 @@ TEST_F(Writer, AMissingAttachmentIsReportedAndTheMessageGoesOutWithout) {
 }
 
 TEST_F(Writer, AnAttachmentIsCopiedOnceAndNamedInEveryHeader) {
-    bbs_test::write_bytes(bbs.root / "renew.zip", {'P', 'K', 3, 4});
+    test::write_bytes(bbs.root / "renew.zip", {'P', 'K', 3, 4});
     writer().set_attachment("C:\\renew.zip");
     body(200);
     ::testing::internal::CaptureStdout();
     writer().post();
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(file_bytes(mwork("RENEW.ZIP")), (std::vector<std::uint8_t>{'P', 'K', 3, 4}));
-    bbs_test::write_bytes(mwork("RENEW.ZIP"), {'o', 'l', 'd'});
+    test::write_bytes(mwork("RENEW.ZIP"), {'o', 'l', 'd'});
     writer().post();
     EXPECT_EQ(file_bytes(mwork("RENEW.ZIP")), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
     const auto headers = file_bytes(mwork("M0002.HDR"));
@@ -336,7 +336,7 @@ TEST_F(Writer, AnAttachmentIsCopiedOnceAndNamedInEveryHeader) {
 TEST_F(Writer, AnAttachmentBehindALongPathIsFoundAndCopied) {
     const fs::path dir = bbs.root / std::string(60, 'd') / std::string(40, 'e');
     fs::create_directories(dir);
-    bbs_test::write_bytes(dir / "renew.zip", {'P', 'K', 5, 6});
+    test::write_bytes(dir / "renew.zip", {'P', 'K', 5, 6});
     writer().set_attachment((dir / "renew.zip").string());
     body(3);
     ::testing::internal::CaptureStdout();
@@ -349,7 +349,7 @@ TEST_F(Writer, AnAttachmentBehindALongPathIsFoundAndCopied) {
 // A copy that fails (the disk under MWORK is full): the message goes out
 // without the file, and the sysop is told.
 TEST_F(Writer, AnAttachmentThatCannotBeCopiedIsReported) {
-    bbs_test::write_bytes(bbs.root / "big.zip", std::vector<std::uint8_t>(30000, 'z'));
+    test::write_bytes(bbs.root / "big.zip", std::vector<std::uint8_t>(30000, 'z'));
     writer().set_attachment("C:\\big.zip");
     body(3);
     auto post_on_a_full_disk = [&] {

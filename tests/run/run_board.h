@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
 #include "tests/support/terminal_session.h"
 #include "tools/bbs_generator.h"
 
@@ -28,15 +29,7 @@ inline const bbsgen::Ymd board_day{2026, 3, 15};
 
 class RunBoard {
   public:
-    RunBoard() : root_(test::unique_temp_path("run-board")) {
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-        description.today = board_day;
-    }
-    ~RunBoard() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
+    RunBoard() { description.today = board_day; }
     RunBoard(const RunBoard&) = delete;
     RunBoard& operator=(const RunBoard&) = delete;
 
@@ -94,7 +87,8 @@ class RunBoard {
     }
 
   private:
-    std::string root_;
+    test::ScratchDir scratch_;
+    std::string root_ = scratch_.root();
     bbsgen::GeneratedBbs board_;
     std::string program_;
 };

@@ -13,6 +13,7 @@
 
 #include "tests/bbs/shared_file_lock_holder.h"
 #include "tests/run/run_board.h"
+#include "tests/support/pc_colours.h"
 
 namespace zelmora {
 namespace {
@@ -24,11 +25,6 @@ using run_test::user;
 using test::TerminalSession;
 
 constexpr std::int64_t record_size = 1024;
-
-int ansi(int pc_colour) {
-    static constexpr int map[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-    return map[pc_colour & 0x0F];
-}
 
 constexpr int blue = 1;
 constexpr int red = 4;
@@ -47,8 +43,8 @@ void expect_colour(const TerminalSession& s, int column, int row, int count, int
                    int background) {
     for (int i = 0; i < count; ++i) {
         const test::ScreenCell c = s.cell(column + i, row);
-        EXPECT_EQ(c.foreground, ansi(foreground)) << column + i << "," << row;
-        EXPECT_EQ(c.background, ansi(background)) << column + i << "," << row;
+        EXPECT_EQ(c.foreground, test::ansi_colour(foreground)) << column + i << "," << row;
+        EXPECT_EQ(c.background, test::ansi_colour(background)) << column + i << "," << row;
     }
 }
 

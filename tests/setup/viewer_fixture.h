@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "tests/config/scratch_dir.h"
+#include "tests/config/scratch_dir.h"  // older names, for tests written before the move
 #include "tests/setup/field_fixture.h"
+#include "tests/support/file_io.h"
+#include "tests/support/scratch_dir.h"
 
 namespace zelmora::testing {
 
@@ -21,13 +23,13 @@ class ViewerTest : public FieldTest {
     }
     std::string file(std::string_view name, std::string_view bytes) {
         const std::string path = dir_ / name;
-        write_file(path, bytes);
+        test::write_file(path, bytes);
         return path;
     }
-    const ScratchDir& dir() const { return dir_; }
+    const test::ScratchDir& dir() const { return dir_; }
 
   private:
-    ScratchDir dir_;
+    test::ScratchDir dir_;
 };
 
 // The text of a screen row (0-based) from 0-based column 1, trailing blanks

@@ -57,7 +57,8 @@ void expect_keys(const std::vector<TypedKey>& keys) {
 TEST(KeyboardTerminal, KeysTypedBeforeRawModeCountAsWhatWasTyped) {
     // Typed while the program starts, in the terminal's cooked mode, which
     // turns Enter into a line feed; the console starts with the first key wait.
-    const std::string log = unique_temp_path("typed-ahead.log");
+    const TempFile log_file("typed-ahead.log");
+    const std::string& log = log_file.path();
     TerminalSession session(
         {screen_probe_path(), "--log=" + log, "pause:400", "keys:2", "wait:5", "ready", "keys:1"});
     session.type("y\r");

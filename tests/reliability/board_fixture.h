@@ -1,0 +1,147 @@
+#pragma once
+// The real binary over a generated board in a scratch directory: headless
+// (as from a nightly batch file) and at a terminal read back through a
+// terminal emulator.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "tests/support/faked_clock.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/terminal_session.h"
+#include "tools/bbs_generator.h"
+
+namespace zelmora::reliability {
+
+namespace fs = std::filesystem;
+
+class BoardTest : public ::testing::Test {
+  protected:
+    // A board with its configuration (or without, for the start-up
+    // questions), written onto drive C:, with the program in C:\ZELMORA
+    // (its own directory, where the transaction log goes).
+    const bbsgen::GeneratedBbs& make_board(bool configured = true) {
+        bbsgen::BbsDescription board = description();
+        if (configured) board.ini = bbsgen::IniSpec{};
+        return write_board(board);
+    }
+    const bbsgen::GeneratedBbs& write_board(const bbsgen::BbsDescription& board) {
+        board_ = bbsgen::write_bbs(board, scratch_.path());
+        const fs::path home = scratch_.path() / "ZELMORA";
+        fs::create_directories(home);
+        program_ = place_program(ZELMORA_BINARY, home / "zelmora");
+        faulty_program_ = place_program(ZELMORA_FAULTY_BINARY, home / "zelmora-faulty");
+        return board_;
+    }
+    virtual bbsgen::BbsDescription description() const {
+        bbsgen::BbsDescription d;
+        d.today = {2026, 3, 15};
+        return d;
+    }
+    // The board's day at ten in the morning, for every run of the program.
+    virtual std::string clock() const { return "@2026-03-15 10:00:00"; }
+
+    std::vector<std::string> environment(std::vector<std::string> extra = {}) const {
+        std::vector<std::string> env = {"ZELMORA_DRIVES=" + board_.drives};
+        // A clock of the test's own (a faster one) replaces the board's day.
+        bool own_clock = false;
+        for (const auto& e : extra)
+            own_clock = own_clock || e.starts_with("FAKETIME=");
+        if (!own_clock) {
+            for (auto& e : test::faked_clock(clock()))
+                env.push_back(e);
+            env.emplace_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
+        }
+        env.insert(env.end(), extra.begin(), extra.end());
+        return env;
+    }
+    std::vector<std::string> zelmora(const std::vector<std::string>& args) const {
+        std::vector<std::string> argv = {"/usr/bin/env", "-C", scratch_.root(), program_};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return argv;
+    }
+    test::ProcessResult run_headless(const std::vector<std::string>& args,
+                                     std::vector<std::string> extra_env = {}) const {
+        return test::run_without_terminal(zelmora(args), environment(std::move(extra_env)));
+    }
+    std::unique_ptr<test::HeadlessProcess> start_headless(
+        const std::vector<std::string>& args, std::vector<std::string> extra_env = {}) const {
+        return std::make_unique<test::HeadlessProcess>(zelmora(args),
+                                                       environment(std::move(extra_env)));
+    }
+    std::unique_ptr<test::TerminalSession> start_at_terminal(
+        const std::vector<std::string>& args, std::vector<std::string> extra_env = {}) const {
+        test::SessionOptions options;
+        options.environment = environment(std::move(extra_env));
+        options.working_directory = scratch_.root();
+        std::vector<std::string> argv = {program_};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return std::make_unique<test::TerminalSession>(argv, options);
+    }
+
+    fs::path log_file() const { return scratch_.path() / "ZELMORA" / "ZELMORA.LOG"; }
+
+    test::ScratchDir scratch_;
+    bbsgen::GeneratedBbs board_;
+    std::string program_;
+    std::string faulty_program_;
+
+  private:
+    static std::string place_program(const fs::path& binary, const fs::path& where) {
+        std::error_code error;
+        fs::remove(where, error);
+        fs::create_hard_link(binary, where, error);
+        if (error) fs::copy_file(binary, where, fs::copy_options::overwrite_existing);
+        return where.string();
+    }
+};
+
+// A write lock on bytes of a file, as a node holds it while it works on a
+// record; open-file-description locks, as the program's own.
+class NodeLock {
+  public:
+    NodeLock(const fs::path& file, off_t start, off_t length)
+        : fd_(::open(file.c_str(), O_RDWR | O_CLOEXEC)), start_(start), length_(length) {
+        EXPECT_GE(fd_, 0) << file;
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = start_;
+        lock.l_len = length_;
+        held_ = fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &lock) == 0;
+        EXPECT_TRUE(held_) << file;
+    }
+    ~NodeLock() {
+        release();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    NodeLock(const NodeLock&) = delete;
+    NodeLock& operator=(const NodeLock&) = delete;
+    void release() {
+        if (!held_) return;
+        struct flock lock {};
+        lock.l_type = F_UNLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = start_;
+        lock.l_len = length_;
+        ::fcntl(fd_, F_OFD_SETLK, &lock);
+        held_ = false;
+    }
+
+  private:
+    int fd_;
+    off_t start_;
+    off_t length_;
+    bool held_ = false;
+};
+
+}  // namespace zelmora::reliability

@@ -1,0 +1,142 @@
+// A renewal run on a board whose nodes are busy: a simulated node holds
+// user, conference and system records locked, rewrites users' last calls
+// and flags and posts to the run's conference while the real program posts
+// its reminders there; and two programs run on one board at once. Nothing
+// a node did is lost, and the message base stays whole.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/reliability/message_base_check.h"
+#include "tests/reliability/node_simulator.h"
+#include "tests/run/run_board.h"
+#include "tests/support/file_io.h"
+
+namespace zelmora::reliability {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int warned_users = 40;
+
+class LiveNodes : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        using D = bbsgen::DateSpec;
+        run_test::describe_every_kind(board_, {{"Message", "C:\\ZELMORA\\REMIND.TXT"}});
+        // Every one of them on the first day of the warning: a reminder each.
+        for (int i = 1; i <= warned_users; ++i) {
+            board_.description.users.push_back(
+                run_test::user("Warned User" + std::to_string(i), 30, D::at(15), D::at(-2)));
+        }
+        board_.description.text_files = {
+            {"ZELMORA\\REMIND.TXT", {"Dear @FIRST@,", "your access ends in @DAYSLEFT@ days."}}};
+        board_.description.conferences[0].last_message = 100;
+        board_.description.message_counter = 500;
+        board_.write();
+        users_before_ = test::file_bytes(mwork() / "USERS.DAT");
+        spm_before_ = test::file_bytes(mwork() / "USERS.SPM");
+    }
+
+    fs::path mwork() const { return board_.board().mwork_dir; }
+    int user_count() const { return static_cast<int>(users_before_.size() / 1024); }
+
+    // The board's day on a clock that runs ten times as fast, so that the
+    // program's one-second retries are short here.
+    std::unique_ptr<test::HeadlessProcess> start_program() const {
+        std::vector<std::string> env;
+        for (const std::string& e : board_.environment()) {
+            if (e.starts_with("FAKETIME_DONT_FAKE_MONOTONIC=")) continue;
+            env.push_back(e.starts_with("FAKETIME=") ? e + " x10" : e);
+        }
+        return std::make_unique<test::HeadlessProcess>(
+            std::vector<std::string>{"/usr/bin/env", "-C", board_.root().string(), board_.program(),
+                                     board_.board().ini_path},
+            env);
+    }
+
+    // What the programs and the node did, checked against the files.
+    void check(const NodeWork& node, int programs) {
+        const MessageBaseFacts facts = check_message_base(mwork(), 1);
+        const int reminders = warned_users + 1;  // and Fred, warned on his first day
+        EXPECT_EQ(facts.headers,
+                  static_cast<std::size_t>(reminders * programs) + node.posted.size());
+        EXPECT_EQ(facts.highest, 100 + static_cast<int>(facts.headers));
+
+        // Every message the node posted is there under its number.
+        const auto hdr = test::file_bytes(mwork() / "M0001.HDR");
+        std::set<std::int32_t> from_node;
+        for (std::size_t i = 0; i < hdr.size() / 1024; ++i) {
+            if (test::text_at(hdr, i * 1024) == "Node Two")
+                from_node.insert(s32(hdr, i * 1024 + 303));
+        }
+        EXPECT_EQ(from_node, std::set<std::int32_t>(node.posted.begin(), node.posted.end()));
+
+        // The node's changes of users are all there, the program's too.
+        const auto users = test::file_bytes(mwork() / "USERS.DAT");
+        ASSERT_EQ(users.size(), users_before_.size());
+        for (const auto& [r, change] : node.users) {
+            const std::size_t at = static_cast<std::size_t>(r - 1) * 1024;
+            EXPECT_EQ(test::text_at(users, at + 391), change.last_call) << "user " << r;
+            EXPECT_EQ(test::le16(users, at + 458) & 0x3FF, change.flags) << "user " << r;
+        }
+        // The sysop sent every reminder.
+        EXPECT_EQ(test::le32(users, 448), test::le32(users_before_, 448) +
+                                              static_cast<std::uint32_t>(reminders * programs));
+        const auto sysdat = test::file_bytes(board_.board().main_dir / "SYSDAT1.DAT");
+        EXPECT_EQ(test::le16(sysdat, 1431),
+                  500u + static_cast<unsigned>(reminders * programs) + node.posted.size());
+        const auto spm = test::file_bytes(mwork() / "USERS.SPM");
+        ASSERT_EQ(spm.size(), spm_before_.size());
+        unsigned credited = 0;
+        for (std::size_t r = 0; r < spm.size() / 13; ++r)
+            credited += test::le16(spm, r * 13 + 8) - test::le16(spm_before_, r * 13 + 8);
+        EXPECT_EQ(credited, static_cast<unsigned>(reminders * programs));
+
+        std::printf(
+            "%d program(s): %zu node posts, %ld node changes of %zu users kept, %ld holds; "
+            "%zu headers, numbers %d..%d\n",
+            programs, node.posted.size(), node.user_changes, node.users.size(), node.holds,
+            facts.headers, 101, facts.highest);
+    }
+
+    run_test::RunBoard board_;
+    std::vector<std::uint8_t> users_before_;
+    std::vector<std::uint8_t> spm_before_;
+};
+
+TEST_F(LiveNodes, ARunBesideABusyNodeLosesNothingOfEither) {
+    NodeSimulator node(board_.board().main_dir, user_count(), 2612, 1500);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the node is at work
+    auto program = start_program();
+    const auto result = program->wait_exit(std::chrono::seconds(120));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->exit_code, 0) << result->out << result->err;
+    EXPECT_EQ(result->err, "");
+    const NodeWork work = node.finish();
+    EXPECT_GT(work.user_changes, 0);
+    EXPECT_GT(work.posted.size(), 0u);
+    check(work, 1);
+}
+
+TEST_F(LiveNodes, TwoProgramsAndANodeOnOneBoardKeepEveryNumberApart) {
+    NodeSimulator node(board_.board().main_dir, user_count(), 1954, 1000);
+    auto first = start_program();
+    auto second = start_program();
+    const auto a = first->wait_exit(std::chrono::seconds(120));
+    const auto b = second->wait_exit(std::chrono::seconds(120));
+    ASSERT_TRUE(a.has_value() && b.has_value());
+    EXPECT_EQ(a->exit_code, 0) << a->err;
+    EXPECT_EQ(b->exit_code, 0) << b->err;
+    check(node.finish(), 2);
+}
+
+}  // namespace
+}  // namespace zelmora::reliability
