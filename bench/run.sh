@@ -183,11 +183,15 @@ print(f"\nPeak resident memory: fake {rss_fake / 1024:.1f} MiB, real {rss_real /
       f"real in a terminal {rss_pty / 1024:.1f} MiB")
 
 print(f"\nFake run by size (start-up and teardown alone, one user: {med['fake-1'] * 1000:.1f} ms)")
-per_user = []
+# Per user both as measured and net of the start-up and teardown that a
+# run of any size pays once: the growth of the cost is the second.
+per_user, per_user_net = [], []
 for n in sizes:
     t = med[f"fake-{n}"]
     per_user.append(t / n)
-    print(f"  {n:8,} users  {t * 1000:8.1f} ms  {t / n * 1e9:7.0f} ns per user")
+    per_user_net.append((t - med["fake-1"]) / n)
+    print(f"  {n:8,} users  {t * 1000:8.1f} ms  {t / n * 1e9:7.0f} ns per user, "
+          f"{per_user_net[-1] * 1e9:5.0f} net of start-up")
 growth = (rss_large - rss_small) * 1024 / (sizes[-1] - sizes[0])
 print(f"  peak memory {rss_small / 1024:.1f} MiB at {sizes[0]:,} users, "
       f"{rss_large / 1024:.1f} MiB at {sizes[-1]:,}: {growth:.1f} bytes per user")
@@ -205,6 +209,8 @@ worst = max(rss_fake, rss_real, rss_pty) / 1024
 goal(f"peak RSS at most 16 MiB at {main:,} users", f"{worst:.1f} MiB", worst <= 16)
 goal("memory grows by a few bytes per user (at most 8)", f"{growth:.1f} B/user", growth <= 8)
 spread = max(per_user) / min(per_user) - 1
-goal(f"time per user flat from {sizes[0]:,} to {sizes[-1]:,} (15 %)", f"{spread * 100:.0f} %",
-     spread <= 0.15)
+spread_net = max(per_user_net) / min(per_user_net) - 1
+goal(f"time per user flat from {sizes[0]:,} to {sizes[-1]:,} (15 %)",
+     f"{spread_net * 100:.0f} % net of start-up ({spread * 100:.0f} % as measured)",
+     spread_net <= 0.15)
 PY
