@@ -182,34 +182,34 @@ void SharedFile::require_records(long minimum) const {
     }
 }
 
-bool SharedFile::attempt(Access access, long n,
+bool SharedFile::attempt(Access access, long n, std::span<std::uint8_t> bytes,
                          const std::function<void(std::span<std::uint8_t>)>* change) {
     if (n < 1) return false;
-    const auto size = static_cast<std::int64_t>(record_.size());
-    const std::int64_t offset = (static_cast<std::int64_t>(n) - 1) * size;
-    if (!handle_->seek(offset, SEEK_SET)) return false;
+    // Positioned reads and writes: an access costs its lock, one transfer and
+    // its unlock, with no seek before it and no length probe.
+    const std::size_t size = bytes.size();
+    const std::int64_t offset =
+        (static_cast<std::int64_t>(n) - 1) * static_cast<std::int64_t>(record_.size());
+    RegionLock lock(*handle_, offset, static_cast<std::int64_t>(size));
+    if (lock.refused()) return false;
     switch (access) {
         case Access::read:
-            return locked_read(record_.data(), record_.size(), 1, *handle_) == 1;
+            return handle_->read_at(bytes.data(), size, offset) == size;
         case Access::write:
-            return locked_write(record_.data(), record_.size(), 1, *handle_) == 1;
-        case Access::update: {
-            RegionLock lock(*handle_, offset, size);
-            if (lock.refused()) return false;
-            if (handle_->read(record_.data(), record_.size(), 1) != 1) return false;
-            (*change)(record_);
-            return handle_->seek(offset, SEEK_SET) &&
-                   handle_->write(record_.data(), record_.size(), 1) == 1;
-        }
+            return handle_->write_at(bytes.data(), size, offset) == size;
+        case Access::update:
+            if (handle_->read_at(bytes.data(), size, offset) != size) return false;
+            (*change)(bytes);
+            return handle_->write_at(bytes.data(), size, offset) == size;
     }
     return false;
 }
 
-void SharedFile::access(Access access, long n,
+void SharedFile::access(Access access, long n, std::span<std::uint8_t> bytes,
                         const std::function<void(std::span<std::uint8_t>)>* change) {
     if (!handle_) return;
     for (int reopen = 0;; ++reopen) {
-        if (attempt(access, n, change)) return;
+        if (attempt(access, n, bytes, change)) return;
         if (reopen == record_reopen_limit) break;
         open(name_);
     }
@@ -220,15 +220,20 @@ void SharedFile::access(Access access, long n,
 }
 
 void SharedFile::read_record(long n) {
-    access(Access::read, n, nullptr);
+    access(Access::read, n, record_, nullptr);
+}
+
+void SharedFile::read_records(long first, std::span<std::uint8_t> out) {
+    if (out.empty() || out.size() % record_.size() != 0) return;
+    access(Access::read, first, out, nullptr);
 }
 
 void SharedFile::write_record(long n) {
-    access(Access::write, n, nullptr);
+    access(Access::write, n, record_, nullptr);
 }
 
 void SharedFile::update_record(long n, const std::function<void(std::span<std::uint8_t>)>& change) {
-    access(Access::update, n, &change);
+    access(Access::update, n, record_, &change);
 }
 
 }  // namespace zelmora

@@ -141,6 +141,11 @@ class SharedFile {
     // access reopens the file and tries again a few times; then the program
     // ends, naming the file and the record.
     void read_record(long n);
+    // Records first, first + 1, ... into `out` (a whole number of records,
+    // which must all exist) under one lock of exactly their bytes, for scans
+    // that would otherwise lock and read record by record. The record buffer
+    // is left as it was. Failures are handled as by read_record.
+    void read_records(long first, std::span<std::uint8_t> out);
     void write_record(long n);
 
     // Reads record n, lets `change` edit the buffer and writes it back, all
@@ -154,8 +159,10 @@ class SharedFile {
 
   private:
     enum class Access { read, write, update };
-    bool attempt(Access access, long n, const std::function<void(std::span<std::uint8_t>)>* change);
-    void access(Access access, long n, const std::function<void(std::span<std::uint8_t>)>* change);
+    bool attempt(Access access, long n, std::span<std::uint8_t> bytes,
+                 const std::function<void(std::span<std::uint8_t>)>* change);
+    void access(Access access, long n, std::span<std::uint8_t> bytes,
+                const std::function<void(std::span<std::uint8_t>)>* change);
 
     std::vector<std::uint8_t> record_;
     std::string name_;

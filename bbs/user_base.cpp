@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "bbs/bbs_paths.h"
 #include "bbs/data_files.h"
@@ -50,15 +52,35 @@ const UserRecord& current_user() {
 std::int32_t find_index_slot(SharedFile& index, std::string_view name) {
     if (!index.is_open()) return 0;
     const long slots = std::min<long>(index.record_count(), index_slot_count);
+    const std::size_t slot_size = index.record_size();
+    // Slots are read in runs, each under one lock of exactly its bytes: in a
+    // well-filled index a name's probe sequence can run for thousands of
+    // slots, and a lock, a read and an unlock per slot made one look-up cost
+    // thousands of system calls. Most names sit at or next to their home
+    // slot, so the first run is short and the runs grow from there.
+    std::vector<std::uint8_t> run;
+    std::size_t run_slots = 16;
     std::int32_t slot = home_slot(name);
-    for (std::int32_t probe = 0; probe < index_slot_count; ++probe) {
+    for (std::int32_t probed = 0; probed < index_slot_count;) {
         if (slot > slots) return 0;
-        index.read_record(slot);
-        const std::string stored =
-            field_text(index.record(), index_layout::name, index_layout::name_width);
-        if (stored.empty()) return 0;
-        if (same_name_ignoring_case(stored, name)) return slot;
-        slot = next_slot(slot);
+        const auto count = static_cast<std::int32_t>(std::min<long>(
+            {static_cast<long>(run_slots), slots - slot + 1, index_slot_count - probed}));
+        run.resize(static_cast<std::size_t>(count) * slot_size);
+        index.read_records(slot, run);
+        for (std::int32_t i = 0; i < count; ++i) {
+            const std::span<const std::uint8_t> entry(run.data() + i * slot_size, slot_size);
+            const std::string stored =
+                field_text(entry, index_layout::name, index_layout::name_width);
+            if (stored.empty()) return 0;
+            if (same_name_ignoring_case(stored, name)) {
+                // The caller reads the slot's user number from the record.
+                std::copy(entry.begin(), entry.end(), index.record().begin());
+                return slot + i;
+            }
+        }
+        probed += count;
+        slot = next_slot(slot + count - 1);
+        run_slots = std::min<std::size_t>(run_slots * 4, 1024);
     }
     return 0;
 }

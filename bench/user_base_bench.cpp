@@ -63,7 +63,8 @@ void BM_ReadEveryUser(benchmark::State& state) {
     Board board(users);
     for (auto _ : state) {
         long levels = 0;
-        for (long n = 1; n <= zelmora::user_count(); ++n)
+        const long count = zelmora::user_count();
+        for (long n = 1; n <= count; ++n)
             levels += zelmora::read_user(n).security_level();
         benchmark::DoNotOptimize(levels);
     }

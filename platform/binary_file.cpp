@@ -151,6 +151,39 @@ std::size_t BinaryFile::write(const void* buffer, std::size_t size, std::size_t 
     return put / size;
 }
 
+std::size_t BinaryFile::read_at(void* buffer, std::size_t length, std::int64_t offset) {
+    if (fd_ < 0 || offset < 0) return 0;
+    std::size_t got = 0;
+    auto* out = static_cast<char*>(buffer);
+    while (got < length) {
+        ssize_t n = ::pread(fd_, out + got, length - got, static_cast<off_t>(offset + got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error_ = errno;
+            break;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
+std::size_t BinaryFile::write_at(const void* buffer, std::size_t length, std::int64_t offset) {
+    if (fd_ < 0 || offset < 0) return 0;
+    std::size_t put = 0;
+    const auto* in = static_cast<const char*>(buffer);
+    while (put < length) {
+        ssize_t n = ::pwrite(fd_, in + put, length - put, static_cast<off_t>(offset + put));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error_ = errno;
+            break;
+        }
+        put += static_cast<std::size_t>(n);
+    }
+    return put;
+}
+
 bool BinaryFile::seek(std::int64_t offset, int whence) {
     if (fd_ < 0) return false;
     if (const int e = injected_fault(FaultPoint{FileCall::seek, fd_, {}})) {

@@ -50,6 +50,12 @@ class BinaryFile {
     std::size_t read(void* buffer, std::size_t size, std::size_t count);
     std::size_t write(const void* buffer, std::size_t size, std::size_t count);
 
+    // `length` bytes at `offset`, leaving the position alone: one system
+    // call where a seek and a read would take two. The number of bytes
+    // transferred (fewer at the end of the file, or on an error).
+    std::size_t read_at(void* buffer, std::size_t length, std::int64_t offset);
+    std::size_t write_at(const void* buffer, std::size_t length, std::int64_t offset);
+
     // whence is SEEK_SET, SEEK_CUR or SEEK_END. False on failure (a negative
     // position, a closed file).
     bool seek(std::int64_t offset, int whence);

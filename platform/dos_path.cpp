@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/file_system.h"
 
@@ -35,6 +36,10 @@ struct DriveMapState {
 DriveMapState& state() {
     static DriveMapState s;
     return s;
+}
+
+char lower_ascii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 std::string_view trim(std::string_view s) {
@@ -185,6 +190,61 @@ std::vector<std::string> components_below(const std::string& host, const std::st
     return parts;
 }
 
+// What a directory held when it was last read: every name by its upper-case
+// spelling, with the least of its stored spellings. A listing answers for
+// its directory while the directory's identity and modification time are
+// those it was read at; the program's own creations are added to it as they
+// happen (note_created), so that writing thousands of bulletins into one
+// directory does not read that directory thousands of times. It is kept
+// only where the file system stamps directories finer than a second, so
+// that a change made in the same second as the reading still shows as a new
+// time. A listing is asked only after the name as written was not found on
+// the disk, so what it can get wrong is narrow: another spelling of that
+// very name, made by another program in the same clock tick as our last
+// change of the directory, may be missed and the name then created in our
+// spelling beside it.
+struct Listing {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    std::unordered_map<std::string, std::string> names;
+};
+
+struct ListingCache {
+    std::mutex mutex;
+    std::unordered_map<std::string, Listing> by_directory;
+};
+
+ListingCache& listings() {
+    static ListingCache cache;
+    return cache;
+}
+
+// Directories with a listing at a time: the display directory, the message
+// area and a few more are all a run writes into.
+constexpr std::size_t listing_limit = 8;
+
+// The directory whose listing the last resolution on this thread found
+// current (or made): only a creation that follows such a resolution at once
+// may move the listing on to the directory's new time, or else a change by
+// another program between two of our creations would be taken for ours.
+thread_local std::string t_listed_dir;
+
+bool fine_time(const struct stat& st) {
+    return st.st_mtim.tv_nsec != 0;
+}
+
+bool listed_as(const Listing& listing, const struct stat& st) {
+    return listing.device == st.st_dev && listing.inode == st.st_ino &&
+           listing.modified.tv_sec == st.st_mtim.tv_sec &&
+           listing.modified.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+void add_name(Listing& listing, const std::string& name) {
+    auto [it, added] = listing.names.emplace(upper_ascii(name), name);
+    if (!added && name < it->second) it->second = name;
+}
+
 // Appends one component to a host path, finding its name as stored.
 class Walker {
   public:
@@ -197,10 +257,19 @@ class Walker {
             struct stat st;
             if (lstat(exact.c_str(), &st) == 0) {
                 host_ = std::move(exact);
+                stat_ = st;
+                known_ = true;
                 return;
             }
-            if (std::optional<std::string> found = find_ignoring_case(name)) {
+            // Not there as written: a current listing of the directory tells
+            // whether it is there in another spelling without reading the
+            // directory again.
+            std::optional<std::optional<std::string>> listed = from_listing(name);
+            std::optional<std::string> found = listed ? *listed : find_ignoring_case(name);
+            known_ = false;
+            if (found) {
                 host_ = join_host(host_, *found);
+                known_ = lstat(host_.c_str(), &stat_) == 0;
                 return;
             }
             // Nothing below a missing component can exist either.
@@ -212,22 +281,99 @@ class Walker {
     std::string take() { return std::move(host_); }
 
   private:
+    // Nothing when no current listing of host_ is at hand; else the stored
+    // spelling of the name, or nothing inside when it is not there.
+    std::optional<std::optional<std::string>> from_listing(const std::string& name) const {
+        if (!known_ || !S_ISDIR(stat_.st_mode)) return std::nullopt;
+        ListingCache& cache = listings();
+        std::lock_guard lock(cache.mutex);
+        auto it = cache.by_directory.find(host_);
+        if (it == cache.by_directory.end() || !listed_as(it->second, stat_)) return std::nullopt;
+        t_listed_dir = host_;
+        auto entry = it->second.names.find(upper_ascii(name));
+        if (entry == it->second.names.end()) return std::optional<std::string>{};
+        return entry->second;
+    }
+
     std::optional<std::string> find_ignoring_case(const std::string& name) const {
+        // On a directory stamped to the second no listing is kept; there a
+        // name with few letters is looked for spelling by spelling, which is
+        // much cheaper than reading a directory that may hold thousands of
+        // files (the display directory holds one bulletin per caller).
+        std::vector<std::size_t> letters;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            if (upper_ascii(name[i]) != lower_ascii(name[i])) letters.push_back(i);
+        }
+        if (known_ && !fine_time(stat_) && letters.size() <= spelling_letters) {
+            return find_spelling(name, letters);
+        }
         std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(host_.c_str()), closedir);
         if (!dir) return std::nullopt;
+        struct stat before;
+        const bool timed = fstat(dirfd(dir.get()), &before) == 0 && fine_time(before);
+        Listing listing;
         std::optional<std::string> best;
         while (dirent* entry = readdir(dir.get())) {
             std::string_view candidate = entry->d_name;
             if (candidate == "." || candidate == "..") continue;
+            if (timed) add_name(listing, std::string(candidate));
             if (!equal_ignoring_case(candidate, name)) continue;
             if (!best || candidate < *best) best = std::string(candidate);
+        }
+        // Kept only when the directory did not change while it was read.
+        struct stat after;
+        if (timed && fstat(dirfd(dir.get()), &after) == 0 && listed_as(listing_of(before), after)) {
+            listing.device = before.st_dev;
+            listing.inode = before.st_ino;
+            listing.modified = before.st_mtim;
+            ListingCache& cache = listings();
+            std::lock_guard lock(cache.mutex);
+            if (cache.by_directory.size() >= listing_limit &&
+                cache.by_directory.find(host_) == cache.by_directory.end()) {
+                cache.by_directory.clear();
+            }
+            cache.by_directory[host_] = std::move(listing);
+            t_listed_dir = host_;
         }
         return best;
     }
 
+    static Listing listing_of(const struct stat& st) {
+        Listing out;
+        out.device = st.st_dev;
+        out.inode = st.st_ino;
+        out.modified = st.st_mtim;
+        return out;
+    }
+
+    // Every spelling of `name` that differs from it in the case of the
+    // letters at `letters`; the least of those that exist.
+    std::optional<std::string> find_spelling(const std::string& name,
+                                             const std::vector<std::size_t>& letters) const {
+        std::optional<std::string> best;
+        std::string spelling = name;
+        for (unsigned mask = 0; mask < (1u << letters.size()); ++mask) {
+            for (std::size_t b = 0; b < letters.size(); ++b) {
+                char c = name[letters[b]];
+                spelling[letters[b]] = (mask >> b) & 1u ? lower_ascii(c) : upper_ascii(c);
+            }
+            if (spelling == name) continue;  // the exact name was asked first
+            struct stat st;
+            if (lstat(join_host(host_, spelling).c_str(), &st) != 0) continue;
+            if (!best || spelling < *best) best = spelling;
+        }
+        return best;
+    }
+
+    // Up to this many letters (32 spellings), spellings are asked for.
+    static constexpr std::size_t spelling_letters = 5;
+
     std::string host_;
     bool upper_missing_;
     bool existing_ = true;
+    // The status of host_, when it was just looked at.
+    bool known_ = false;
+    struct stat stat_ {};
 };
 
 bool is_drive_prefix(std::string_view path) {
@@ -266,9 +412,34 @@ std::optional<std::string> missing_drive_root_error() {
 }
 
 void reload_drive_map() {
-    DriveMapState& s = state();
-    std::lock_guard lock(s.mutex);
-    load_locked(s);
+    {
+        DriveMapState& s = state();
+        std::lock_guard lock(s.mutex);
+        load_locked(s);
+    }
+    ListingCache& cache = listings();
+    std::lock_guard lock(cache.mutex);
+    cache.by_directory.clear();
+}
+
+void note_created(const std::string& host_path) {
+    const std::size_t slash = host_path.rfind('/');
+    if (slash == std::string::npos || slash + 1 == host_path.size()) return;
+    const std::string dir = slash == 0 ? "/" : host_path.substr(0, slash);
+    ListingCache& cache = listings();
+    std::lock_guard lock(cache.mutex);
+    auto it = cache.by_directory.find(dir);
+    if (it == cache.by_directory.end()) return;
+    const bool just_listed = t_listed_dir == dir;
+    t_listed_dir.clear();
+    struct stat st;
+    if (!just_listed || stat(dir.c_str(), &st) != 0 || st.st_dev != it->second.device ||
+        st.st_ino != it->second.inode || !fine_time(st)) {
+        cache.by_directory.erase(it);
+        return;
+    }
+    add_name(it->second, host_path.substr(slash + 1));
+    it->second.modified = st.st_mtim;
 }
 
 std::optional<std::string> drive_root(int drive) {
@@ -319,6 +490,7 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 ResolvedPath resolve_path(std::string_view path) {
+    t_listed_dir.clear();
     if (path.empty()) return ResolvedPath{true, ""};
 
     std::string root;
@@ -330,16 +502,23 @@ ResolvedPath resolve_path(std::string_view path) {
         dos = false;
         push_components(parts, path, 0);
     } else {
-        int drive;
+        int drive = -1;
         std::string_view rest = path;
-        if (is_drive_prefix(path)) {
+        const bool lettered = is_drive_prefix(path);
+        if (lettered) {
             drive = upper_ascii(path[0]) - 'A';
             rest = path.substr(2);
-        } else {
-            drive = current_drive();
         }
-        std::string cwd = current_directory();
-        Holder here = holding_drive(cwd);
+        const bool from_root = !rest.empty() && is_path_separator(rest.front());
+        // A path with its drive and its root (every data file's) needs no
+        // current directory, so opening it asks for none.
+        std::string cwd;
+        Holder here;
+        if (!lettered || !from_root) {
+            cwd = current_directory();
+            here = holding_drive(cwd);
+            if (!lettered) drive = here.drive;
+        }
         if (drive < 0) {
             // No mapped drive holds the current directory: a relative path
             // still means the current directory, bounded by the host root.
@@ -350,7 +529,6 @@ ResolvedPath resolve_path(std::string_view path) {
             std::optional<std::string> mapped = drive_root(drive);
             if (!mapped) return ResolvedPath{};
             root = *mapped;
-            bool from_root = !rest.empty() && is_path_separator(rest.front());
             if (!from_root && here.drive == drive) {
                 // Relative to the current directory, which lies on this drive.
                 root = here.root;

@@ -97,6 +97,12 @@ struct ResolvedPath {
 // named as the program would create them.
 ResolvedPath resolve_path(std::string_view path);
 
+// Tells the resolver that the program has just created the file at
+// `host_path`, as the resolution right before (on this thread) gave it, so
+// that what it knows of the directory stays true without reading the
+// directory again.
+void note_created(const std::string& host_path);
+
 // A host path in the DOS form the sysop knows, through the drive map: the
 // deepest mapped root that holds it gives the letter. A path under no mapped
 // drive is returned unchanged. A trailing '/' becomes a trailing '\'.

@@ -30,12 +30,15 @@ OpenedFile open_file(std::string_view path, int flags) {
         result.error = errno;
         return result;
     }
+    // Linux refuses a directory opened for writing by itself (EISDIR); only
+    // a read-only open needs the look.
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if ((flags & O_ACCMODE) == O_RDONLY && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         result.error = EISDIR;
         return result;
     }
+    if ((flags & O_CREAT) != 0) note_created(resolved.host);
     result.fd = fd;
     result.host = std::move(resolved.host);
     return result;

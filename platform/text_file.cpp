@@ -197,6 +197,8 @@ bool TextFile::put(std::string_view bytes) {
 }
 
 bool TextFile::write(std::string_view text) {
+    // Most lines hold no line break to turn into CR LF: no copy for those.
+    if (text.find('\n') == std::string_view::npos) return put(text);
     std::string disk;
     disk.reserve(text.size() + 8);
     for (char c : text) {

@@ -46,31 +46,30 @@ std::mutex& video_mutex() {
     return mutex;
 }
 
-namespace {
-std::atomic<bool> g_timer_thread{false};
-// How deep this thread is in VideoAccess scopes that hold the lock.
-thread_local int t_access_depth = 0;
-}  // namespace
+namespace video_access_detail {
+std::atomic<bool> timer_thread{false};
+constinit thread_local int depth = 0;
+}  // namespace video_access_detail
 
 void set_timer_thread_running(bool running) {
-    g_timer_thread.store(running);
+    video_access_detail::timer_thread.store(running);
 }
 
-VideoAccess::VideoAccess() {
-    if (t_access_depth > 0) {
-        ++t_access_depth;
+void VideoAccess::enter() {
+    int& depth = video_access_detail::depth;
+    if (depth > 0) {
+        ++depth;
         locked_ = true;
         return;
     }
-    if (!g_timer_thread.load()) return;
+    if (!video_access_detail::timer_thread.load()) return;
     video_mutex().lock();
-    t_access_depth = 1;
+    depth = 1;
     locked_ = true;
 }
 
-VideoAccess::~VideoAccess() {
-    if (!locked_) return;
-    if (--t_access_depth == 0) video_mutex().unlock();
+void VideoAccess::leave() {
+    if (--video_access_detail::depth == 0) video_mutex().unlock();
 }
 
 void mark_timer_cell(int column, int row) {

@@ -9,6 +9,7 @@
 // tests read every cell back. The terminal renderer shows this buffer; it is
 // the only reader besides the program itself.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -56,14 +57,28 @@ std::mutex& video_mutex();
 // timer task drawing through a window) take the lock once.
 void set_timer_thread_running(bool running);
 
+namespace video_access_detail {
+extern std::atomic<bool> timer_thread;
+// How deep this thread is in VideoAccess scopes that hold the lock.
+extern constinit thread_local int depth;
+}  // namespace video_access_detail
+
+// The test for the common case, no timer thread and no lock held, is inline:
+// drawing takes a VideoAccess for every cell it writes.
 class VideoAccess {
   public:
-    VideoAccess();
-    ~VideoAccess();
+    VideoAccess() {
+        if (video_access_detail::depth > 0 || video_access_detail::timer_thread.load()) enter();
+    }
+    ~VideoAccess() {
+        if (locked_) leave();
+    }
     VideoAccess(const VideoAccess&) = delete;
     VideoAccess& operator=(const VideoAccess&) = delete;
 
   private:
+    void enter();
+    void leave();
     bool locked_ = false;
 };
 

@@ -97,8 +97,12 @@ class MessageWriter::Posting {
             ConferenceLock& reservation)
         : w_(writer), text_(text), layout_(layout), reservation_(reservation) {}
 
+    // The lines of a part are gathered and go to the file in one locked
+    // write when the part is closed: a lock, a write and an unlock per line
+    // made a 30-line reminder cost over a hundred system calls, and no node
+    // looks at the text before its header is there.
     void write(std::string_view bytes) {
-        if (write_message_text(text_, bytes.data(), bytes.size()) != bytes.size()) failed();
+        pending_.append(bytes);
         bytes_ += static_cast<std::uint32_t>(bytes.size());
     }
 
@@ -117,6 +121,10 @@ class MessageWriter::Posting {
     void close_part() {
         write(w_.tagline_1_ + "\r");
         write(w_.tagline_2_ + "\r");
+        if (write_message_text(text_, pending_.data(), pending_.size()) != pending_.size()) {
+            failed();
+        }
+        pending_.clear();
         ++w_.message_number_;
         w_.header_.set_number(w_.message_number_);
         w_.header_.set_text_length(static_cast<std::int32_t>(bytes_ + 1));
@@ -143,6 +151,7 @@ class MessageWriter::Posting {
     const Layout& layout_;
     ConferenceLock& reservation_;
     std::uint32_t bytes_ = 0;
+    std::string pending_;
 };
 
 MessageWriter::MessageWriter() {

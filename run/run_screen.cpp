@@ -1,8 +1,8 @@
 #include "run/run_screen.h"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -60,16 +60,32 @@ void put_text(Window& window, int column, int row, std::string_view text, std::u
     window.set_text_attr(saved);
 }
 
-std::string formatted(const char* format, long value) {
-    char text[32];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
+// A number as printf's "%ld", "%4ld" or "%05ld" shows it: right-justified
+// in `width` characters, padded with blanks or with zeros after the sign.
+// Written out because the screen shows several for every user listed, and
+// formatting them through printf was a good part of drawing the line.
+std::string number_text(long value, std::size_t width = 0, char pad = ' ') {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    std::string_view text(digits, static_cast<std::size_t>(result.ptr - digits));
+    std::string out;
+    if (text.size() < width) {
+        if (pad == '0' && value < 0) {
+            out += '-';
+            text.remove_prefix(1);
+            out.append(width - 1 - text.size(), '0');
+        } else {
+            out.append(width - text.size(), pad);
+        }
+    }
+    out += text;
+    return out;
 }
 
+// "%02d/%02d/%02d" with month, day and two-digit year.
 std::string short_date(const CalendarDate& date) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d/%02d/%02d", date.month(), date.day(), date.year() % 100);
-    return text;
+    return number_text(date.month(), 2, '0') + "/" + number_text(date.day(), 2, '0') + "/" +
+           number_text(date.year() % 100, 2, '0');
 }
 
 int counter_row(const Window& window) {
@@ -80,7 +96,7 @@ void draw_counter(RenewalRun& run, SubscriberStatus status) {
     Window& window = run.window();
     const StatusLook& look = looks[status_index(status)];
     put_text(window, look.counter_column, counter_row(window),
-             formatted("%05ld", run.counter(status)), white);
+             number_text(run.counter(status), 5, '0'), white);
 }
 
 void draw_header_box(Window& window) {
@@ -133,13 +149,13 @@ void draw_subscriber(RenewalRun& run, SubscriberStatus status) {
     const CurrentSubscriber& who = run.subscriber();
     const int row = first_list_row + run.list_row();
 
-    put_text(window, 3, row, formatted("%06ld", static_cast<long>(run.current_record())), white);
+    put_text(window, 3, row, number_text(static_cast<long>(run.current_record()), 6, '0'), white);
     put_text(window, 11, row, std::string_view(who.name).substr(0, 25), yellow);
-    put_text(window, 36, row, formatted("%4ld", who.security_level), white);
+    put_text(window, 36, row, number_text(who.security_level, 4), white);
     if (status != SubscriberStatus::other) {
         put_text(window, 42, row, short_date(who.expiry_date), yellow);
         put_text(window, 58, row, short_date(who.last_call_date), yellow);
-        put_text(window, 52, row, formatted("%ld", who.days_left), white);
+        put_text(window, 52, row, number_text(who.days_left), white);
     } else {
         put_text(window, 42, row, "[N/A]   ", yellow);
         put_text(window, 58, row, "[N/A]   ", yellow);

@@ -102,22 +102,37 @@ std::string log_text(std::string text) {
     return text;
 }
 
-// One subscriber of a section, read again from the user file.
+// Appends the text left-justified in `width` characters (never cut).
+void append_left(std::string& line, std::string_view text, std::size_t width) {
+    line += text;
+    if (text.size() < width) line.append(width - text.size(), ' ');
+}
+
+// One subscriber of a section, read again from the user file. Built in one
+// string: the log has a line for nearly every user.
 std::string record_line(std::uint32_t n, std::int32_t today_day_number) {
     const UserRecord& user = read_user(static_cast<long>(n));
-    std::string line = left(std::to_string(n), 6) + "  ";
-    line += left(log_text(user.name().substr(0, 30)), 30) + "  ";
-    line += left(std::to_string(user.security_level()), 4) + "  ";
+    std::string line;
+    line.reserve(96);
+    append_left(line, std::to_string(n), 6);
+    line += "  ";
+    const std::string name = log_text(user.name().substr(0, 30));
+    append_left(line, name, 30);
+    line += "  ";
+    append_left(line, std::to_string(user.security_level()), 4);
+    line += "  ";
     const std::string expiry = user.expiry_text();
-    line += (expiry.empty() ? std::string("[N/A]   ") : log_text(expiry)) + "  ";
+    line += expiry.empty() ? std::string("[N/A]   ") : log_text(expiry);
+    line += "  ";
     CalendarDate date;
     if (parse_bbs_date(date, expiry) == DateParse::valid) {
         const auto days = static_cast<std::int16_t>(date.day_number() - today_day_number);
-        line += left(std::to_string(days), 6);
+        append_left(line, std::to_string(days), 6);
     } else {
         line += "----  ";
     }
-    line += log_text(user.last_call_text().substr(0, 8)) + "  ";
+    line += log_text(user.last_call_text().substr(0, 8));
+    line += "  ";
     return line;
 }
 

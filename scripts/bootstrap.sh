@@ -1,17 +1,32 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Zelmora needs to build and test, when any are
-# missing. As root it runs apt-get itself; otherwise it prints the command.
+# bootstrap.sh [build|test]
+# Installs the Debian packages Zelmora needs, when any are missing: "build"
+# only what builds and runs the program (the demo needs no more), "test"
+# (the default) also what the test suite needs. As root it runs apt-get
+# itself; otherwise it prints the command and fails.
 set -euo pipefail
 
-packages=(
+build_packages=(
   g++ cmake ninja-build pkg-config
   libncurses-dev
+)
+test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libvterm-dev faketime
   clang-format
+  groff-base  # the manual page lint; its test is skipped without it
   # The fuzzing build: clang++ and its libFuzzer and sanitizer runtimes.
   clang libclang-rt-14-dev
 )
+
+case "${1:-test}" in
+  build) packages=("${build_packages[@]}") ;;
+  test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "Usage: bootstrap.sh [build|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,8 +42,14 @@ fi
 if [ "$(id -u)" -eq 0 ]; then
   echo "Installing: ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  log=$(mktemp)
+  if ! { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    echo "Installing the packages failed." >&2
+    exit 1
+  fi
+  rm -f "$log"
 else
   echo "Zelmora needs these Debian packages: ${missing[*]}" >&2
   echo "Install them with:" >&2

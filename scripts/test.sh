@@ -6,7 +6,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
-bash scripts/bootstrap.sh
+bash scripts/bootstrap.sh test
 
 jobs=$(nproc 2>/dev/null || echo 2)
 werror=-DZEL_WERROR=ON

@@ -1,6 +1,7 @@
 #pragma once
-// The demo board: a dozen users spread over every renewal category relative
-// to a chosen day, three conferences, templates and a ready ZELMORA.INI.
+// The demo board: a few dozen users spread over every renewal category
+// relative to a chosen day, three conferences, short templates, an attachment
+// and a ready ZELMORA.INI.
 
 #include "tools/bbs_description.h"
 

@@ -24,6 +24,7 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 std::atomic<bool> g_selected{false};
 std::atomic<bool> g_no_release{false};
+constexpr unsigned idle_release_period = 32;
 
 // Empties the slot; -1 when it was empty.
 int take_pushed_key() {
@@ -124,7 +125,14 @@ void idle_release() {
     // The screen is the host's business, not the multitasker's, so it stays
     // current with -M too.
     platform::flush_screen_if_due();
-    if (!g_no_release.load()) sched_yield();
+    if (g_no_release.load()) return;
+    // The working loops come here for every user, log line and message line,
+    // a few microseconds apart, and a yield is a system call that cost a run
+    // a third as much again as its file work. The slice is given back on
+    // every 32nd turn: still many times a millisecond, far more often than a
+    // scheduler's time slice runs out.
+    static std::atomic<unsigned> turns{0};
+    if (turns.fetch_add(1, std::memory_order_relaxed) % idle_release_period == 0) sched_yield();
 }
 
 void set_no_time_slice_release(bool off) {

@@ -64,8 +64,9 @@ void ScreenSnapshot::copy(std::ptrdiff_t top_left, bool to_screen) {
     platform::VideoAccess access;
     std::uint8_t* video = platform::video_memory(segment_);
     const auto end = static_cast<std::ptrdiff_t>(platform::video_bytes);
+    const std::ptrdiff_t distance = row_distance();
     for (int r = 0; r < rows_; ++r) {
-        const std::ptrdiff_t start = top_left + r * row_distance();
+        const std::ptrdiff_t start = top_left + r * distance;
         const std::ptrdiff_t from = std::max<std::ptrdiff_t>(start, 0);
         const std::ptrdiff_t to = std::min<std::ptrdiff_t>(start + width_bytes_, end);
         if (from >= to) continue;

@@ -225,8 +225,16 @@ int Window::write_format(int column, int row, const char* format, ...) {
 void Window::clear_line(int row, int start) {
     const int from = start + (frame_blank(3) ? 0 : 1);
     const int to = width_ - (frame_blank(5) ? 0 : 1);
-    for (int c = from; c < to; ++c)
-        put_char(c, row, ' ');
+    // As put_char cell by cell, with the buffer and its guard taken once:
+    // the run screen clears a line for every user it lists.
+    platform::VideoAccess access;
+    std::uint8_t* video = platform::video_memory(origin_segment_);
+    for (int c = from; c < to; ++c) {
+        const std::ptrdiff_t at = cell_offset(c, row);
+        if (at < 0 || at + 1 >= static_cast<std::ptrdiff_t>(platform::video_bytes)) continue;
+        video[at] = ' ';
+        video[at + 1] = text_attr_;
+    }
 }
 
 void Window::recolour_row(int row, int foreground, int background) {

@@ -331,7 +331,7 @@ TEST_F(Generated, RefusesWhatTheFieldsCannotHold) {
 
 TEST(DemoBoard, CoversEveryCategoryAroundTheChosenDay) {
     const BbsDescription d = demo_description({2024, 3, 10});
-    EXPECT_EQ(d.users.size(), 12u);
+    EXPECT_EQ(d.users.size(), 36u);
     EXPECT_EQ(d.conferences.size(), 3u);
     bool exempt = false, invalid = false, expired_today = false, first_warning = false;
     for (const auto& u : d.users) {
@@ -373,7 +373,7 @@ TEST(MakeBbs, WritesTheDemoAndTellsHowToUseIt) {
     EXPECT_NE(first.output.find("C:\\TRIBBS\\"), std::string::npos);
     EXPECT_NE(first.output.find("C:\\ZELMORA\\ZELMORA.INI"), std::string::npos);
     const auto users = file_bytes(target / "TRIBBS" / "MWORK" / "USERS.DAT");
-    ASSERT_EQ(users.size(), 12u * 1024);
+    ASSERT_EQ(users.size(), 36u * 1024);
     // The third demo user's window opens on the chosen day: 15 days later.
     EXPECT_EQ(text_at(users, 2 * 1024 + 382), "03-25-24");
     EXPECT_TRUE(fs::exists(target / "ZELMORA" / "ZELMORA.INI"));

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/fatal_error.h"
 #include "platform/retry_wait.h"
@@ -149,6 +150,22 @@ TEST_F(SharedFileTest, RecordsAreReadAndWrittenInPlaceAndOneBeyondTheEndAppends)
     spm.write_record(spm.record_count() + 1);
     EXPECT_EQ(t_.get("tribbs/mwork/users.spm"), "RECORD-1record-2appended");
     EXPECT_EQ(spm.record_count(), 3);
+}
+
+TEST_F(SharedFileTest, ARunOfRecordsIsReadAtOnceAndTheRecordBufferKept) {
+    t_.put("tribbs/mwork/users.idx", "slot-001slot-002slot-003slot-004");
+    SharedFile index(record_size);
+    index.open("C:\\TRIBBS\\MWORK\\USERS.IDX");
+    index.read_record(4);
+    std::vector<std::uint8_t> run(2 * record_size);
+    index.read_records(2, run);
+    EXPECT_EQ(text(run), "slot-002slot-003");
+    EXPECT_EQ(text(index.record()), "slot-004");
+    // A run past the end of the file cannot be read: like a record, it ends
+    // the program after a few reopens.
+    EXPECT_THROW(index.read_records(4, run), std::runtime_error);
+    EXPECT_EQ(test::last_fatal_message(),
+              "Unable to read record 4 of C:\\TRIBBS\\MWORK\\USERS.IDX");
 }
 
 TEST_F(SharedFileTest, UpdateRecordChangesOnlyWhatTheCallerChanges) {

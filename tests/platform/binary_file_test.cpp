@@ -74,6 +74,25 @@ TEST(BinaryFile, ShortReadsCountWholeItems) {
     EXPECT_FALSE(file.seek(-1, SEEK_SET));
 }
 
+TEST(BinaryFile, PositionedTransfersLeaveThePositionAlone) {
+    ScratchDir t;
+    t.put("USERS.DAT", "aaaabbbbcc");
+    BinaryFile file;
+    ASSERT_TRUE(file.open(t.path("USERS.DAT"), "r+b"));
+    ASSERT_TRUE(file.seek(2, SEEK_SET));
+    char got[8] = {};
+    EXPECT_EQ(file.read_at(got, 4, 4), 4u);
+    EXPECT_EQ(std::string(got, 4), "bbbb");
+    EXPECT_EQ(file.read_at(got, 4, 8), 2u);  // the end of the file cuts it short
+    EXPECT_EQ(file.read_at(got, 4, 10), 0u);
+    EXPECT_EQ(file.write_at("XY", 2, 4), 2u);
+    EXPECT_EQ(file.write_at("ZZ", 2, 10), 2u);  // at the end: appends
+    EXPECT_EQ(file.read_at(got, 1, -1), 0u);
+    EXPECT_EQ(file.tell(), 2);
+    ASSERT_TRUE(file.close());
+    EXPECT_EQ(t.get("USERS.DAT"), "aaaaXYbbccZZ");
+}
+
 TEST(BinaryFile, NothingIsHeldBackOrServedStale) {
     // Two opens of one file, as this program and a BBS node have: each sees
     // the other's write at once.

@@ -1,12 +1,17 @@
 #include "platform/dos_path.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/open_file.h"
 #include "platform/text_file.h"
 #include "tests/support/env_var.h"
 #include "tests/support/scratch_dir.h"
@@ -22,6 +27,14 @@ struct PathCase {
     const char* dos;
     const char* host;  // relative to the tree; nullptr: the drive does not exist
 };
+
+// Another program's change of a directory, as its modification time shows
+// it; a time of whole seconds is what a file system stamps when it keeps no
+// finer times.
+void stamp_directory(const std::string& dir, long seconds, long nanoseconds = 5) {
+    const struct timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), times, 0), 0);
+}
 
 // The BBS tree once in lower case (as a Linux copy may have it) and once in
 // upper case (as DOS wrote it): the same DOS paths must find both.
@@ -129,6 +142,76 @@ TEST(DosPath, AnExactNameWinsAndOfSeveralCaseMatchesTheUpperCaseOne) {
     EXPECT_EQ(resolve_path("C:\\users.dat").host, t.path("users.dat"));
     EXPECT_EQ(resolve_path("C:\\Users.Dat").host, t.path("Users.Dat"));
     EXPECT_EQ(resolve_path("C:\\uSERS.dAT").host, t.path("USERS.DAT"));
+}
+
+TEST(DosPath, ShortNamesFindTheirStoredSpellingToo) {
+    // A directory read once is known until its time changes; one whose time
+    // keeps only whole seconds is never taken as known, and there names of
+    // few letters, as the bulletins have, are looked for spelling by
+    // spelling. The results are the same either way.
+    ScratchDir t;
+    t.put("display/7.Ans", "mixed");
+    t.put("display/7.ANS", "upper");
+    t.put("display/8.rip", "lower");
+    t.put("display/12.a05", "language");
+    t.put("SECONDS/4.Rip", "stamped to the second");
+    t.put("SECONDS/4.rIP", "stamped to the second");
+    stamp_directory(t.path("SECONDS"), 1000000000, 0);
+    DriveMapScope drives("C=" + t.root());
+    const PathCase cases[] = {
+        {"C:\\DISPLAY\\7.aNs", "display/7.ANS"}, {"C:\\DISPLAY\\7.Ans", "display/7.Ans"},
+        {"C:\\DISPLAY\\8.RIP", "display/8.rip"}, {"C:\\DISPLAY\\12.A05", "display/12.a05"},
+        {"C:\\DISPLAY\\9.ans", "display/9.ANS"}, {"C:\\Display\\8.Rip", "display/8.rip"},
+        {"C:\\SECONDS\\4.rip", "SECONDS/4.Rip"}, {"C:\\SECONDS\\5.rip", "SECONDS/5.RIP"},
+    };
+    for (const auto& c : cases) {
+        ResolvedPath r = resolve_path(c.dos);
+        ASSERT_TRUE(r) << c.dos;
+        EXPECT_EQ(r.host, t.path(c.host)) << c.dos;
+    }
+}
+
+TEST(DosPath, WhatTheProgramCreatesAndWhatOthersChangeAreBothSeen) {
+    // Looking for a name that is not there reads the directory once; later
+    // look-ups, after files the program created itself and after changes by
+    // other programs, must still find every name as it is stored.
+    ScratchDir t;
+    t.put("display/1.ans", "lower");
+    t.put("display/long-name.txt", "long");
+    DriveMapScope drives("C=" + t.root());
+    EXPECT_EQ(resolve_path("C:\\DISPLAY\\2.ans").host, t.path("display/2.ANS"));
+
+    OpenedFile created = open_file("C:\\DISPLAY\\2.ans", O_WRONLY | O_CREAT);
+    ASSERT_GE(created.fd, 0);
+    ::close(created.fd);
+    EXPECT_EQ(created.host, t.path("display/2.ANS"));
+    EXPECT_EQ(resolve_path("C:\\DISPLAY\\2.ans").host, t.path("display/2.ANS"));
+    EXPECT_EQ(resolve_path("C:\\DISPLAY\\1.ANS").host, t.path("display/1.ans"));
+
+    t.put("display/3.aNs", "theirs");
+    t.put("display/Long-Name.TXT", "theirs too");
+    stamp_directory(t.path("display"), 1000000000);
+    EXPECT_EQ(resolve_path("C:\\DISPLAY\\3.ANS").host, t.path("display/3.aNs"));
+    EXPECT_EQ(resolve_path("C:\\DISPLAY\\LONG-NAME.TXT").host, t.path("display/Long-Name.TXT"));
+
+    ASSERT_EQ(std::remove(t.path("display/1.ans").c_str()), 0);
+    stamp_directory(t.path("display"), 1000000100);
+    EXPECT_EQ(resolve_path("C:\\DISPLAY\\1.ANS").host, t.path("display/1.ANS"));
+    EXPECT_EQ(resolve_path("C:\\DISPLAY\\3.ans").host, t.path("display/3.aNs"));
+}
+
+TEST(DosPath, AnotherProgramsChangeIsNotTakenForOneOfOurs) {
+    // Opening an existing file with creation allowed changes nothing; what
+    // another program changed before it must still be seen afterwards.
+    ScratchDir t;
+    t.put("display/1.ans", "ours");
+    DriveMapScope drives("C=" + t.root());
+    EXPECT_EQ(resolve_path("C:\\DISPLAY\\2.ans").host, t.path("display/2.ANS"));
+    t.put("display/3.aNs", "theirs");
+    OpenedFile again = open_file("C:\\DISPLAY\\1.ans", O_WRONLY | O_CREAT | O_APPEND);
+    ASSERT_GE(again.fd, 0);
+    ::close(again.fd);
+    EXPECT_EQ(resolve_path("C:\\DISPLAY\\3.ANS").host, t.path("display/3.aNs"));
 }
 
 TEST(DosPath, WithoutAMapTheHostRootIsDriveC) {

@@ -1,0 +1,19 @@
+#pragma once
+// The long options every Linux program is expected to answer, looked at
+// before the DOS-style switches so that those stay exactly as the BBS's
+// batch files know them.
+
+#include <cstdio>
+#include <optional>
+
+namespace zelmora {
+
+// The line --version prints, ended by a newline.
+inline constexpr const char* version_line = "Zelmora 10.0.1.2\n";
+
+// Answers --help (the usage text, as -? prints it) and --version. The first
+// of them among the arguments decides; the result is the exit code, 0 for
+// both, as on the host. Nothing when neither is given.
+std::optional<int> answer_host_option(int argc, const char* const* argv, std::FILE* out = stdout);
+
+}  // namespace zelmora

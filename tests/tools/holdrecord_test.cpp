@@ -1,0 +1,60 @@
+// zelmora-holdrecord, the demo's stand-in node: while it runs, exactly the
+// bytes of the one record are locked against every other lock taker.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/file_io.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using TempDir = zelmora::test::ScratchDir;
+using zelmora::test::write_bytes;
+
+bool can_lock(int fd, off_t start, off_t length) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    if (fcntl(fd, F_OFD_SETLK, &lock) != 0) return false;
+    lock.l_type = F_UNLCK;
+    fcntl(fd, F_OFD_SETLK, &lock);
+    return true;
+}
+
+TEST(HoldRecord, LocksExactlyTheRecordUntilItEnds) {
+    TempDir dir;
+    const fs::path file = dir.path() / "USERS.DAT";
+    write_bytes(file, std::vector<std::uint8_t>(5 * 100, 0));
+    const std::string command =
+        std::string(ZEL_BINARY_DIR) + "/tools/zelmora-holdrecord " + file.string() + " 100 3 1";
+    FILE* holder = popen(command.c_str(), "r");
+    ASSERT_NE(holder, nullptr);
+    char line[32] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, holder), nullptr);
+    EXPECT_STREQ(line, "locked\n");
+
+    const int fd = open(file.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(can_lock(fd, 200, 100));  // record 3: bytes 200 to 299
+    EXPECT_FALSE(can_lock(fd, 299, 1));
+    EXPECT_TRUE(can_lock(fd, 199, 1));  // the end of record 2
+    EXPECT_TRUE(can_lock(fd, 300, 1));  // the start of record 4
+
+    const int status = pclose(holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(can_lock(fd, 200, 100));
+    close(fd);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// cmake --install, as a sysop runs it: one folder with the program, its help
+// file, the reader and the sample templates, and the manual page apart.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "tests/support/file_io.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zelmora::test::file_bytes;
+using TempDir = zelmora::test::ScratchDir;
+
+int shell(const std::string& command, std::string* output = nullptr) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char buffer[1024];
+    std::size_t n;
+    std::string text;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        text.append(buffer, n);
+    if (output != nullptr) *output = text;
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::set<std::string> names_in(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST(Install, ProgramHelpReaderAndTemplatesInOneFolder) {
+    TempDir dir;
+    const fs::path prefix = dir.path() / "zelmora";
+    std::string output;
+    ASSERT_EQ(shell(std::string(ZEL_CMAKE_COMMAND) + " --install " + ZEL_BINARY_DIR + " --prefix " +
+                        prefix.string() + " --component program",
+                    &output),
+              0)
+        << output;
+    std::set<std::string> expected = {"zelmora",      "zelmora-readmsgs", "EXPIRING.MSG",
+                                      "EXPIRING.ANS", "EXPIRING.BBS",     "EXPIRING.RIP",
+                                      "EXPIRED.ANS",  "EXPIRED.BBS",      "EXPIRED.RIP"};
+    if (fs::exists(fs::path(ZEL_SOURCE_DIR) / "ZELMORA.HLP")) expected.insert("ZELMORA.HLP");
+    EXPECT_EQ(names_in(prefix), expected);
+
+    // The templates are installed byte for byte, DOS text as written.
+    EXPECT_EQ(file_bytes(prefix / "EXPIRED.RIP"),
+              file_bytes(fs::path(ZEL_SOURCE_DIR) / "templates" / "EXPIRED.RIP"));
+
+    ASSERT_EQ(shell((prefix / "zelmora").string() + " --version", &output), 0);
+    EXPECT_EQ(output, "Zelmora 10.0.1.2\n");
+}
+
+TEST(Install, TheManualPageGoesUnderShareMan) {
+    TempDir dir;
+    std::string output;
+    ASSERT_EQ(shell(std::string(ZEL_CMAKE_COMMAND) + " --install " + ZEL_BINARY_DIR + " --prefix " +
+                        dir.path().string(),
+                    &output),
+              0)
+        << output;
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "share" / "man" / "man1" / "zelmora.1"));
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "zelmora"));
+}
+
+}  // namespace

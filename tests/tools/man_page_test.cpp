@@ -1,0 +1,64 @@
+// The manual page formats without a warning, in whichever of the two man-page
+// checkers this machine has (the test bootstrap installs groff).
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Output {
+    int status = -1;
+    std::string text;
+};
+
+Output run(const std::string& command) {
+    Output out;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[1024];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.text.append(buffer, n);
+    const int status = pclose(pipe);
+    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+bool have(const char* tool) {
+    return run(std::string("command -v ") + tool + " >/dev/null").status == 0;
+}
+
+const std::string page = std::string(ZEL_SOURCE_DIR) + "/man/zelmora.1";
+
+TEST(ManPage, GroffFindsNothingToWarnAbout) {
+    if (!have("groff")) GTEST_SKIP() << "groff is not installed";
+    // -ww alone lets an undefined macro pass; -wall reports it.
+    for (const char* warnings : {"-ww", "-wall"}) {
+        const Output out = run(std::string("groff ") + warnings + " -man -z " + page);
+        EXPECT_EQ(out.status, 0) << warnings;
+        EXPECT_EQ(out.text, "") << warnings;
+    }
+}
+
+TEST(ManPage, MandocLintFindsNothingToWarnAbout) {
+    if (!have("mandoc")) GTEST_SKIP() << "mandoc is not installed";
+    const Output out = run("mandoc -T lint -W warning " + page);
+    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(out.text, "");
+}
+
+// The page names every switch of the usage text and both exit codes.
+TEST(ManPage, CoversEverySwitchAndExitCode) {
+    if (!have("groff")) GTEST_SKIP() << "groff is not installed";
+    const Output out = run("groff -man -Tutf8 -P-cbou " + page);
+    ASSERT_EQ(out.status, 0);
+    for (const char* word :
+         {"-?", "--help", "--version", "-S", "-1", "-F", "-Cconf", "-#conf", "-Llang", "-M",
+          "ZELMORA_DRIVES", "EXIT STATUS", "ZELMORA.HLP", "systemd", "crontab"})
+        EXPECT_NE(out.text.find(word), std::string::npos) << word;
+}
+
+}  // namespace
