@@ -45,7 +45,7 @@ class FuzzRun : public zelmora::RunState {
         return *writer_;
     }
     void set_init_error(int) override {}
-    void note_unopened_bulletin(std::string_view) override {}
+    void note_bulletin_failure(std::string_view) override {}
 
     zelmora::CurrentSubscriber who;
 
