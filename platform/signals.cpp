@@ -66,13 +66,13 @@ void on_resize(int) {
     wake_waiters();
 }
 
-void on_stop(int) {
+void on_stop(int sig) {
     const int saved = errno;
     if (stop_requested()) {
         rescue_terminal();
         _exit(1);
     }
-    request_stop();
+    request_stop(sig);
     errno = saved;
 }
 
@@ -119,6 +119,9 @@ void install_signal_handlers() {
     if (g_installed.exchange(true)) return;
     // Create the wake pipe now, outside any handler.
     (void)wake_fd();
+    // Registered before the console starts, so that it runs after the
+    // console's own exit handler has given the terminal back.
+    report_stop_at_exit();
     // SA_RESTART: a read or write the program is doing goes on after a
     // Ctrl-Break or a stop request; the waits watch the wake pipe instead.
     install(SIGINT, on_break, SA_RESTART);

@@ -1,6 +1,8 @@
 #include "platform/stop_request.h"
 
 #include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/wake_pipe.h"
@@ -11,19 +13,42 @@ namespace {
 // Lock-free, so the signal handler may set it.
 std::atomic<bool> g_stop{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
+std::atomic<int> g_cause{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void write_stop_report() {
+    if (!g_stop.load()) return;
+    const int cause = g_cause.load();
+    if (cause == SIGTERM) {
+        std::fputs("Zelmora: stopped by SIGTERM\n", stderr);
+    } else if (cause == SIGHUP) {
+        std::fputs("Zelmora: stopped by SIGHUP\n", stderr);
+    } else {
+        std::fputs("Zelmora: stopped: the terminal went away\n", stderr);
+    }
+}
 }  // namespace
 
 bool stop_requested() {
     return g_stop.load();
 }
 
-void request_stop() {
+void request_stop(int cause) {
+    // The first cause is the one reported.
+    int none = 0;
+    g_cause.compare_exchange_strong(none, cause);
     g_stop.store(true);
     wake_waiters();
 }
 
 void clear_stop_request() {
     g_stop.store(false);
+    g_cause.store(0);
+}
+
+void report_stop_at_exit() {
+    static const bool registered = std::atexit(write_stop_report) == 0;
+    (void)registered;
 }
 
 void end_for_stop_request() {

@@ -9,8 +9,14 @@
 namespace zelmora::platform {
 
 bool stop_requested();
-// Safe to call from a signal handler.
-void request_stop();
+// Safe to call from a signal handler. `cause` is the signal that asked (0 when
+// the terminal went away or a test asks).
+void request_stop(int cause = 0);
+// Writes one line on standard error saying why the program stopped, when a
+// stop was requested. Registered to run at exit, after the terminal is given
+// back, so that a nightly job's mail or the sysop's shell shows why the exit
+// code is 1.
+void report_stop_at_exit();
 // Tests only.
 void clear_stop_request();
 

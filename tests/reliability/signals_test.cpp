@@ -72,6 +72,10 @@ TEST_P(StopSignals, AtATerminalTheQuestionEndsWithOneAndTheTerminalIsRestored) {
     EXPECT_LT(Clock::now() - sent, 2s);
     expect_terminal_restored(*s);
     EXPECT_FALSE(fs::exists(scratch_.path() / "ZELMORA" / "ZELMORA.INI"));
+    // Said after the screen is given back, where the sysop can read it.
+    const std::string said =
+        std::string("Zelmora: stopped by ") + (GetParam().signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+    EXPECT_NE(s->output().find(said), std::string::npos) << s->output();
 }
 
 // Headless, the program is waiting for SYSDAT1.DAT's record, which a node
@@ -88,6 +92,10 @@ TEST_P(StopSignals, HeadlessAWaitForALockedRecordEndsAtOnceWithOne) {
     EXPECT_EQ(result->exit_code, 1);
     EXPECT_LT(Clock::now() - sent, 1s);
     EXPECT_EQ(result->out, "");
+    // A nightly job's mail says why the exit code is 1.
+    const std::string said = std::string("Zelmora: stopped by ") +
+                             (GetParam().signal == SIGTERM ? "SIGTERM" : "SIGHUP") + "\n";
+    EXPECT_EQ(result->err, said);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignals,
