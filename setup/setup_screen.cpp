@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string_view>
 
-#include "bbs/bbs_paths.h"
 #include "config/setting_number.h"
 #include "config/settings.h"
 #include "platform/cursor.h"
@@ -177,7 +176,7 @@ SetupScreen::SetupScreen(Settings& settings)
     attachment_.set_text(settings.attachment());
     bbs_name_.set_text(settings.bbs_name());
     sysop_name_.set_text(settings.sysop_name());
-    node_main_.set_text(bbs_paths().main_path);
+    node_main_.set_text(settings.node_main_text());
 
     focus_ = 0;
     sub_mode_ = 0;
