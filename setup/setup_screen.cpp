@@ -19,10 +19,10 @@ constexpr std::string_view help_file_name = "ZELMORA.HLP";
 constexpr std::string_view title = "Zelmora v10.0.1.2 - Setup Program";
 constexpr std::string_view title_notice = "Tab moves between the fields  -  F1 shows the help";
 
-// Template and attachment names live only in the configuration file, so a
-// host path of any sensible length may be typed. The names and the node
-// path keep the 80 characters the BBS gives a path. Either way a longer
-// value read from the file stays whole in its field until it is edited.
+// Template and attachment names and the node path live only in the
+// configuration file, so a host path of any sensible length may be typed.
+// The names keep 80 characters. Either way a longer value read from the
+// file stays whole in its field until it is edited.
 constexpr int path_capacity = 255;
 constexpr int path_width = 50;
 constexpr int message_width_with_conference = 37;
@@ -135,7 +135,7 @@ SetupScreen::SetupScreen(Settings& settings)
       attachment_(22, 18, path_capacity, path_width),
       bbs_name_(27, 12, name_capacity, name_width),
       sysop_name_(27, 13, name_capacity, name_width),
-      node_main_(27, 14, name_capacity, name_width) {
+      node_main_(27, 14, path_capacity, name_width) {
     template_viewer_.set_text_colour(viewer_text_colour);
     template_viewer_.set_frame_colour(viewer_frame_colour);
 

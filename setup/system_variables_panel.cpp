@@ -13,7 +13,9 @@ namespace zelmora {
 
 namespace {
 
-constexpr int derived_capacity = 80;
+// Room for the longest node path with "\DISPLAY\" after it, so that the
+// directory shown is the one the path gives, never a cut one.
+constexpr int derived_suffix_room = 9;
 constexpr int derived_width = 40;
 constexpr int field_count = 3;
 constexpr int node_main_focus = 2;
@@ -53,9 +55,9 @@ SystemVariablesPanel::SystemVariablesPanel(SetupScreen& screen)
     : screen_(screen),
       window_(7, 8, 65, 12),
       display_dir_(screen.node_main_field().column(), screen.node_main_field().row() + 1,
-                   derived_capacity, derived_width),
+                   screen.node_main_field().capacity() + derived_suffix_room, derived_width),
       mwork_dir_(screen.node_main_field().column(), screen.node_main_field().row() + 2,
-                 derived_capacity, derived_width) {
+                 screen.node_main_field().capacity() + derived_suffix_room, derived_width) {
     for (DisplayField* derived : {&display_dir_, &mwork_dir_}) {
         derived->set_text_colour(idle_colour);
         derived->set_fill_char(' ');
