@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/pc_colours.h"
 #include "tests/support/faked_clock.h"
+#include "tests/support/pc_colours.h"
 #include "tests/support/terminal_session.h"
 #include "tests/support/xterm_keys.h"
 #include "ui/colour_scheme.h"
