@@ -19,14 +19,14 @@ constexpr std::string_view help_file_name = "ZELMORA.HLP";
 constexpr std::string_view title = "Zelmora v10.0.1.2 - Setup Program";
 constexpr std::string_view title_notice = "Tab moves between the fields  -  F1 shows the help";
 
-// Template and attachment names and the node path live only in the
-// configuration file, so a host path of any sensible length may be typed.
-// The names keep 80 characters. Either way a longer value read from the
-// file stays whole in its field until it is edited.
+// Every text field here is a line of the configuration file, so a host
+// path (or a name) of any sensible length may be typed; a record field of
+// the BBS that takes one cuts it to its own width there. A longer value
+// read from the file stays whole in its field until it is edited.
 constexpr int path_capacity = 255;
 constexpr int path_width = 50;
 constexpr int message_width_with_conference = 37;
-constexpr int name_capacity = 80;
+constexpr int name_capacity = 255;
 constexpr int name_width = 40;
 
 constexpr std::uint8_t idle_colour = 0x1F;
