@@ -7,6 +7,7 @@
 #include "config/settings.h"
 #include "platform/cursor.h"
 #include "platform/file_system.h"
+#include "setup/setup_look.h"
 #include "setup/test_screen.h"
 #include "ui/colour_scheme.h"
 #include "ui/message_box.h"
@@ -29,12 +30,10 @@ constexpr int message_width_with_conference = 37;
 constexpr int name_capacity = 255;
 constexpr int name_width = 40;
 
-constexpr std::uint8_t idle_colour = 0x1F;
-constexpr std::uint8_t focus_colour = 0x1E;
+constexpr std::uint8_t idle_colour = idle_field_colour;
+constexpr std::uint8_t focus_colour = focus_field_colour;
 constexpr std::uint8_t hint_text_colour = 0x4E;
 constexpr std::uint8_t hint_frame_colour = 0x4F;
-constexpr std::uint8_t band_text_colour = 0x4E;
-constexpr std::uint8_t band_frame_colour = 0x4F;
 constexpr std::uint8_t viewer_text_colour = 0x07;
 constexpr std::uint8_t viewer_frame_colour = 0x0F;
 
@@ -94,22 +93,6 @@ std::string in_colour(std::uint8_t colour, std::string_view text) {
     out += text;
     out += "@$$@";
     return out;
-}
-
-// A window of the title band look, shown once and left on the screen: it
-// has no saved background, so discarding it leaves the band where it is.
-void draw_band(int column, int row, int width, int height,
-               std::initializer_list<std::string_view> lines) {
-    Window band(column, row, width, height);
-    band.remove_style(SaveUnder | AttrShadow | HalfBlockShadow);
-    band.set_text_attr(band_text_colour);
-    band.set_face_attr(band_text_colour);
-    band.set_frame_attr(band_frame_colour);
-    band.show();
-    int line_row = 1;
-    for (std::string_view text : lines) {
-        band.write(width / 2 - static_cast<int>(text.size()) / 2 - 1, line_row++, text);
-    }
 }
 
 }  // namespace
@@ -189,7 +172,12 @@ void SetupScreen::draw() {
     if (main_window_.is_visible()) return;
     main_window_.show();
 
-    draw_band(3, 2, 74, 4, {title, title_notice});
+    // Centred as the band's width halved, less half the text, less one.
+    const auto centred = [](std::string_view text) {
+        return 74 / 2 - static_cast<int>(text.size()) / 2 - 1;
+    };
+    draw_title_band(3, 2, 74, 4,
+                    {{centred(title), 1, title}, {centred(title_notice), 2, title_notice}});
 
     write_relationship();
     for (const LabelPlace& label : labels)
@@ -275,16 +263,7 @@ void SetupScreen::refresh_focus() {
         f.draw();
         if (f.length() == 0) write_placeholder(i, idle_colour);
     }
-    if (focus_on_field()) {
-        EditField& f = field(focus_);
-        if (f.text_colour() != focus_colour) {
-            f.end();
-            f.set_text_colour(focus_colour);
-        }
-        // Drawn last, so that the screen cursor ends on it.
-        f.draw();
-        platform::show_cursor();
-    }
+    if (focus_on_field()) show_focused_field(field(focus_));
 
     for (int i = 0; i < button_count; ++i)
         button(i).set_focused(help_button + i == focus_);

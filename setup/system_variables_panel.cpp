@@ -5,6 +5,7 @@
 
 #include "platform/cursor.h"
 #include "platform/dos_path.h"
+#include "setup/setup_look.h"
 #include "setup/setup_screen.h"
 #include "ui/colour_scheme.h"
 #include "ui/shadow_button.h"
@@ -21,10 +22,7 @@ constexpr int field_count = 3;
 constexpr int node_main_focus = 2;
 
 constexpr std::uint8_t label_colour = 0x17;
-constexpr std::uint8_t idle_colour = 0x1F;
-constexpr std::uint8_t focus_colour = 0x1E;
-constexpr std::uint8_t band_text_colour = 0x4E;
-constexpr std::uint8_t band_frame_colour = 0x4F;
+constexpr std::uint8_t idle_colour = idle_field_colour;
 
 // The main screen's buttons while the panel covers it, and afterwards.
 constexpr std::uint8_t dimmed_button = 0x78;
@@ -85,16 +83,8 @@ void SystemVariablesPanel::open() {
         screen_.button(i).set_hot_key_colour(dimmed_hot_key);
     }
     window_.show();
-    {
-        // Left on the screen: it saves nothing under it.
-        Window band(7, 8, 65, 3);
-        band.remove_style(SaveUnder | AttrShadow | HalfBlockShadow);
-        band.set_text_attr(band_text_colour);
-        band.set_face_attr(band_text_colour);
-        band.set_frame_attr(band_frame_colour);
-        band.show();
-        band.write(65 / 2 - static_cast<int>(panel_title.size()) / 2, 1, panel_title);
-    }
+    draw_title_band(7, 8, 65, 3,
+                    {{65 / 2 - static_cast<int>(panel_title.size()) / 2, 1, panel_title}});
 
     window_.set_text_attr(label_colour);
     for (int i = 0; i < 5; ++i)
@@ -157,14 +147,7 @@ void SystemVariablesPanel::refresh() {
                           "@1F@None@$$@");
         }
     }
-    EditField& focused = field(focus_);
-    if (focused.text_colour() != focus_colour) {
-        focused.end();
-        focused.set_text_colour(focus_colour);
-    }
-    // Drawn last, so that the screen cursor ends on it.
-    focused.draw();
-    platform::show_cursor();
+    show_focused_field(field(focus_));
 }
 
 KeyCode SystemVariablesPanel::handle_key(KeyCode key) {
