@@ -33,7 +33,8 @@ TEST_F(SetupDriver, NobodyAtTheKeyboardEndsTheSetupProgramByItself) {
     EXPECT_EQ(ini_bytes(), before);
 }
 
-TEST_F(SetupDriver, WithoutATerminalItEndsAtOnceAndQuietly) {
+// With no terminal it ends at once, saying why on standard error.
+TEST_F(SetupDriver, WithoutATerminalItEndsAtOnceSayingWhy) {
     write_board(board(), standard_ini());
     const std::string before = ini_bytes();
     const auto started = std::chrono::steady_clock::now();
@@ -43,7 +44,7 @@ TEST_F(SetupDriver, WithoutATerminalItEndsAtOnceAndQuietly) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, "Zelmora - Setup: The setup program needs a terminal\n");
     EXPECT_EQ(ini_bytes(), before);
 }
 
