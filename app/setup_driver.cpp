@@ -27,9 +27,17 @@ bool sysop_is_awake() {
 }  // namespace
 
 int run_setup(Settings& settings) {
-    // Headless no key can ever come; the guard's question would answer No at
-    // once anyway, but nothing needs to be built or reported for that.
-    if (platform::is_headless()) return exit_done;
+    // Headless no key can ever come, so the guard's question would answer
+    // No at once. The sysop who typed -S with no usable terminal is told
+    // why nothing happened, instead of a silent end.
+    if (platform::is_headless()) {
+        MessageBox box;
+        box.set_frame(block_frame);
+        box.set_title("%s", "Zelmora - Setup");
+        box.set_message("%s", "The setup program needs a terminal");
+        box.show();
+        return exit_done;
+    }
 
     SetupScreen screen(settings);
     screen.draw();

@@ -276,7 +276,16 @@ void Settings::set_node_main(std::string_view path) {
             take_bbs_directories();
         }
     }
-    ini_.set_value(key::node_main, bbs_paths().main_path);
+    const std::string& main_path = bbs_paths().main_path;
+    ini_.set_value(key::node_main, main_path.empty() ? path : std::string_view(main_path));
+}
+
+std::string Settings::node_main_text() {
+    if (!bbs_paths().main_path.empty()) return bbs_paths().main_path;
+    std::string hint;
+    ini_.select_section(global_section);
+    ini_.get_value(key::node_main, hint);
+    return hint;
 }
 
 void Settings::set_attachment(std::string_view text) {

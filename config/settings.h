@@ -57,7 +57,12 @@ class Settings {
     void set_conference(int number);
     // Takes the main path from SYSDAT2.DAT in `path` when there is a whole
     // one there; "Node Main" then holds the main path in force.
+    // While no SYSDAT2.DAT has been found at all, "Node Main" keeps `path`
+    // as given, so that a save does not wipe the only clue to the board.
     void set_node_main(std::string_view path);
+    // What the setup program's Node 1 Main Path field starts with: the main
+    // path of the BBS, or, while none has been found, the file's "Node Main".
+    std::string node_main_text();
     void set_attachment(std::string_view text);
     void set_days_warning(int days);
     void set_language(int number);

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string_view>
 
-#include "bbs/bbs_paths.h"
 #include "config/setting_number.h"
 #include "config/settings.h"
 #include "platform/cursor.h"
 #include "platform/file_system.h"
+#include "setup/setup_look.h"
 #include "setup/test_screen.h"
 #include "ui/colour_scheme.h"
 #include "ui/message_box.h"
@@ -20,22 +20,20 @@ constexpr std::string_view help_file_name = "ZELMORA.HLP";
 constexpr std::string_view title = "Zelmora v10.0.1.2 - Setup Program";
 constexpr std::string_view title_notice = "Tab moves between the fields  -  F1 shows the help";
 
-// Template and attachment names live only in the configuration file, so a
-// host path of any sensible length may be typed. The names and the node
-// path keep the 80 characters the BBS gives a path. Either way a longer
-// value read from the file stays whole in its field until it is edited.
+// Every text field here is a line of the configuration file, so a host
+// path (or a name) of any sensible length may be typed; a record field of
+// the BBS that takes one cuts it to its own width there. A longer value
+// read from the file stays whole in its field until it is edited.
 constexpr int path_capacity = 255;
 constexpr int path_width = 50;
 constexpr int message_width_with_conference = 37;
-constexpr int name_capacity = 80;
+constexpr int name_capacity = 255;
 constexpr int name_width = 40;
 
-constexpr std::uint8_t idle_colour = 0x1F;
-constexpr std::uint8_t focus_colour = 0x1E;
+constexpr std::uint8_t idle_colour = idle_field_colour;
+constexpr std::uint8_t focus_colour = focus_field_colour;
 constexpr std::uint8_t hint_text_colour = 0x4E;
 constexpr std::uint8_t hint_frame_colour = 0x4F;
-constexpr std::uint8_t band_text_colour = 0x4E;
-constexpr std::uint8_t band_frame_colour = 0x4F;
 constexpr std::uint8_t viewer_text_colour = 0x07;
 constexpr std::uint8_t viewer_frame_colour = 0x0F;
 
@@ -97,22 +95,6 @@ std::string in_colour(std::uint8_t colour, std::string_view text) {
     return out;
 }
 
-// A window of the title band look, shown once and left on the screen: it
-// has no saved background, so discarding it leaves the band where it is.
-void draw_band(int column, int row, int width, int height,
-               std::initializer_list<std::string_view> lines) {
-    Window band(column, row, width, height);
-    band.remove_style(SaveUnder | AttrShadow | HalfBlockShadow);
-    band.set_text_attr(band_text_colour);
-    band.set_face_attr(band_text_colour);
-    band.set_frame_attr(band_frame_colour);
-    band.show();
-    int line_row = 1;
-    for (std::string_view text : lines) {
-        band.write(width / 2 - static_cast<int>(text.size()) / 2 - 1, line_row++, text);
-    }
-}
-
 }  // namespace
 
 SetupScreen::SetupScreen(Settings& settings)
@@ -136,7 +118,7 @@ SetupScreen::SetupScreen(Settings& settings)
       attachment_(22, 18, path_capacity, path_width),
       bbs_name_(27, 12, name_capacity, name_width),
       sysop_name_(27, 13, name_capacity, name_width),
-      node_main_(27, 14, name_capacity, name_width) {
+      node_main_(27, 14, path_capacity, name_width) {
     template_viewer_.set_text_colour(viewer_text_colour);
     template_viewer_.set_frame_colour(viewer_frame_colour);
 
@@ -177,7 +159,7 @@ SetupScreen::SetupScreen(Settings& settings)
     attachment_.set_text(settings.attachment());
     bbs_name_.set_text(settings.bbs_name());
     sysop_name_.set_text(settings.sysop_name());
-    node_main_.set_text(bbs_paths().main_path);
+    node_main_.set_text(settings.node_main_text());
 
     focus_ = 0;
     sub_mode_ = 0;
@@ -190,7 +172,12 @@ void SetupScreen::draw() {
     if (main_window_.is_visible()) return;
     main_window_.show();
 
-    draw_band(3, 2, 74, 4, {title, title_notice});
+    // Centred as the band's width halved, less half the text, less one.
+    const auto centred = [](std::string_view text) {
+        return 74 / 2 - static_cast<int>(text.size()) / 2 - 1;
+    };
+    draw_title_band(3, 2, 74, 4,
+                    {{centred(title), 1, title}, {centred(title_notice), 2, title_notice}});
 
     write_relationship();
     for (const LabelPlace& label : labels)
@@ -276,16 +263,7 @@ void SetupScreen::refresh_focus() {
         f.draw();
         if (f.length() == 0) write_placeholder(i, idle_colour);
     }
-    if (focus_on_field()) {
-        EditField& f = field(focus_);
-        if (f.text_colour() != focus_colour) {
-            f.end();
-            f.set_text_colour(focus_colour);
-        }
-        // Drawn last, so that the screen cursor ends on it.
-        f.draw();
-        platform::show_cursor();
-    }
+    if (focus_on_field()) show_focused_field(field(focus_));
 
     for (int i = 0; i < button_count; ++i)
         button(i).set_focused(help_button + i == focus_);

@@ -5,6 +5,7 @@
 
 #include "platform/cursor.h"
 #include "platform/dos_path.h"
+#include "setup/setup_look.h"
 #include "setup/setup_screen.h"
 #include "ui/colour_scheme.h"
 #include "ui/shadow_button.h"
@@ -13,16 +14,15 @@ namespace zelmora {
 
 namespace {
 
-constexpr int derived_capacity = 80;
+// Room for the longest node path with "\DISPLAY\" after it, so that the
+// directory shown is the one the path gives, never a cut one.
+constexpr int derived_suffix_room = 9;
 constexpr int derived_width = 40;
 constexpr int field_count = 3;
 constexpr int node_main_focus = 2;
 
 constexpr std::uint8_t label_colour = 0x17;
-constexpr std::uint8_t idle_colour = 0x1F;
-constexpr std::uint8_t focus_colour = 0x1E;
-constexpr std::uint8_t band_text_colour = 0x4E;
-constexpr std::uint8_t band_frame_colour = 0x4F;
+constexpr std::uint8_t idle_colour = idle_field_colour;
 
 // The main screen's buttons while the panel covers it, and afterwards.
 constexpr std::uint8_t dimmed_button = 0x78;
@@ -53,9 +53,9 @@ SystemVariablesPanel::SystemVariablesPanel(SetupScreen& screen)
     : screen_(screen),
       window_(7, 8, 65, 12),
       display_dir_(screen.node_main_field().column(), screen.node_main_field().row() + 1,
-                   derived_capacity, derived_width),
+                   screen.node_main_field().capacity() + derived_suffix_room, derived_width),
       mwork_dir_(screen.node_main_field().column(), screen.node_main_field().row() + 2,
-                 derived_capacity, derived_width) {
+                 screen.node_main_field().capacity() + derived_suffix_room, derived_width) {
     for (DisplayField* derived : {&display_dir_, &mwork_dir_}) {
         derived->set_text_colour(idle_colour);
         derived->set_fill_char(' ');
@@ -83,16 +83,8 @@ void SystemVariablesPanel::open() {
         screen_.button(i).set_hot_key_colour(dimmed_hot_key);
     }
     window_.show();
-    {
-        // Left on the screen: it saves nothing under it.
-        Window band(7, 8, 65, 3);
-        band.remove_style(SaveUnder | AttrShadow | HalfBlockShadow);
-        band.set_text_attr(band_text_colour);
-        band.set_face_attr(band_text_colour);
-        band.set_frame_attr(band_frame_colour);
-        band.show();
-        band.write(65 / 2 - static_cast<int>(panel_title.size()) / 2, 1, panel_title);
-    }
+    draw_title_band(7, 8, 65, 3,
+                    {{65 / 2 - static_cast<int>(panel_title.size()) / 2, 1, panel_title}});
 
     window_.set_text_attr(label_colour);
     for (int i = 0; i < 5; ++i)
@@ -155,14 +147,7 @@ void SystemVariablesPanel::refresh() {
                           "@1F@None@$$@");
         }
     }
-    EditField& focused = field(focus_);
-    if (focused.text_colour() != focus_colour) {
-        focused.end();
-        focused.set_text_colour(focus_colour);
-    }
-    // Drawn last, so that the screen cursor ends on it.
-    focused.draw();
-    platform::show_cursor();
+    show_focused_field(field(focus_));
 }
 
 KeyCode SystemVariablesPanel::handle_key(KeyCode key) {

@@ -156,6 +156,35 @@ TEST_F(SettingsSetters, NodeMainTakesTheMainPathFromTheNodeFile) {
     }
 }
 
+// While no board can be found (its share not mounted, say), the node path
+// the file names is all there is: the setup program shows it and a save
+// keeps it, or typed over, keeps the new one.
+TEST_F(SettingsSetters, NodeMainIsKeptWhileNoBoardIsFound) {
+    auto d = board();
+    d.ini = bbsgen::IniSpec{};
+    d.ini->global = {{"Node Main", "C:\\BOARD\\NODE1"}};
+    const auto g = make_bbs(d);
+    std::filesystem::remove(g.node_dir / "SYSDAT2.DAT");
+    Settings s(program_in("ZELMORA"), "");
+    ASSERT_EQ(s.status(), 4);
+    EXPECT_EQ(s.node_main_text(), "C:\\BOARD\\NODE1");
+
+    std::string value;
+    s.set_node_main("C:\\BOARD\\NODE1");
+    s.ini().select_section("GLOBAL");
+    ASSERT_TRUE(s.ini().get_value("Node Main", value));
+    EXPECT_EQ(value, "C:\\BOARD\\NODE1");
+    s.set_node_main("/srv/bbs/node1");
+    ASSERT_TRUE(s.ini().get_value("Node Main", value));
+    EXPECT_EQ(value, "/srv/bbs/node1");
+    EXPECT_EQ(bbs_paths().main_path, "");
+
+    // Once a board is found, its main path is what the field starts with.
+    write_file(g.node_dir / "SYSDAT2.DAT", std::string(256, '\0').replace(0, 10, "C:\\TRIBBS\\"));
+    ASSERT_EQ(s.locate_bbs(""), 0);
+    EXPECT_EQ(s.node_main_text(), "C:\\TRIBBS\\");
+}
+
 TEST_F(SettingsSetters, CommandLineOverridesStayInMemory) {
     auto d = board();
     d.ini = bbsgen::IniSpec{};

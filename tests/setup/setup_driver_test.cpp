@@ -33,7 +33,8 @@ TEST_F(SetupDriver, NobodyAtTheKeyboardEndsTheSetupProgramByItself) {
     EXPECT_EQ(ini_bytes(), before);
 }
 
-TEST_F(SetupDriver, WithoutATerminalItEndsAtOnceAndQuietly) {
+// With no terminal it ends at once, saying why on standard error.
+TEST_F(SetupDriver, WithoutATerminalItEndsAtOnceSayingWhy) {
     write_board(board(), standard_ini());
     const std::string before = ini_bytes();
     const auto started = std::chrono::steady_clock::now();
@@ -43,7 +44,7 @@ TEST_F(SetupDriver, WithoutATerminalItEndsAtOnceAndQuietly) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, "Zelmora - Setup: The setup program needs a terminal\n");
     EXPECT_EQ(ini_bytes(), before);
 }
 
@@ -75,6 +76,35 @@ TEST_F(SetupDriver, ABoardThatCannotBeFoundOpensOnThePanel) {
     s.type(xterm::alt('c'));
     ASSERT_TRUE(s.wait_for_text("Abandon changes and exit"));
     EXPECT_EQ(answer_and_exit("y"), 0);
+}
+
+// No SYSDAT2.DAT anywhere (the board's share not mounted, say): the panel
+// shows the node path the file names, and a save that did not touch it
+// writes it back as it was.
+TEST_F(SetupDriver, ANodePathThatFindsNothingIsShownAndSavedBack) {
+    std::string ini = standard_ini();
+    ini.insert(ini.find("Pay Level"), "Node Main = C:\\BOARD\\NODE1\r\n");
+    write_board(board(), ini);
+    fs::remove(bbs_.node_dir / "SYSDAT2.DAT");
+    test::SessionOptions options;
+    options.environment = {"ZELMORA_DRIVES=" + drives()};
+    options.working_directory = root_;
+    session_ = std::make_unique<TerminalSession>(
+        std::vector<std::string>{ZELMORA_BINARY, bbs_.ini_path, "-S"}, options);
+    TerminalSession& s = *session_;
+    ASSERT_TRUE(s.wait_for_text("Couldn't init API - check \"System Options\"")) << s.screen_text();
+    s.type(" ");
+    ASSERT_TRUE(s.wait_until([&] { return text_in(s, 31, 9, "System Variables", 0x4E); }))
+        << s.screen_text();
+    settle();
+    EXPECT_TRUE(text_in(s, 28, 14, "C:\\BOARD\\NODE1", 0x1F)) << s.screen_text();
+    EXPECT_TRUE(text_in(s, 28, 15, "C:\\BOARD\\NODE1\\DISPLAY\\", 0x1F));
+    ASSERT_TRUE(type_until(xterm::esc, [&] { return button_focused(2); }));
+    s.type(xterm::alt('o'));
+    ASSERT_TRUE(s.wait_for_text("Save changes and exit"));
+    EXPECT_EQ(answer_and_exit("y"), 0);
+    EXPECT_NE(ini_bytes().find("Node Main = C:\\BOARD\\NODE1 \r\n"), std::string::npos)
+        << ini_bytes();
 }
 
 }  // namespace

@@ -100,6 +100,26 @@ TEST_F(SetupExitAtTheTerminal, OkThenYesSavesTheEditsByTheIniRules) {
                   "Logon Bbs = D:\\EXPIRING.BBS\r\n");
 }
 
+// The names are lines of the configuration file too: one longer than a
+// DOS path can be typed whole, and is saved whole.
+TEST_F(SetupExitAtTheTerminal, ANameLongerThanEightyCharactersIsSavedWhole) {
+    write_board(board(), standard_ini());
+    TerminalSession& s = start();
+    const std::string name = long_board_name + " and the Lakes Behind Them";
+    ASSERT_GT(name.size(), 100u);
+    ASSERT_TRUE(type_until(xterm::alt('s'), [&] {
+        return text_in(s, 28, 12, "Night Owl BBS", 0x1E);
+    })) << s.screen_text();
+    ASSERT_TRUE(type_until(ctrl_y + name, [&] {
+        return text_at(s, 48, 12, 20) == name.substr(name.size() - 20);
+    })) << s.screen_text();
+    ASSERT_TRUE(type_until(xterm::esc, [&] { return button_focused(2); }));
+    ASSERT_TRUE(
+        type_until(xterm::alt('o'), [&] { return question_shown(s, "Save changes and exit"); }));
+    EXPECT_EQ(answer_and_exit("y"), 0);
+    EXPECT_NE(ini_bytes().find("System = " + name + " \r\n"), std::string::npos) << ini_bytes();
+}
+
 TEST_F(SetupExitAtTheTerminal, CancelThenYesSavesNothing) {
     write_board(board(), standard_ini());
     const std::string before = ini_bytes();

@@ -295,5 +295,28 @@ TEST_F(SetupScreenAtTheTerminal, F1ShowsTheHelpFromItsFirstLine) {
     ASSERT_TRUE(type_until(xterm::esc, [&] { return button_focused(0); }));
 }
 
+// A terminal window shrunk and grown again while the screen waits for a
+// key: the whole screen comes back without one.
+TEST_F(SetupScreenAtTheTerminal, AResizeRedrawsTheWholeScreenAtOnce) {
+    write_board(board(), standard_ini());
+    TerminalSession& s = start();
+    const auto cancel_shown = [&] {
+        return text_at(s, 63, 21, 8) == "X Cancel" && attr_at(s, 63, 21) == 0x74;
+    };
+    ASSERT_TRUE(cancel_shown()) << s.screen_text();
+    s.resize(40, 10);
+    s.pump_for(200ms);
+    s.resize(80, 25);
+    ASSERT_TRUE(s.wait_until(cancel_shown, 5s)) << s.screen_text();
+    settle();
+    EXPECT_TRUE(text_in(s, 23, 3, "Zelmora v10.0.1.2 - Setup Program", 0x4E));
+    EXPECT_TRUE(text_in(s, 4, 17, "  E-Mail Message:", 0x17));
+    EXPECT_TRUE(text_in(s, 23, 18, "C:\\ZELMORA\\RENEW.TXT", 0x1F));
+    EXPECT_TRUE(text_in(s, 30, 9, " Hit <SPACE> to toggle security relationship", 0x4E));
+    EXPECT_TRUE(text_in(s, 23, 7, "30", 0x1E));
+    EXPECT_EQ(s.cursor_column(), 24);
+    EXPECT_EQ(s.cursor_row(), 6);
+}
+
 }  // namespace
 }  // namespace zelmora::setup_test

@@ -73,6 +73,24 @@ TEST_F(SystemVariablesPanelAtTheTerminal, AltSOpensItWithTheDerivedDirectories) 
     EXPECT_EQ(s.screen_text().find("System Variables"), std::string::npos);
 }
 
+// A host path longer than a DOS path can be typed whole, and the derived
+// directories show its end with the focus on it.
+TEST_F(SystemVariablesPanelAtTheTerminal, ALongHostPathIsTypedWhole) {
+    write_board(board(), standard_ini());
+    TerminalSession& s = start();
+    ASSERT_TRUE(type_until(xterm::alt('s'), [&] { return panel_shown(s); })) << s.screen_text();
+    ASSERT_TRUE(type_until(keys_tab(2), [&] { return text_in(s, 28, 14, "C:\\TRIBBS\\", 0x1E); }));
+    // Ctrl-Y empties the field; 91 characters follow.
+    s.type("\x19");
+    ASSERT_TRUE(type_until("/srv/" + std::string(80, 'a') + "/node1", [&] {
+        return text_at(s, 28, 16, 40) == std::string(27, 'a') + "/node1/MWORK/";
+    })) << s.screen_text();
+    EXPECT_EQ(text_at(s, 28, 15, 40), std::string(25, 'a') + "/node1/DISPLAY/");
+    EXPECT_EQ(text_at(s, 28, 14, 40), std::string(34, 'a') + "/node1");
+    // Home shows its start.
+    ASSERT_TRUE(type_until(xterm::home, [&] { return text_at(s, 28, 14, 6) == "/srv/a"; }));
+}
+
 TEST_F(SystemVariablesPanelAtTheTerminal, TheButtonOpensItAgainOnTheBbsName) {
     write_board(board(), standard_ini());
     TerminalSession& s = start();
