@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -15,7 +16,7 @@
 #include "platform/dos_path.h"
 #include "platform/fatal_error.h"
 #include "platform/retry_wait.h"
-#include "tests/bbs/file_bytes.h"  // older names, for tests written before the move
+#include "tests/support/env_var.h"
 #include "tests/support/fatal_capture.h"
 #include "tests/support/file_io.h"
 #include "tests/support/scratch_dir.h"
@@ -23,14 +24,9 @@
 
 namespace zelmora::bbs_test {
 
-// Older names of the shared fatal-error capture.
-using FatalError = test::FatalReport;
-using test::throwing_fatal_handler;
-
 class BbsFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        platform::set_fatal_error_handler(test::throwing_fatal_handler);
         platform::set_retry_interval(std::chrono::milliseconds(1));
         reset_bbs_data();
     }
@@ -38,18 +34,16 @@ class BbsFixture : public ::testing::Test {
     void TearDown() override {
         reset_bbs_data();
         set_share_loaded(false);
-        unsetenv("ZELMORA_DRIVES");
-        platform::reload_drive_map();
+        drives_.reset();
         platform::reset_retry_interval();
-        platform::reset_fatal_error_handler();
     }
 
     // Writes the board, maps drive C: to it and points the BBS paths at it,
     // as locating the BBS would.
     const bbsgen::GeneratedBbs& generate(const bbsgen::BbsDescription& description) {
         bbs = bbsgen::write_bbs(description, dir.path());
-        setenv("ZELMORA_DRIVES", bbs.drives.c_str(), 1);
-        platform::reload_drive_map();
+        drives_.reset();
+        drives_.emplace(bbs.drives);
         bbs_paths().set_system_directory(bbs.node_path);
         bbs_paths().set_main_path(bbs.main_path);
         return bbs;
@@ -66,6 +60,10 @@ class BbsFixture : public ::testing::Test {
 
     test::ScratchDir dir;
     bbsgen::GeneratedBbs bbs;
+
+  private:
+    test::ThrowingFatalErrors fatal_errors_;
+    std::optional<test::DriveMapScope> drives_;
 };
 
 inline bbsgen::UserSpec user(std::string name, std::int16_t level = 30, std::string alias = {}) {

@@ -124,7 +124,7 @@ TEST_F(MessageBase, ATextFileThatCannotBeOpenedEndsTheProgram) {
     try {
         open_message_text(1);
         FAIL() << "no fatal error";
-    } catch (const bbs_test::FatalError& e) {
+    } catch (const test::FatalReport& e) {
         EXPECT_STREQ(e.what(), "Unable to open: C:\\TRIBBS\\MWORK\\M0001.TXT");
     }
 }
@@ -210,7 +210,7 @@ TEST_F(ConferenceLocks, AReservationWaitsForANodeThatHoldsTheRecord) {
 
 TEST_F(ConferenceLocks, ARecordHeldForTheWholeMinuteEndsTheProgram) {
     ASSERT_TRUE(node_->lock(1024, 1024));
-    EXPECT_THROW(ConferenceLock reservation(2), bbs_test::FatalError);
+    EXPECT_THROW(ConferenceLock reservation(2), test::FatalReport);
     EXPECT_EQ(g_waits, 59);  // 60 attempts, a wait between each two
 }
 

@@ -57,8 +57,8 @@ TEST(HelpFile, IsDosTextThatFitsTheViewer) {
     const std::filesystem::path beside =
         std::filesystem::path(ZELMORA_BINARY).parent_path() / "ZELMORA.HLP";
     ASSERT_TRUE(std::filesystem::exists(beside)) << beside;
-    const std::string bytes = testing::read_file(beside);
-    EXPECT_EQ(bytes, testing::read_file(std::filesystem::path(ZEL_SOURCE_DIR) / "ZELMORA.HLP"));
+    const std::string bytes = test::read_file(beside);
+    EXPECT_EQ(bytes, test::read_file(std::filesystem::path(ZEL_SOURCE_DIR) / "ZELMORA.HLP"));
 
     std::size_t lines = 0;
     std::size_t start = 0;

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "tests/config/scratch_dir.h"  // older names, for tests written before the move
 #include "tests/setup/field_fixture.h"
 #include "tests/support/file_io.h"
 #include "tests/support/scratch_dir.h"

@@ -17,7 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using TempDir = zelmora::test::ScratchDir;
+using zelmora::test::ScratchDir;
 using zelmora::test::write_bytes;
 
 bool can_lock(int fd, off_t start, off_t length) {
@@ -33,7 +33,7 @@ bool can_lock(int fd, off_t start, off_t length) {
 }
 
 TEST(HoldRecord, LocksExactlyTheRecordUntilItEnds) {
-    TempDir dir;
+    ScratchDir dir;
     const fs::path file = dir.path() / "USERS.DAT";
     write_bytes(file, std::vector<std::uint8_t>(5 * 100, 0));
     const std::string command =

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using zelmora::test::file_bytes;
-using TempDir = zelmora::test::ScratchDir;
+using zelmora::test::ScratchDir;
 
 int shell(const std::string& command, std::string* output = nullptr) {
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
@@ -39,7 +39,7 @@ std::set<std::string> names_in(const fs::path& dir) {
 }
 
 TEST(Install, ProgramHelpReaderAndTemplatesInOneFolder) {
-    TempDir dir;
+    ScratchDir dir;
     const fs::path prefix = dir.path() / "zelmora";
     std::string output;
     ASSERT_EQ(shell(std::string(ZEL_CMAKE_COMMAND) + " --install " + ZEL_BINARY_DIR + " --prefix " +
@@ -62,7 +62,7 @@ TEST(Install, ProgramHelpReaderAndTemplatesInOneFolder) {
 }
 
 TEST(Install, TheManualPageGoesUnderShareMan) {
-    TempDir dir;
+    ScratchDir dir;
     std::string output;
     ASSERT_EQ(shell(std::string(ZEL_CMAKE_COMMAND) + " --install " + ZEL_BINARY_DIR + " --prefix " +
                         dir.path().string(),

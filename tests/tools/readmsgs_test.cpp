@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using zelmora::test::file_bytes;
-using TempDir = zelmora::test::ScratchDir;
+using zelmora::test::ScratchDir;
 using zelmora::test::write_bytes;
 
 struct Result {
@@ -26,7 +26,7 @@ struct Result {
     std::string out, err;
 };
 
-Result readmsgs(const TempDir& dir, const std::string& arguments, const std::string& env = {}) {
+Result readmsgs(const ScratchDir& dir, const std::string& arguments, const std::string& env = {}) {
     const fs::path err = dir.path() / "stderr.txt";
     const std::string command = env + " " + ZEL_BINARY_DIR + "/tools/msgbase/zelmora-readmsgs " +
                                 arguments + " 2>" + err.string();
@@ -67,7 +67,7 @@ BbsDescription two_messages() {
 }
 
 TEST(ReadMessages, ShowsEveryHeaderFieldAndTheTextAsLines) {
-    TempDir dir;
+    ScratchDir dir;
     const GeneratedBbs bbs = write_bbs(two_messages(), dir.path());
     const std::string mwork = bbs.mwork_dir.string();
     const Result r = readmsgs(dir, bbs.main_dir.string() + " 2");
@@ -103,7 +103,7 @@ TEST(ReadMessages, ShowsEveryHeaderFieldAndTheTextAsLines) {
 }
 
 TEST(ReadMessages, ListsTheConferencesWithoutANumber) {
-    TempDir dir;
+    ScratchDir dir;
     const GeneratedBbs bbs = write_bbs(two_messages(), dir.path());
     const Result r = readmsgs(dir, bbs.main_dir.string());
     EXPECT_EQ(r.status, 0) << r.err;
@@ -116,7 +116,7 @@ TEST(ReadMessages, ListsTheConferencesWithoutANumber) {
 }
 
 TEST(ReadMessages, FindsTheBoardByItsDosPathWhateverTheCaseOfItsNames) {
-    TempDir dir;
+    ScratchDir dir;
     BbsDescription d = two_messages();
     d.lower_case_names = true;
     const GeneratedBbs bbs = write_bbs(d, dir.path());
@@ -176,7 +176,7 @@ TEST(ReadMessages, MarksWhatDoesNotAddUp) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
+        ScratchDir dir;
         const GeneratedBbs bbs = write_bbs(two_messages(), dir.path());
         c.damage(bbs);
         const Result r = readmsgs(dir, bbs.main_dir.string() + " 2");
@@ -188,7 +188,7 @@ TEST(ReadMessages, MarksWhatDoesNotAddUp) {
 }
 
 TEST(ReadMessages, ExplainsAWrongCommandLine) {
-    TempDir dir;
+    ScratchDir dir;
     const GeneratedBbs bbs = write_bbs(two_messages(), dir.path());
     const std::string main = bbs.main_dir.string();
     struct Case {
