@@ -54,10 +54,8 @@ class SharedFileLocks : public ::testing::Test {
         g_waits = 0;
         g_release_at = 0;
         g_holder = node_.get();
-        test::last_fatal_message().clear();
         platform::set_before_wait_hook(on_wait);
         platform::set_retry_interval(std::chrono::milliseconds(1));
-        platform::set_fatal_error_handler(test::throwing_fatal_handler);
         set_share_loaded(true);
         users_.open("C:\\TRIBBS\\MWORK\\USERS.DAT");
     }
@@ -65,7 +63,6 @@ class SharedFileLocks : public ::testing::Test {
         g_holder = nullptr;
         platform::set_before_wait_hook(nullptr);
         platform::reset_retry_interval();
-        platform::reset_fatal_error_handler();
         set_share_loaded(false);
     }
     static std::int64_t at(long record) { return (record - 1) * size; }
@@ -73,6 +70,7 @@ class SharedFileLocks : public ::testing::Test {
 
     ScratchDir t_;
     DriveMapScope drives_;
+    test::ThrowingFatalErrors fatal_errors_;
     std::unique_ptr<LockHolder> node_;
     SharedFile users_{size};
 };

@@ -33,15 +33,12 @@ class SharedFileTest : public ::testing::Test {
   protected:
     SharedFileTest() : drives_("C=" + t_.root()) {
         t_.mkdir("tribbs/mwork");
-        test::last_fatal_message().clear();
         g_waits = 0;
-        platform::set_fatal_error_handler(test::throwing_fatal_handler);
         platform::set_before_wait_hook(count_wait);
         platform::set_retry_interval(std::chrono::milliseconds(1));
         set_share_loaded(true);
     }
     ~SharedFileTest() override {
-        platform::reset_fatal_error_handler();
         platform::set_before_wait_hook(nullptr);
         platform::reset_retry_interval();
         set_share_loaded(false);
@@ -55,6 +52,7 @@ class SharedFileTest : public ::testing::Test {
 
     ScratchDir t_;
     DriveMapScope drives_;
+    test::ThrowingFatalErrors fatal_errors_;
 };
 
 TEST(JoinPath, AddsOneSeparatorOnlyWhereNeeded) {

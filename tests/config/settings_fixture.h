@@ -39,10 +39,8 @@ class SettingsTest : public ::testing::Test {
         drives_.emplace("ZELMORA_DRIVES", "C=" + (dir_.path() / "c").string());
         platform::reload_drive_map();
         reset_bbs_data();
-        platform::set_fatal_error_handler(test::throwing_fatal_handler);
     }
     void TearDown() override {
-        platform::reset_fatal_error_handler();
         reset_bbs_data();
         std::filesystem::current_path(old_cwd_);
         drives_.reset();
@@ -87,6 +85,7 @@ class SettingsTest : public ::testing::Test {
     test::ScratchDir dir_;
 
   private:
+    test::ThrowingFatalErrors fatal_errors_;
     std::filesystem::path old_cwd_;
     std::optional<test::EnvVar> path_;
     std::optional<test::EnvVar> drives_;
