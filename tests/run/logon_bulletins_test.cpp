@@ -8,13 +8,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
 #include "run/logon_bulletins.h"
 #include "tests/run/run_fixture.h"
+#include "tests/support/file_io.h"
 
 namespace zelmora {
 namespace {
@@ -22,10 +21,7 @@ namespace {
 using run_test::RunFixture;
 namespace fs = std::filesystem;
 
-std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::read_file;
 
 const std::string trailer =
     " @X0E*@X0F Zelmora v10.0.1.2: Automated subscription renewal reminder\r\n"
@@ -59,9 +55,9 @@ class Bulletins : public RunFixture {
 
 TEST_F(Bulletins, AWarnedSubscriberGetsAllThreeVariantsNamedByRecordNumber) {
     write_logon_bulletins(*run);
-    EXPECT_EQ(read(display("7.ANS")), "@X1F ANSI for BOB\r\n" + trailer);
-    EXPECT_EQ(read(display("7.BBS")), "BBS text, 15 days\r\n" + trailer);
-    EXPECT_EQ(read(display("7.RIP")), "!|RIP BOB BAKER   |\r\n" + trailer);
+    EXPECT_EQ(read_file(display("7.ANS")), "@X1F ANSI for BOB\r\n" + trailer);
+    EXPECT_EQ(read_file(display("7.BBS")), "BBS text, 15 days\r\n" + trailer);
+    EXPECT_EQ(read_file(display("7.RIP")), "!|RIP BOB BAKER   |\r\n" + trailer);
     EXPECT_EQ(displayed(), (std::set<std::string>{"7.ANS", "7.BBS", "7.RIP"}));
     EXPECT_EQ(run->init_error, 0);
 }
@@ -71,7 +67,7 @@ TEST_F(Bulletins, ALaterLanguageGetsItsNumberInTheExtension) {
     run->record = 123;
     write_logon_bulletins(*run);
     EXPECT_EQ(displayed(), (std::set<std::string>{"123.A03", "123.B03", "123.R03"}));
-    EXPECT_EQ(read(display("123.A03")), "@X1F ANSI for BOB\r\n" + trailer);
+    EXPECT_EQ(read_file(display("123.A03")), "@X1F ANSI for BOB\r\n" + trailer);
 }
 
 TEST_F(Bulletins, ExtensionsForEachLanguage) {
@@ -86,7 +82,7 @@ TEST_F(Bulletins, ExtensionsForEachLanguage) {
 TEST_F(Bulletins, ASecondReminderIsAppendedBelowTheFirst) {
     write_logon_bulletins(*run);
     write_logon_bulletins(*run);
-    EXPECT_EQ(read(display("7.ANS")),
+    EXPECT_EQ(read_file(display("7.ANS")),
               "@X1F ANSI for BOB\r\n" + trailer + "@X1F ANSI for BOB\r\n" + trailer);
 }
 
@@ -94,7 +90,7 @@ TEST_F(Bulletins, ExpiredSubscribersGetOnlyTheExpiredTemplatesThatAreSet) {
     set(TemplateKind::expired_rip, {"Expired, @FIRST@."});
     write_expired_bulletins(*run);
     EXPECT_EQ(displayed(), (std::set<std::string>{"7.RIP"}));
-    EXPECT_EQ(read(display("7.RIP")), "Expired, BOB.\r\n" + trailer);
+    EXPECT_EQ(read_file(display("7.RIP")), "Expired, BOB.\r\n" + trailer);
 }
 
 TEST_F(Bulletins, AFakeRunWritesNothing) {
@@ -114,8 +110,8 @@ TEST_F(Bulletins, AFileThatCannotBeOpenedIsReportedAndTheOthersAreWritten) {
     EXPECT_EQ(run->failures,
               (std::vector<std::string>{
                   "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs"}));
-    EXPECT_EQ(read(display("7.ANS")), "@X1F ANSI for BOB\r\n" + trailer);
-    EXPECT_EQ(read(display("7.RIP")), "!|RIP BOB BAKER   |\r\n" + trailer);
+    EXPECT_EQ(read_file(display("7.ANS")), "@X1F ANSI for BOB\r\n" + trailer);
+    EXPECT_EQ(read_file(display("7.RIP")), "!|RIP BOB BAKER   |\r\n" + trailer);
 }
 
 // A disk that fills while a bulletin is written: the report says so, and
