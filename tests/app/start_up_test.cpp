@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_copy.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/terminal_session.h"
 #include "tests/support/xterm_keys.h"
@@ -27,10 +28,8 @@ class StartUp : public ::testing::Test {
         // The program's own directory takes the transaction log of a run,
         // so each test runs its own link to the program.
         fs::create_directories(fs::path(root_) / "PROGRAM");
-        program_ = (fs::path(root_) / "PROGRAM" / "zelmora").string();
-        std::error_code error;
-        fs::create_hard_link(ZELMORA_BINARY, program_, error);
-        if (error) fs::copy_file(ZELMORA_BINARY, program_);
+        program_ =
+            test::place_program(ZELMORA_BINARY, fs::path(root_) / "PROGRAM" / "zelmora").string();
     }
 
     bbsgen::GeneratedBbs make_board(bool with_ini, bool with_bbs = true) {

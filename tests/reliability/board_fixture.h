@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/faked_clock.h"
+#include "tests/support/program_copy.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/terminal_session.h"
 #include "tools/bbs_generator.h"
@@ -38,8 +39,9 @@ class BoardTest : public ::testing::Test {
         board_ = bbsgen::write_bbs(board, scratch_.path());
         const fs::path home = scratch_.path() / "ZELMORA";
         fs::create_directories(home);
-        program_ = place_program(ZELMORA_BINARY, home / "zelmora");
-        faulty_program_ = place_program(ZELMORA_FAULTY_BINARY, home / "zelmora-faulty");
+        program_ = test::place_program(ZELMORA_BINARY, home / "zelmora").string();
+        faulty_program_ =
+            test::place_program(ZELMORA_FAULTY_BINARY, home / "zelmora-faulty").string();
         return board_;
     }
     virtual bbsgen::BbsDescription description() const {
@@ -94,15 +96,6 @@ class BoardTest : public ::testing::Test {
     bbsgen::GeneratedBbs board_;
     std::string program_;
     std::string faulty_program_;
-
-  private:
-    static std::string place_program(const fs::path& binary, const fs::path& where) {
-        std::error_code error;
-        fs::remove(where, error);
-        fs::create_hard_link(binary, where, error);
-        if (error) fs::copy_file(binary, where, fs::copy_options::overwrite_existing);
-        return where.string();
-    }
 };
 
 // A write lock on bytes of a file, as a node holds it while it works on a

@@ -20,6 +20,7 @@
 #include "tests/reliability/message_base_check.h"
 #include "tests/run/run_board.h"
 #include "tests/support/file_io.h"
+#include "tests/support/program_copy.h"
 
 namespace zelmora::reliability {
 namespace {
@@ -53,10 +54,9 @@ class RunFaults : public ::testing::Test {
         board_.description.conferences[0].last_message = 41;
         board_.write();
         test::write_file(board_.host("FILES\\NEWS.ZIP"), std::string(40000, 'Z'));
-        faulty_ = (board_.root() / "ZELMORA" / "zelmora-faulty").string();
-        std::error_code error;
-        fs::create_hard_link(ZELMORA_FAULTY_BINARY, faulty_, error);
-        if (error) fs::copy_file(ZELMORA_FAULTY_BINARY, faulty_);
+        faulty_ =
+            test::place_program(ZELMORA_FAULTY_BINARY, board_.root() / "ZELMORA" / "zelmora-faulty")
+                .string();
         pristine_ = board_.root().string() + ".pristine";
         fs::copy(board_.root(), pristine_, fs::copy_options::recursive);
     }
@@ -71,8 +71,7 @@ class RunFaults : public ::testing::Test {
             fs::remove_all(board_.root() / dir);
             fs::copy(fs::path(pristine_) / dir, board_.root() / dir, fs::copy_options::recursive);
         }
-        std::error_code ignored;
-        fs::create_hard_link(ZELMORA_FAULTY_BINARY, faulty_, ignored);
+        test::place_program(ZELMORA_FAULTY_BINARY, faulty_);
     }
 
     FaultRun run(const std::string& plan) {
