@@ -51,15 +51,10 @@ class LiveNodes : public ::testing::Test {
     // The board's day on a clock that runs ten times as fast, so that the
     // program's one-second retries are short here.
     std::unique_ptr<test::HeadlessProcess> start_program() const {
-        std::vector<std::string> env;
-        for (const std::string& e : board_.environment()) {
-            if (e.starts_with("FAKETIME_DONT_FAKE_MONOTONIC=")) continue;
-            env.push_back(e.starts_with("FAKETIME=") ? e + " x10" : e);
-        }
         return std::make_unique<test::HeadlessProcess>(
             std::vector<std::string>{"/usr/bin/env", "-C", board_.root().string(), board_.program(),
                                      board_.board().ini_path},
-            env);
+            board_.faster_environment());
     }
 
     // What the programs and the node did, checked against the files.

@@ -55,14 +55,9 @@ TEST(LockWaitInARun, AWriteWaitsForTheNodesLockAndSucceedsOnceItIsReleased) {
     board.write();
     const fs::path spm = board.board().mwork_dir / "USERS.SPM";
     NodeLock node(spm, 6 * 13, 13);
-    std::vector<std::string> env;
-    for (const std::string& e : board.environment()) {
-        if (e.starts_with("FAKETIME_DONT_FAKE_MONOTONIC=")) continue;
-        env.push_back(e.starts_with("FAKETIME=") ? e + " x10" : e);
-    }
     test::HeadlessProcess p(
         {"/usr/bin/env", "-C", board.root().string(), board.program(), board.board().ini_path},
-        env);
+        board.faster_environment());
     std::this_thread::sleep_for(600ms);
     EXPECT_FALSE(p.wait_exit(0ms).has_value()) << "did not wait for the record";
     EXPECT_EQ(test::le16(test::file_bytes(spm), 6 * 13 + 8), 2u);

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/faked_clock.h"
+#include "tests/support/program_copy.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/terminal_session.h"
 #include "tools/bbs_generator.h"
@@ -20,9 +22,6 @@
 namespace zelmora::run_test {
 
 namespace fs = std::filesystem;
-
-inline constexpr const char* faketime_library =
-    "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 
 // 15 March 2026, the day every board of these tests is generated for.
 inline const bbsgen::Ymd board_day{2026, 3, 15};
@@ -40,11 +39,7 @@ class RunBoard {
         board_ = bbsgen::write_bbs(description, root_);
         const fs::path home = fs::path(root_) / "ZELMORA";
         fs::create_directories(home);
-        program_ = (home / "zelmora").string();
-        std::error_code error;
-        fs::remove(program_, error);
-        fs::create_hard_link(ZELMORA_BINARY, program_, error);
-        if (error) fs::copy_file(ZELMORA_BINARY, program_, fs::copy_options::overwrite_existing);
+        program_ = test::place_program(ZELMORA_BINARY, home / "zelmora").string();
         return board_;
     }
 
@@ -56,15 +51,19 @@ class RunBoard {
 
     // The environment of a run on the board's day, at ten in the morning.
     std::vector<std::string> environment() const {
-        // The clock library comes before a sanitizer's run-time in the
-        // program's library list; a sanitizer build must be told that is
-        // intended. The options the test itself runs with are kept.
-        std::string sanitizer = "ASAN_OPTIONS=";
-        if (const char* inherited = std::getenv("ASAN_OPTIONS"); inherited && *inherited)
-            sanitizer += std::string(inherited) + ":";
-        sanitizer += "verify_asan_link_order=0";
-        return {"ZELMORA_DRIVES=" + board_.drives, std::string("LD_PRELOAD=") + faketime_library,
-                "FAKETIME=@2026-03-15 10:00:00", "FAKETIME_DONT_FAKE_MONOTONIC=1", sanitizer};
+        std::vector<std::string> env = {"ZELMORA_DRIVES=" + board_.drives};
+        for (std::string& e : test::faked_clock("@2026-03-15 10:00:00"))
+            env.push_back(std::move(e));
+        env.emplace_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
+        return env;
+    }
+    // The same on a clock that runs ten times as fast, so that the program's
+    // one-second retries are short.
+    std::vector<std::string> faster_environment() const {
+        std::vector<std::string> env = {"ZELMORA_DRIVES=" + board_.drives};
+        for (std::string& e : test::faked_clock("@2026-03-15 10:00:00 x10"))
+            env.push_back(std::move(e));
+        return env;
     }
 
     // The program headless (as from a nightly batch file), in the drive's root.
