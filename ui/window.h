@@ -89,7 +89,6 @@ class Window {
     std::uint16_t origin_segment_ = 0;
     std::ptrdiff_t origin_offset_ = 0;
     int row_stride_ = platform::screen_columns * 2;
-    int screen_rows_ = platform::screen_rows;
     FrameChars frame_{};
     std::uint8_t face_attr_ = 0;
     std::uint8_t text_attr_ = 0;
