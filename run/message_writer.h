@@ -65,8 +65,6 @@ class MessageWriter {
     class Posting;
 
     std::string sender_;
-    bool sender_is_user_ = false;
-    std::int32_t sender_hash_ = 0;
     std::string recipient_;
     std::string subject_;
     std::string attachment_;
