@@ -20,7 +20,6 @@ constexpr int status_ini_missing = 1;
 constexpr int status_drive_missing = 2;
 constexpr int status_directory_missing = 3;
 constexpr int status_bbs_missing = 4;
-constexpr int status_section_missing = 5;
 
 void show_bbs_missing(MessageBox& box) {
     box.set_message("%s", "Couldn't init API - check \"System Options\"");
