@@ -39,13 +39,7 @@ void usage(std::FILE* to) {
 }
 
 bool parse_day(const char* text, Ymd& out) {
-    int y = 0, m = 0, d = 0;
-    char tail = 0;
-    if (std::sscanf(text, "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) return false;
-    const Ymd candidate{y, m, d};
-    if (y < 1990 || civil_from_days(days_from_civil(candidate)) != candidate) return false;
-    out = candidate;
-    return true;
+    return parse_iso_day(text, 1990, 9999, out);
 }
 
 // A small deterministic generator, so that every board of a size is the same.

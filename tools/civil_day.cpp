@@ -49,6 +49,17 @@ std::string header_stamp(const Ymd& date, int hour, int minute) {
     return text;
 }
 
+bool parse_iso_day(const char* text, int first_year, int last_year, Ymd& out) {
+    int y = 0, m = 0, d = 0;
+    char tail = 0;
+    if (std::sscanf(text, "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) return false;
+    if (y < first_year || y > last_year || m < 1 || m > 12 || d < 1) return false;
+    const Ymd candidate{y, m, d};
+    if (civil_from_days(days_from_civil(candidate)) != candidate) return false;
+    out = candidate;
+    return true;
+}
+
 Ymd local_today() {
     const std::time_t now = std::time(nullptr);
     std::tm parts{};

@@ -29,6 +29,10 @@ std::string bbs_date_text(const Ymd& date);
 // "MM/DD/YY HH:MM", the posting stamp of a message header.
 std::string header_stamp(const Ymd& date, int hour, int minute);
 
+// A real date written YYYY-MM-DD with nothing after it, in the years
+// first_year to last_year; false, and `out` untouched, for anything else.
+bool parse_iso_day(const char* text, int first_year, int last_year, Ymd& out);
+
 // The host's local date now.
 Ymd local_today();
 

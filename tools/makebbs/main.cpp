@@ -32,14 +32,7 @@ void usage(std::FILE* to) {
 }
 
 bool parse_day(const char* text, Ymd& out) {
-    int y = 0, m = 0, d = 0;
-    char tail = 0;
-    if (std::sscanf(text, "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) return false;
-    if (y < 1900 || y > 2099 || m < 1 || m > 12 || d < 1) return false;
-    const Ymd candidate{y, m, d};
-    if (civil_from_days(days_from_civil(candidate)) != candidate) return false;
-    out = candidate;
-    return true;
+    return parse_iso_day(text, 1900, 2099, out);
 }
 
 }  // namespace
