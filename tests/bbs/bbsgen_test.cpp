@@ -3,7 +3,6 @@
 // so that the generator and the readers cannot share a wrong layout.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <time.h>
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 
 #include "tests/support/file_io.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/shell_command.h"
 #include "tools/bbs_generator.h"
 #include "tools/civil_day.h"
 #include "tools/demo_bbs.h"
@@ -352,15 +352,8 @@ struct Command {
 Command run(const std::string& arguments) {
     const std::string command =
         std::string(ZEL_BINARY_DIR) + "/tools/zelmora-makebbs " + arguments + " 2>&1";
-    Command result{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-        result.output += buffer;
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    test::ShellResult result = test::run_shell(command);
+    return {result.status, std::move(result.text)};
 }
 
 TEST(MakeBbs, WritesTheDemoAndTellsHowToUseIt) {

@@ -4,14 +4,13 @@
 // with the program's writer on every field, or it marks the message.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "tests/run/run_board.h"
 #include "tests/support/file_io.h"
+#include "tests/support/shell_command.h"
 #include "tools/demo_bbs.h"
 
 namespace zelmora::bbsgen {
@@ -20,25 +19,13 @@ namespace {
 namespace fs = std::filesystem;
 using run_test::RunBoard;
 
-struct Output {
-    int status = -1;
-    std::string text;
-};
+using Output = test::ShellResult;
 
 Output reader(const RunBoard& board, const std::string& conference) {
     const std::string command = "ZELMORA_DRIVES='" + board.board().drives + "' " + ZEL_BINARY_DIR +
                                 "/tools/msgbase/zelmora-readmsgs 'C:\\TRIBBS' " + conference +
                                 " 2>&1";
-    Output out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.text.append(buffer, n);
-    const int status = pclose(pipe);
-    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    return test::run_shell(command);
 }
 
 class DemoRun : public ::testing::Test {

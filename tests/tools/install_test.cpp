@@ -2,15 +2,15 @@
 // file, the reader and the sample templates, and the manual page apart.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "tests/support/file_io.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/shell_command.h"
 
 namespace {
 
@@ -19,16 +19,9 @@ using zelmora::test::file_bytes;
 using zelmora::test::ScratchDir;
 
 int shell(const std::string& command, std::string* output = nullptr) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return -1;
-    char buffer[1024];
-    std::size_t n;
-    std::string text;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        text.append(buffer, n);
-    if (output != nullptr) *output = text;
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    zelmora::test::ShellResult run = zelmora::test::run_shell(command + " 2>&1");
+    if (output != nullptr) *output = std::move(run.text);
+    return run.status;
 }
 
 std::set<std::string> names_in(const fs::path& dir) {

@@ -2,29 +2,17 @@
 // checkers this machine has (the test bootstrap installs groff).
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
+
+#include "tests/support/shell_command.h"
 
 namespace {
 
-struct Output {
-    int status = -1;
-    std::string text;
-};
+using Output = zelmora::test::ShellResult;
 
 Output run(const std::string& command) {
-    Output out;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[1024];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.text.append(buffer, n);
-    const int status = pclose(pipe);
-    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    return zelmora::test::run_shell(command + " 2>&1");
 }
 
 bool have(const char* tool) {

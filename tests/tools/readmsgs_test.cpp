@@ -2,15 +2,14 @@
 // Expected listings are written out in full: the layout is what a sysop reads.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/support/file_io.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/shell_command.h"
 #include "tools/bbs_generator.h"
 
 namespace zelmora::bbsgen {
@@ -30,15 +29,10 @@ Result readmsgs(const ScratchDir& dir, const std::string& arguments, const std::
     const fs::path err = dir.path() / "stderr.txt";
     const std::string command = env + " " + ZEL_BINARY_DIR + "/tools/msgbase/zelmora-readmsgs " +
                                 arguments + " 2>" + err.string();
+    const zelmora::test::ShellResult run = zelmora::test::run_shell(command);
     Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return r;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        r.out.append(buffer, n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.status = run.status;
+    r.out = run.text;
     r.err = zelmora::test::read_file(err);
     fs::remove(err);
     return r;
