@@ -52,6 +52,14 @@ class StartUp : public ::testing::Test {
         return test::run_without_terminal(argv, {"ZELMORA_DRIVES=" + board.drives});
     }
 
+    // zelmora at the screen, started in the drive's root.
+    test::SessionOptions session_options(const bbsgen::GeneratedBbs& board) const {
+        test::SessionOptions options;
+        options.environment = {"ZELMORA_DRIVES=" + board.drives};
+        options.working_directory = root_;
+        return options;
+    }
+
     test::ScratchDir scratch_;
     const std::string root_ = scratch_.root();
     std::string program_;
@@ -154,10 +162,7 @@ TEST_F(StartUp, ABoardThatCannotBeFoundEndsAHeadlessStartWithExitOne) {
 // At the screen the message is shown and the setup program follows.
 TEST_F(StartUp, ABoardThatCannotBeFoundLeadsIntoSetupAtTheScreen) {
     const auto board = make_board(true, false);
-    test::SessionOptions options;
-    options.environment = {"ZELMORA_DRIVES=" + board.drives};
-    options.working_directory = root_;
-    test::TerminalSession session({program_, board.ini_path}, options);
+    test::TerminalSession session({program_, board.ini_path}, session_options(board));
     ASSERT_TRUE(session.wait_for_text("Couldn't init API - check \"System Options\""));
     session.type(" ");
     // The setup program opens on the System Variables panel, where the node
@@ -176,10 +181,7 @@ TEST_F(StartUp, ABoardThatCannotBeFoundLeadsIntoSetupAtTheScreen) {
 // At the screen the question waits for an answer; Yes goes on into setup.
 TEST_F(StartUp, TheCreateNewQuestionIsAskedInABoxAndYesGoesOn) {
     const auto board = make_board(false);
-    test::SessionOptions options;
-    options.environment = {"ZELMORA_DRIVES=" + board.drives};
-    options.working_directory = root_;
-    test::TerminalSession session({program_, "C:\\ZELMORA\\ZELMORA.INI"}, options);
+    test::TerminalSession session({program_, "C:\\ZELMORA\\ZELMORA.INI"}, session_options(board));
     ASSERT_TRUE(session.wait_for_text("Missing C:\\ZELMORA\\ZELMORA.INI - Create new?"));
     EXPECT_TRUE(session.wait_for_text("Zelmora - Warning"));
     session.type("y");
@@ -196,10 +198,7 @@ TEST_F(StartUp, TheCreateNewQuestionIsAskedInABoxAndYesGoesOn) {
 // Answered No at the screen: nothing is written and the exit code is 1.
 TEST_F(StartUp, TheCreateNewQuestionAnsweredNoWritesNothing) {
     const auto board = make_board(false);
-    test::SessionOptions options;
-    options.environment = {"ZELMORA_DRIVES=" + board.drives};
-    options.working_directory = root_;
-    test::TerminalSession session({program_, "C:\\ZELMORA\\ZELMORA.INI"}, options);
+    test::TerminalSession session({program_, "C:\\ZELMORA\\ZELMORA.INI"}, session_options(board));
     ASSERT_TRUE(session.wait_for_text("Missing C:\\ZELMORA\\ZELMORA.INI - Create new?"));
     session.type("n");
     EXPECT_EQ(session.wait_exit(), 1);
