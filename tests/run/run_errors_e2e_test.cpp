@@ -35,15 +35,23 @@ void PrintTo(const ErrorCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class RunErrors : public ::testing::TestWithParam<ErrorCase> {};
+class RunErrors : public ::testing::TestWithParam<ErrorCase> {
+  protected:
+    // The case's board, with a message template the run can read.
+    const bbsgen::GeneratedBbs& write_board(const ErrorCase& c) {
+        describe_every_kind(board, c.keys);
+        board.description.languages = {"English", "Deutsch"};
+        const auto& bbs = board.write();
+        write_file(board.host("ZELMORA\\REMIND.TXT"), "Dear @FIRST@,\r\n");
+        return bbs;
+    }
+
+    RunBoard board;
+};
 
 TEST_P(RunErrors, EndWithExitOneAndTheReasonOnStandardError) {
     const ErrorCase& c = GetParam();
-    RunBoard board;
-    describe_every_kind(board, c.keys);
-    board.description.languages = {"English", "Deutsch"};
-    const auto& bbs = board.write();
-    write_file(board.host("ZELMORA\\REMIND.TXT"), "Dear @FIRST@,\r\n");
+    const auto& bbs = write_board(c);
     const auto before = test::read_file((bbs.mwork_dir / "MCONF.DAT").string());
 
     std::vector<std::string> args = {bbs.ini_path};
@@ -61,11 +69,7 @@ TEST_P(RunErrors, EndWithExitOneAndTheReasonOnStandardError) {
 // At the screen the same message stands in the error box until a key.
 TEST_P(RunErrors, AtTheScreenShowTheReasonInTheErrorBox) {
     const ErrorCase& c = GetParam();
-    RunBoard board;
-    describe_every_kind(board, c.keys);
-    board.description.languages = {"English", "Deutsch"};
-    const auto& bbs = board.write();
-    write_file(board.host("ZELMORA\\REMIND.TXT"), "Dear @FIRST@,\r\n");
+    const auto& bbs = write_board(c);
 
     std::vector<std::string> argv = {board.program(), bbs.ini_path};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
