@@ -54,12 +54,7 @@ TEST_F(SetupDriver, ABoardThatCannotBeFoundOpensOnThePanel) {
     bbsgen::BbsDescription d = board();
     d.node_main_text = "C:\\NOWHERE\\";
     write_board(d, standard_ini());
-    test::SessionOptions options;
-    options.environment = {"ZELMORA_DRIVES=" + drives()};
-    options.working_directory = root_;
-    session_ = std::make_unique<TerminalSession>(
-        std::vector<std::string>{ZELMORA_BINARY, bbs_.ini_path}, options);
-    TerminalSession& s = *session_;
+    TerminalSession& s = launch({ZELMORA_BINARY, bbs_.ini_path});
     ASSERT_TRUE(s.wait_for_text("Couldn't init API - check \"System Options\"")) << s.screen_text();
     s.type(" ");
     ASSERT_TRUE(s.wait_until([&] { return text_in(s, 31, 9, "System Variables", 0x4E); }))
@@ -86,12 +81,7 @@ TEST_F(SetupDriver, ANodePathThatFindsNothingIsShownAndSavedBack) {
     ini.insert(ini.find("Pay Level"), "Node Main = C:\\BOARD\\NODE1\r\n");
     write_board(board(), ini);
     fs::remove(bbs_.node_dir / "SYSDAT2.DAT");
-    test::SessionOptions options;
-    options.environment = {"ZELMORA_DRIVES=" + drives()};
-    options.working_directory = root_;
-    session_ = std::make_unique<TerminalSession>(
-        std::vector<std::string>{ZELMORA_BINARY, bbs_.ini_path, "-S"}, options);
-    TerminalSession& s = *session_;
+    TerminalSession& s = launch({ZELMORA_BINARY, bbs_.ini_path, "-S"});
     ASSERT_TRUE(s.wait_for_text("Couldn't init API - check \"System Options\"")) << s.screen_text();
     s.type(" ");
     ASSERT_TRUE(s.wait_until([&] { return text_in(s, 31, 9, "System Variables", 0x4E); }))

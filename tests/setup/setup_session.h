@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/support/pc_colours.h"
@@ -152,14 +153,20 @@ class SetupSession : public ::testing::Test {
         return bbs_.drives + ";D=" + fs::path(ZELMORA_BINARY).parent_path().string();
     }
 
-    // zelmora -S over the board's configuration, until its main screen shows.
-    TerminalSession& start(std::vector<std::string> extra = {}) {
+    // The program at the screen with these arguments, in the board's root.
+    TerminalSession& launch(std::vector<std::string> argv) {
         test::SessionOptions options;
         options.environment = {"ZELMORA_DRIVES=" + drives()};
         options.working_directory = root_;
+        session_ = std::make_unique<TerminalSession>(std::move(argv), options);
+        return *session_;
+    }
+
+    // zelmora -S over the board's configuration, until its main screen shows.
+    TerminalSession& start(std::vector<std::string> extra = {}) {
         std::vector<std::string> argv = {ZELMORA_BINARY, bbs_.ini_path, "-S"};
         argv.insert(argv.end(), extra.begin(), extra.end());
-        session_ = std::make_unique<TerminalSession>(argv, options);
+        launch(std::move(argv));
         EXPECT_TRUE(session_->wait_for_text("Zelmora v10.0.1.2 - Setup Program"));
         settle();
         return *session_;
