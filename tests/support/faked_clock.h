@@ -24,10 +24,10 @@ inline std::string faketime_library() {
 }
 
 // NAME=VALUE entries for SessionOptions::environment or run_without_terminal:
-// `spec` is a FAKETIME value such as "+0 x10" or "@2026-12-22 08:00:00".
-inline std::vector<std::string> faked_clock(std::string_view spec) {
+// `setting` is a FAKETIME value such as "+0 x10" or "@2026-12-22 08:00:00".
+inline std::vector<std::string> faked_clock(std::string_view setting) {
     std::vector<std::string> env = {"LD_PRELOAD=" + faketime_library(),
-                                    "FAKETIME=" + std::string(spec)};
+                                    "FAKETIME=" + std::string(setting)};
     // A sanitizer build must not insist on coming first in the library list.
     std::string asan = "verify_asan_link_order=0";
     if (const char* old = std::getenv("ASAN_OPTIONS"); old != nullptr && *old != '\0') {
