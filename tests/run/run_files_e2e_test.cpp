@@ -93,6 +93,16 @@ class RunFiles : public ::testing::Test {
         before_mconf_ = bytes_of(mwork() / "MCONF.DAT");
     }
 
+    // The board written again with another Days Warning.
+    void rewrite_with_days_warning(const char* days) {
+        auto keys = template_keys;
+        keys.emplace_back("Days Warning", days);
+        describe_every_kind(board_, keys);
+        board_.write();
+        write_file(board_.host("ZELMORA\\REMIND.TXT"), remind_txt);
+        write_file(board_.host("FILES\\NEWS.ZIP"), "PK-news-1");
+    }
+
     fs::path mwork() const { return board_.board().mwork_dir; }
     fs::path display(std::string_view name) const { return board_.board().display_dir / name; }
 
@@ -278,12 +288,7 @@ std::vector<std::string> recipients(const fs::path& hdr) {
 // Days warning 0 warns every day: whoever called since yesterday gets the
 // logon bulletins, but e-mail goes out only in a first run.
 TEST_F(RunFiles, DaysWarningZeroWarnsEveryDayAndMailsOnlyInAFirstRun) {
-    auto keys = template_keys;
-    keys.emplace_back("Days Warning", "0");
-    describe_every_kind(board_, keys);
-    board_.write();
-    write_file(board_.host("ZELMORA\\REMIND.TXT"), remind_txt);
-    write_file(board_.host("FILES\\NEWS.ZIP"), "PK-news-1");
+    rewrite_with_days_warning("0");
 
     const auto plain = board_.run({board_.board().ini_path});
     EXPECT_EQ(plain.exit_code, 0);
@@ -307,12 +312,7 @@ TEST_F(RunFiles, DaysWarningZeroWarnsEveryDayAndMailsOnlyInAFirstRun) {
 // Days warning -1 mails only those whose subscription ran out yesterday,
 // and gives them the logon bulletins.
 TEST_F(RunFiles, DaysWarningMinusOneMailsYesterdaysExpiriesOnly) {
-    auto keys = template_keys;
-    keys.emplace_back("Days Warning", "-1");
-    describe_every_kind(board_, keys);
-    board_.write();
-    write_file(board_.host("ZELMORA\\REMIND.TXT"), remind_txt);
-    write_file(board_.host("FILES\\NEWS.ZIP"), "PK-news-1");
+    rewrite_with_days_warning("-1");
     const auto result = board_.run({board_.board().ini_path});
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(recipients(mwork() / "M0001.HDR"), (std::vector<std::string>{"Eve Yesterday"}));
