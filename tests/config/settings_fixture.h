@@ -31,21 +31,18 @@ using EnvValue = test::EnvVar;
 class SettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        old_cwd_ = std::filesystem::current_path();
         // Outside every mapped drive, and holding nothing of the BBS.
         std::filesystem::create_directories(dir_.path() / "elsewhere");
-        std::filesystem::current_path(dir_.path() / "elsewhere");
+        cwd_.emplace((dir_.path() / "elsewhere").string());
         path_.emplace("PATH", (dir_.path() / "elsewhere").string());
-        drives_.emplace("ZELMORA_DRIVES", "C=" + (dir_.path() / "c").string());
-        platform::reload_drive_map();
+        drives_.emplace("C=" + (dir_.path() / "c").string());
         reset_bbs_data();
     }
     void TearDown() override {
         reset_bbs_data();
-        std::filesystem::current_path(old_cwd_);
+        cwd_.reset();
         drives_.reset();
         path_.reset();
-        platform::reload_drive_map();
     }
 
     // Writes the board onto drive C:, in place of any earlier one, and maps
@@ -54,8 +51,7 @@ class SettingsTest : public ::testing::Test {
         std::filesystem::remove_all(dir_.path() / "c");
         bbsgen::GeneratedBbs bbs = bbsgen::write_bbs(description, dir_.path() / "c");
         drives_.reset();
-        drives_.emplace("ZELMORA_DRIVES", bbs.drives);
-        platform::reload_drive_map();
+        drives_.emplace(bbs.drives);
         return bbs;
     }
 
@@ -86,9 +82,9 @@ class SettingsTest : public ::testing::Test {
 
   private:
     test::ThrowingFatalErrors fatal_errors_;
-    std::filesystem::path old_cwd_;
+    std::optional<test::CurrentDirScope> cwd_;
     std::optional<test::EnvVar> path_;
-    std::optional<test::EnvVar> drives_;
+    std::optional<test::DriveMapScope> drives_;
 };
 
 }  // namespace zelmora::testing
