@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace zelmora::platform {
 
@@ -18,5 +19,8 @@ char32_t cp437_to_unicode(std::uint8_t ch);
 // keyboard; nothing when code page 437 has no such glyph. Printable ASCII
 // maps to itself; control characters map to nothing.
 std::optional<std::uint8_t> unicode_to_cp437(char32_t c);
+
+// Appends the UTF-8 bytes of a Unicode character.
+void append_utf8(std::string& out, char32_t c);
 
 }  // namespace zelmora::platform

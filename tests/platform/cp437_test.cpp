@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <utility>
 
 namespace zelmora::platform {
 namespace {
@@ -25,6 +27,23 @@ TEST(Cp437, TextWithoutAGlyphHasNoByte) {
     EXPECT_EQ(unicode_to_cp437(U'\n'), std::nullopt);
     EXPECT_EQ(unicode_to_cp437(0x7F), std::nullopt);
     EXPECT_EQ(unicode_to_cp437(U'é'), 0x82);
+}
+
+TEST(Cp437, Utf8TakesOneToFourBytesByTheCharactersSize) {
+    const std::pair<char32_t, std::string> cases[] = {
+        {U'A', "A"},
+        {0x7F, "\x7F"},
+        {0xE9, "\xC3\xA9"},
+        {0x7FF, "\xDF\xBF"},
+        {0x2591, "\xE2\x96\x91"},
+        {0xFFFF, "\xEF\xBF\xBF"},
+        {0x1F600, "\xF0\x9F\x98\x80"},
+    };
+    for (const auto& [c, bytes] : cases) {
+        std::string out = "x";
+        append_utf8(out, c);
+        EXPECT_EQ(out, "x" + bytes) << static_cast<unsigned>(c);
+    }
 }
 
 }  // namespace

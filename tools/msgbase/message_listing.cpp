@@ -9,24 +9,6 @@
 namespace zelmora::msgbase {
 namespace {
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 std::string format(const char* pattern, auto... values) {
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, pattern, values...);
@@ -111,7 +93,7 @@ std::string utf8_from_cp437(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     for (char c : bytes)
-        append_utf8(out, platform::cp437_to_unicode(static_cast<std::uint8_t>(c)));
+        platform::append_utf8(out, platform::cp437_to_unicode(static_cast<std::uint8_t>(c)));
     return out;
 }
 
