@@ -55,6 +55,26 @@ if ! {
   exit 1
 fi
 
+# The BBS's own codes in a display file as the BBS sends them to an ANSI
+# caller: each @X colour code (background digit, then foreground digit, PC
+# colour numbers) becomes its colour sequence, and the @MORE@ pause its
+# prompt.
+bbs_colours() {
+  awk 'BEGIN { split("0 4 2 6 1 5 3 7", ansi, " ") }
+  function digit(c) { return index("0123456789ABCDEF", toupper(c)) - 1 }
+  {
+    line = $0; out = ""
+    while (match(line, /@X[0-9A-Fa-f][0-9A-Fa-f]/)) {
+      bg = digit(substr(line, RSTART + 2, 1)); fg = digit(substr(line, RSTART + 3, 1))
+      out = out substr(line, 1, RSTART - 1) sprintf("\033[0;%s3%d;4%dm", fg >= 8 ? "1;" : "", ansi[fg % 8 + 1], ansi[bg % 8 + 1])
+      line = substr(line, RSTART + RLENGTH)
+    }
+    out = out line
+    gsub(/@MORE@/, "\033[0m(more)", out)
+    print out
+  }'
+}
+
 # The demo board is made afresh for every demo run, so that its dates fit
 # today; the setup demo keeps the board a run left, if there is one.
 if [ "$mode" = run ] || [ ! -e "$demo/.zelmora-demo" ]; then
@@ -131,7 +151,7 @@ else
   first=$(for f in "${bulletins[@]}"; do echo "${f%.*}"; done | sort -t/ -k1,1 | sort -V | head -n 1)
   if $at_terminal && [ -e "$first.ANS" ]; then
     heading "$(basename "$first").ANS as a caller with an ANSI terminal sees it"
-    show_text "$first.ANS"
+    show_text "$first.ANS" | bbs_colours
     printf '\033[0m'
   elif [ -e "$first.BBS" ]; then
     heading "$(basename "$first").BBS (the BBS turns its @X codes into colours)"

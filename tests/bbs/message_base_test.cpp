@@ -275,6 +275,10 @@ struct Escape {
     const char* stored;
 };
 
+void PrintTo(const Escape& e, std::ostream* os) {
+    *os << e.name;
+}
+
 class AttachmentNames : public Attachments, public ::testing::WithParamInterface<Escape> {};
 
 TEST_P(AttachmentNames, TheCopyLandsInMworkWhateverThePathSays) {

@@ -195,6 +195,19 @@ int save_as(const std::string& path, int uid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
 }
 
+// Whether the user `uid` can read and write the file at all: not when the
+// test's temporary directory is private to the user running the tests.
+bool reachable_by(const std::string& path, int uid) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(3);
+        ::_exit(::access(path.c_str(), R_OK | W_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 struct stat status_of(const std::string& path) {
     struct stat st {};
     ::stat(path.c_str(), &st);
@@ -212,6 +225,8 @@ TEST(IniStorage, SaveByAnotherUserNeverHandsTheFileToThem) {
     write_file(path, "; Zelmora\r\nSysop = Sam\r\n");
     ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
     ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    if (!reachable_by(path, nobody))
+        GTEST_SKIP() << "the temporary directory is closed to other users";
     const ino_t inode = status_of(path).st_ino;
     ASSERT_EQ(save_as(path, nobody), 0);
     EXPECT_EQ(read_file(path), "; Zelmora\r\nSysop = Sue \r\n");

@@ -163,6 +163,10 @@ struct EndingSignal {
     int signal;  // 0: SIGRTMIN, -1: SIGRTMAX (not constants)
 };
 
+void PrintTo(const EndingSignal& s, std::ostream* os) {
+    *os << s.name;
+}
+
 class TerminalRestoredAfter : public testing::TestWithParam<EndingSignal> {};
 
 // Every signal that ends the program by default still ends it, by that very

@@ -36,6 +36,10 @@ struct Code {
     const char* expected;
 };
 
+void PrintTo(const Code& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ExpanderCodes : public Expander, public ::testing::WithParamInterface<Code> {};
 
 TEST_P(ExpanderCodes, ExpandsToItsValue) {
@@ -128,6 +132,10 @@ struct Clock {
     const char* twelve;
     const char* army;
 };
+
+void PrintTo(const Clock& c, std::ostream* os) {
+    *os << c.hour << (c.minute < 10 ? ":0" : ":") << c.minute;
+}
 
 class ExpanderClock : public ::testing::TestWithParam<Clock> {};
 

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <semaphore.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -71,6 +73,25 @@ const VTermScreenCallbacks screen_callbacks = {
     nullptr,                         // sb_popline
 };
 
+// A faked clock (libfaketime) shares its state between a program and the
+// programs it starts through a semaphore and a shared-memory segment named
+// after the process that set them up. The library removes them when that
+// process ends normally; a program that is killed, or a helper such as
+// env(1) that sets them up and then becomes the program, leaves them behind
+// in /dev/shm. Once the child is reaped nothing uses them any more.
+bool fakes_clock(const std::vector<std::string>& environment) {
+    for (const auto& e : environment) {
+        if (e.starts_with("FAKETIME=")) return true;
+    }
+    return false;
+}
+
+void remove_faked_clock_state(pid_t pid) {
+    const std::string id = std::to_string(pid);
+    shm_unlink(("/faketime_shm_" + id).c_str());
+    sem_unlink(("/faketime_sem_" + id).c_str());
+}
+
 std::optional<int> decode_status(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
@@ -128,6 +149,7 @@ TerminalSession::TerminalSession(std::vector<std::string> argv, SessionOptions o
     vterm_screen_reset(emulator_->screen, 1);
 
     std::vector<std::string> env = child_environment(options.environment, options.term);
+    faked_clock_ = fakes_clock(options.environment);
     std::vector<char*> child_argv = c_strings(argv);
     std::vector<char*> child_env = c_strings(env);
 
@@ -157,7 +179,7 @@ TerminalSession::~TerminalSession() {
     if (pid_ > 0 && !exit_code_) {
         kill(pid_, SIGKILL);
         int status = 0;
-        waitpid(pid_, &status, 0);
+        if (waitpid(pid_, &status, 0) == pid_ && faked_clock_) remove_faked_clock_state(pid_);
     }
     if (master_ >= 0) close(master_);
 }
@@ -293,6 +315,7 @@ std::optional<int> TerminalSession::wait_exit(std::chrono::milliseconds timeout)
         pid_t done = waitpid(pid_, &status, WNOHANG);
         if (done == pid_) {
             exit_code_ = decode_status(status);
+            if (faked_clock_) remove_faked_clock_state(pid_);
             // The last output may still be in the terminal's buffer.
             while (read_output(20ms)) {
             }
@@ -312,6 +335,7 @@ HeadlessProcess::HeadlessProcess(const std::vector<std::string>& argv,
     }
     std::vector<std::string> args = argv;
     std::vector<std::string> env = child_environment(environment, "xterm-256color");
+    faked_clock_ = fakes_clock(environment);
     std::vector<char*> child_argv = c_strings(args);
     std::vector<char*> child_env = c_strings(env);
     pid_ = fork();
@@ -336,7 +360,7 @@ HeadlessProcess::~HeadlessProcess() {
     if (pid_ > 0 && !done_) {
         kill(pid_, SIGKILL);
         int status = 0;
-        waitpid(pid_, &status, 0);
+        if (waitpid(pid_, &status, 0) == pid_ && faked_clock_) remove_faked_clock_state(pid_);
     }
     if (out_ >= 0) close(out_);
     if (err_ >= 0) close(err_);
@@ -369,6 +393,7 @@ std::optional<ProcessResult> HeadlessProcess::wait_exit(std::chrono::millisecond
     int status = 0;
     if (waitpid(pid_, &status, 0) != pid_) return std::nullopt;
     done_ = true;
+    if (faked_clock_) remove_faked_clock_state(pid_);
     result_.exit_code = decode_status(status).value_or(-1);
     return result_;
 }

@@ -112,6 +112,8 @@ class TerminalSession {
     int cursor_row_ = 0;
     int rows_ = 25;
     int columns_ = 80;
+    // The program runs on a faked clock, whose shared state goes with it.
+    bool faked_clock_ = false;
 
     friend struct EmulatorCallbacks;
 };
@@ -143,6 +145,7 @@ class HeadlessProcess {
     int out_ = -1;
     int err_ = -1;
     bool done_ = false;
+    bool faked_clock_ = false;
     ProcessResult result_;
 };
 

@@ -12,6 +12,12 @@
 #include "tools/demo_bbs.h"
 
 namespace zelmora::bbsgen {
+
+// The day a parameterised test runs for, by name: found beside Ymd.
+void PrintTo(const Ymd& day, std::ostream* os) {
+    *os << day.year << '-' << day.month << '-' << day.day;
+}
+
 namespace {
 
 std::string text_of(const DateSpec& date, const Ymd& today) {

@@ -31,9 +31,11 @@ TEST(ManPage, GroffFindsNothingToWarnAbout) {
     }
 }
 
+// Its style notes too (a source line over 80 bytes): the page stays lint
+// clean at every level.
 TEST(ManPage, MandocLintFindsNothingToWarnAbout) {
     if (!have("mandoc")) GTEST_SKIP() << "mandoc is not installed";
-    const Output out = run("mandoc -T lint -W warning " + page);
+    const Output out = run("mandoc -T lint " + page);
     EXPECT_EQ(out.status, 0);
     EXPECT_EQ(out.text, "");
 }
