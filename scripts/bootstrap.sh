@@ -14,7 +14,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libvterm-dev faketime
   clang-format
-  groff-base  # the manual page lint; its test is skipped without it
+  groff-base mandoc  # the manual page lints; each test is skipped without its tool
   # The fuzzing build: clang++ and its libFuzzer and sanitizer runtimes.
   clang libclang-rt-14-dev
 )
