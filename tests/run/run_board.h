@@ -66,6 +66,14 @@ class RunBoard {
         return env;
     }
 
+    // Puts the sample templates of the source tree into C:\ZELMORA\, over the
+    // generator's stand-ins, as the demo installs them.
+    void install_sample_templates() const {
+        for (const auto& entry : fs::directory_iterator(fs::path(ZEL_SOURCE_DIR) / "templates"))
+            fs::copy_file(entry.path(), fs::path(root_) / "ZELMORA" / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
+    }
+
     // The program headless (as from a nightly batch file), in the drive's root.
     test::ProcessResult run(const std::vector<std::string>& args) const {
         std::vector<std::string> argv = {"/usr/bin/env", "-C", root_, program_};

@@ -3,6 +3,7 @@
 #include <vterm.h>
 
 #include "platform/cp437.h"
+#include "tests/support/vterm_cells.h"
 
 namespace zelmora::test {
 
@@ -41,24 +42,11 @@ void EmulatedScreen::feed(std::string_view bytes) {
 }
 
 ScreenCell EmulatedScreen::cell(int column, int row) const {
-    VTermScreenCell raw{};
-    vterm_screen_get_cell(emulator_->screen, VTermPos{row, column}, &raw);
-    ScreenCell out;
-    out.ch = raw.chars[0] == 0 ? U' ' : static_cast<char32_t>(raw.chars[0]);
-    out.bold = raw.attrs.bold != 0;
-    out.reverse = raw.attrs.reverse != 0;
-    if (VTERM_COLOR_IS_INDEXED(&raw.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&raw.fg))
-        out.foreground = raw.fg.indexed.idx;
-    if (VTERM_COLOR_IS_INDEXED(&raw.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&raw.bg))
-        out.background = raw.bg.indexed.idx;
-    return out;
+    return vterm_cell(emulator_->screen, column, row);
 }
 
 std::string EmulatedScreen::row_text(int row) const {
-    std::string text;
-    for (int c = 0; c < columns_; ++c)
-        text += utf8(cell(c, row).ch);
-    return text;
+    return vterm_row_text(emulator_->screen, columns_, row);
 }
 
 std::string cp437_terminal_stream(std::string_view bytes) {

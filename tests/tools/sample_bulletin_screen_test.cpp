@@ -30,9 +30,7 @@ class SampleAnsiBulletins : public ::testing::Test {
     void SetUp() override {
         board_.description = demo_description(run_test::board_day);
         board_.write();
-        for (const auto& entry : fs::directory_iterator(fs::path(ZEL_SOURCE_DIR) / "templates"))
-            fs::copy_file(entry.path(), board_.root() / "ZELMORA" / entry.path().filename(),
-                          fs::copy_options::overwrite_existing);
+        board_.install_sample_templates();
         const auto run = board_.run({"C:\\ZELMORA\\ZELMORA.INI"});
         ASSERT_EQ(run.exit_code, 0) << run.err;
     }
