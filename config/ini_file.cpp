@@ -17,6 +17,8 @@ std::string_view one_line(std::string_view value) {
     return end == std::string_view::npos ? value : value.substr(0, end);
 }
 
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
 }  // namespace
 
 void IniFile::reset_to_global() {
@@ -36,6 +38,9 @@ int IniFile::load(std::string_view path) {
 
 void IniFile::parse(std::string_view text) {
     reset_to_global();
+    // Left in the first line, the mark would hide its key.
+    byte_order_mark_ = text.starts_with(byte_order_mark);
+    if (byte_order_mark_) text.remove_prefix(byte_order_mark.size());
     const std::size_t eof = text.find('\x1a');
     if (eof != std::string_view::npos) text = text.substr(0, eof);
     std::size_t pos = 0;
@@ -139,7 +144,7 @@ void IniFile::remove_key(std::string_view key) {
 }
 
 std::string IniFile::compose() const {
-    std::string text;
+    std::string text(byte_order_mark_ ? byte_order_mark : std::string_view());
     for (std::size_t i = 0; i < sections_.size(); ++i) {
         if (i > 0) {
             text += sections_[i].header();
@@ -159,6 +164,7 @@ int IniFile::save() {
 
 void IniFile::clear() {
     path_.clear();
+    byte_order_mark_ = false;
     sections_.clear();
     current_ = 0;
 }
