@@ -146,15 +146,26 @@ void Settings::read_global_keys() {
     if (ini_.get_value(key::pay_level, text)) {
         pay_level_ = parse_setting_number(text);
         pay_level_or_higher_ = (!text.empty() && text.back() == '+') ? 1 : 0;
+        if (pay_level_or_higher_ == 1) text.pop_back();
+        written(Number::pay_level) = text;
     }
-    if (ini_.get_value(key::conference, text)) conference_ = parse_setting_number(text);
+    if (ini_.get_value(key::conference, text)) {
+        conference_ = parse_setting_number(text);
+        written(Number::conference) = text;
+    }
 }
 
 void Settings::read_product_keys() {
     std::string text;
     ini_.get_value(key::attachment, attachment_);
-    if (ini_.get_value(key::days_warning, text)) days_warning_ = parse_setting_number(text);
-    if (ini_.get_value(key::language, text)) language_ = parse_setting_number(text);
+    if (ini_.get_value(key::days_warning, text)) {
+        days_warning_ = parse_setting_number(text);
+        written(Number::days_warning) = text;
+    }
+    if (ini_.get_value(key::language, text)) {
+        language_ = parse_setting_number(text);
+        written(Number::language) = text;
+    }
     ini_.get_value(key::logon_ansi, logon_ansi_);
     ini_.get_value(key::logon_bbs, logon_bbs_);
     ini_.get_value(key::logon_rip, logon_rip_);
@@ -167,6 +178,7 @@ void Settings::read_product_keys() {
 void Settings::apply_defaults(std::string_view node_main_hint) {
     pay_level_ = 30;
     pay_level_or_higher_ = 1;
+    numbers_as_written_ = {};
     conference_ = 1;
     language_ = 0;
     days_warning_ = 15;

@@ -15,6 +15,7 @@
 // The entry routine turns these into questions and messages; it is also the
 // one to install the boxed fatal-error report once a Settings exists.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -83,6 +84,15 @@ class Settings {
     // few lines. `name` holds "Invalid Language" after 2 and 3.
     int language_name(std::string& name, std::size_t max);
 
+    // A number setting as the file spelled it when it was read (the pay
+    // level without its '+'), empty when it had no such key: what the setup program
+    // shows, so that a number beyond the 16-bit range is not shown as the end
+    // of that range, and an untouched one can be left as it was.
+    enum class Number { pay_level, days_warning, language, conference };
+    const std::string& number_as_written(Number which) const {
+        return numbers_as_written_[static_cast<std::size_t>(which)];
+    }
+
     std::int16_t pay_level() const { return pay_level_; }
     std::int16_t pay_level_or_higher() const { return pay_level_or_higher_; }
     std::int16_t days_warning() const { return days_warning_; }
@@ -114,6 +124,9 @@ class Settings {
     void select_product_section();
     void store_text(std::string& member, std::string_view key, std::string_view text);
     void store_number(std::int16_t& member, std::string_view key, int number);
+    std::string& written(Number which) {
+        return numbers_as_written_[static_cast<std::size_t>(which)];
+    }
 
     std::int16_t status_ = 0;
     bool bbs_located_ = false;
@@ -124,6 +137,7 @@ class Settings {
     std::int16_t days_warning_ = 15;
     std::int16_t conference_ = 1;
     std::int16_t language_ = 0;
+    std::array<std::string, 4> numbers_as_written_;
 
     std::string attachment_;
     std::string display_dir_;

@@ -82,6 +82,16 @@ std::string number_text(int value) {
     return text;
 }
 
+// What a number field starts with: the number as the file wrote it, when
+// that is a plain number (a value beyond the 16-bit range is held at its end,
+// and showing that end would show a number nobody wrote), else the value.
+std::string number_field_text(std::string_view written, int value) {
+    const std::size_t digits = written.starts_with('-') || written.starts_with('+') ? 1 : 0;
+    const bool plain = digits < written.size() &&
+                       written.find_first_not_of("0123456789", digits) == std::string_view::npos;
+    return plain ? std::string(written) : number_text(value);
+}
+
 // A colour code that draws `text` in `colour` and then returns to the
 // window's own colour.
 std::string in_colour(std::uint8_t colour, std::string_view text) {
@@ -145,9 +155,15 @@ SetupScreen::SetupScreen(Settings& settings)
 
     // A value longer than its field stays whole in it until the sysop edits
     // the field, so saving an untouched field writes the value as it was.
-    pay_level_.set_text(number_text(settings.pay_level()));
-    days_warning_.set_text(number_text(settings.days_warning()));
-    language_.set_text(number_text(settings.language()));
+    using Number = Settings::Number;
+    const auto number_field = [&](IntegerField& f, Number which, int value) {
+        f.set_text(number_field_text(settings.number_as_written(which), value));
+        loaded_numbers_[static_cast<std::size_t>(which)] = std::string(f.buffer());
+    };
+    number_field(pay_level_, Number::pay_level, settings.pay_level());
+    number_field(days_warning_, Number::days_warning, settings.days_warning());
+    number_field(language_, Number::language, settings.language());
+    loaded_or_higher_ = settings.pay_level_or_higher() == 1;
     logon_ansi_.set_text(settings.logon_ansi());
     logon_bbs_.set_text(settings.logon_bbs());
     logon_rip_.set_text(settings.logon_rip());
@@ -155,7 +171,7 @@ SetupScreen::SetupScreen(Settings& settings)
     expired_bbs_.set_text(settings.expired_bbs());
     expired_rip_.set_text(settings.expired_rip());
     message_.set_text(settings.message());
-    conference_.set_text(number_text(settings.conference()));
+    number_field(conference_, Number::conference, settings.conference());
     attachment_.set_text(settings.attachment());
     bbs_name_.set_text(settings.bbs_name());
     sysop_name_.set_text(settings.sysop_name());
@@ -519,10 +535,22 @@ bool SetupScreen::save() {
     settings_.set_sysop_name(text(sysop_name_));
     settings_.set_node_main(text(node_main_));
 
-    settings_.set_pay_level(number(pay_level_));
-    settings_.set_days_warning(number(days_warning_));
-    settings_.set_language(number(language_));
-    settings_.set_conference(number(conference_));
+    // A number the sysop did not touch stays in the file as he wrote it:
+    // read back and written again it could only lose (a number beyond the
+    // 16-bit range) or change its spelling.
+    using Number = Settings::Number;
+    // One the file lacks is written, so that the file says what is in force.
+    const auto edited = [&](EditField& f, Number which) {
+        return settings_.number_as_written(which).empty() ||
+               f.buffer() != loaded_numbers_[static_cast<std::size_t>(which)];
+    };
+    if (edited(pay_level_, Number::pay_level) ||
+        (settings_.pay_level_or_higher() == 1) != loaded_or_higher_)
+        settings_.set_pay_level(number(pay_level_));
+    if (edited(days_warning_, Number::days_warning))
+        settings_.set_days_warning(number(days_warning_));
+    if (edited(language_, Number::language)) settings_.set_language(number(language_));
+    if (edited(conference_, Number::conference)) settings_.set_conference(number(conference_));
 
     // A file that cannot be written is left on the disk as it was.
     return settings_.ini().save() == 0;

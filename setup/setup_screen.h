@@ -133,6 +133,10 @@ class SetupScreen {
     std::uint16_t sub_mode_ = 0;
     // The hint the box shows, so that a changed hint is written again.
     std::string hint_;
+    // The number fields' texts as loaded (by Settings::Number), and the pay
+    // level's "and above": a save leaves the ones the sysop did not change.
+    std::array<std::string, 4> loaded_numbers_;
+    bool loaded_or_higher_ = true;
 };
 
 }  // namespace zelmora
