@@ -123,6 +123,14 @@ class IntegerField : public NumberField {
     IntegerField(int column, int row);
 };
 
+// A text stored as a value of the configuration file: refuses ';', which
+// would start a comment there.
+class ValueField : public EditField {
+  public:
+    ValueField(int column, int row, int capacity, int width = 0);
+    int handle_key(int key) override;
+};
+
 // A file or directory name: refuses the characters no DOS name may hold,
 // and ':' anywhere but after a drive letter.
 class PathField : public EditField {

@@ -123,8 +123,8 @@ class SetupScreen {
     PathField message_;
     IntegerField conference_;
     PathField attachment_;
-    EditField bbs_name_;
-    EditField sysop_name_;
+    ValueField bbs_name_;
+    ValueField sysop_name_;
     PathField node_main_;
     std::array<EditField*, field_count> ring_{};
 

@@ -121,5 +121,27 @@ TEST_F(SetupKeepsWork, ANumberMadeToFitIsShownAndSaved) {
     EXPECT_NE(ini_bytes().find("\r\nDays Warning = 12 \r\n"), std::string::npos) << ini_bytes();
 }
 
+// The names are values of the configuration file, where a ';' starts a
+// comment: the name fields refuse it as the path fields do.
+TEST_F(SetupKeepsWork, NameFieldsRefuseTheCommentCharacter) {
+    write_board(board(), standard_ini());
+    TerminalSession& s = start();
+    ASSERT_TRUE(type_until(xterm::alt('s'), [&] {
+        return text_in(s, 28, 12, "Night Owl BBS", 0x1E);
+    })) << s.screen_text();
+    ASSERT_TRUE(type_until("\x19The Demo Board; Best BBS", [&] {
+        return text_at(s, 28, 12, 24) == "The Demo Board Best BBS\u00B7";
+    })) << s.screen_text();
+    ASSERT_TRUE(type_until(std::string(xterm::tab) + "\x19;Olga;", [&] {
+        return text_at(s, 28, 13, 5) == "Olga\u00B7";
+    })) << s.screen_text();
+    ASSERT_TRUE(type_until(xterm::esc, [&] { return button_focused(2); }));
+    ASSERT_TRUE(type_until(xterm::alt('o'), [&] { return question_shown(s); }));
+    EXPECT_EQ(answer_and_exit("y"), 0);
+    const std::string saved = ini_bytes();
+    EXPECT_NE(saved.find("\r\nSystem = The Demo Board Best BBS \r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\r\nSysop = Olga \r\n"), std::string::npos) << saved;
+}
+
 }  // namespace
 }  // namespace zelmora::setup_test
