@@ -295,7 +295,8 @@ void SetupScreen::update_hint() {
         const std::string_view name = field(focus_).buffer();
         if (name.empty())
             hint = "Hit <F2> to insert default";
-        else if (platform::path_exists(name) && !platform::is_directory(name))
+        else if (const auto status = platform::file_status(name);
+                 status && status->kind == platform::FileKind::regular)
             hint = "Hit <ALT+V> to view";
     }
     if (hint.empty()) {

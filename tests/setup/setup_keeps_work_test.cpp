@@ -2,6 +2,9 @@
 // of them may throw away what he has entered, or change a value he did not
 // touch.
 
+#include <signal.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -141,6 +144,67 @@ TEST_F(SetupKeepsWork, NameFieldsRefuseTheCommentCharacter) {
     const std::string saved = ini_bytes();
     EXPECT_NE(saved.find("\r\nSystem = The Demo Board Best BBS \r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\r\nSysop = Olga \r\n"), std::string::npos) << saved;
+}
+
+// The process the shell of a session started, from the kernel's list of
+// the shell's children; 0 while there is none.
+pid_t child_of(pid_t shell) {
+    const std::string list = test::read_file("/proc/" + std::to_string(shell) + "/task/" +
+                                             std::to_string(shell) + "/children");
+    return list.empty() ? 0 : static_cast<pid_t>(std::stol(list));
+}
+
+// A named pipe and a device in template fields: the viewer says what they
+// are at once instead of waiting on the pipe or reading the device for
+// ever, no hint offers to view them, and SIGTERM then ends the program
+// with the terminal as it found it.
+TEST_F(SetupKeepsWork, APipeOrDeviceIsNotViewedAndSigtermLeavesTheTerminalAsItWas) {
+    const std::string pipe = root_ + "/PIPE.ANS";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    write_board(board(),
+                ini_with("Pay Level = 30+\r\n", "Days Warning = 15\r\nLogon Ansi = " + pipe +
+                                                    "\r\nLogon Bbs = /dev/zero\r\n"));
+    const std::string before = root_ + "/stty-before";
+    const std::string status = root_ + "/status";
+    // The shell notes the terminal's modes before and after the program,
+    // and the program's exit code.
+    TerminalSession& s = launch({"/bin/sh", "-c",
+                                 "stty -a > \"$1\"; shift; \"$@\"; echo $? > \"$0\"; "
+                                 "stty -a > \"$0.after\"",
+                                 status, before, ZELMORA_BINARY, bbs_.ini_path, "-S"});
+    ASSERT_TRUE(s.wait_for_text("Zelmora v10.0.1.2 - Setup Program"));
+    settle();
+
+    const struct {
+        int tabs;
+        int field;
+        const char* problem;
+    } cases[] = {{3, 3, "(it is a named pipe)"}, {1, 4, "(it is a device)"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(type_until(keys_tab(c.tabs), [&] { return field_focused(c.field); }))
+            << s.screen_text();
+        EXPECT_EQ(s.screen_text().find("ALT+V"), std::string::npos) << s.screen_text();
+        EXPECT_TRUE(type_until(
+            xterm::alt('v'), [&] { return s.screen_text().find(c.problem) != std::string::npos; },
+            1s))
+            << c.problem << "\n"
+            << s.screen_text();
+        ASSERT_TRUE(type_until(xterm::esc, [&] { return field_focused(c.field); }))
+            << s.screen_text();
+    }
+    // With the pipe's viewer open again, as the sysop would leave it.
+    ASSERT_TRUE(type_until(xterm::shift_tab, [&] { return field_focused(3); }));
+    ASSERT_TRUE(type_until(xterm::alt('v'), [&] {
+        return s.screen_text().find("(it is a named pipe)") != std::string::npos;
+    }));
+    const pid_t program = child_of(s.pid());
+    ASSERT_GT(program, 0);
+    ASSERT_EQ(kill(program, SIGTERM), 0);
+    EXPECT_EQ(s.wait_exit(10s), 0);
+    EXPECT_EQ(test::read_file(status), "1\n");
+    const std::string modes_before = test::read_file(before);
+    EXPECT_NE(modes_before.find("icanon"), std::string::npos) << modes_before;
+    EXPECT_EQ(test::read_file(status + ".after"), modes_before);
 }
 
 }  // namespace
