@@ -207,5 +207,34 @@ TEST_F(SetupKeepsWork, APipeOrDeviceIsNotViewedAndSigtermLeavesTheTerminalAsItWa
     EXPECT_EQ(test::read_file(status + ".after"), modes_before);
 }
 
+// Esc typed by hand, then a letter, is Esc and then the letter, as the help
+// says: the question it asks keeps the work with N, and the help claims no
+// Alt key for it.
+TEST_F(SetupKeepsWork, EscTypedThenALetterIsEscAsTheHelpSays) {
+    const std::string help =
+        test::read_file(fs::path(ZELMORA_BINARY).parent_path() / "ZELMORA.HLP");
+    EXPECT_EQ(help.find("can also be typed as"), std::string::npos);
+    EXPECT_NE(
+        help.find("Esc typed by hand is Esc, even with a letter\r\n"
+                  "typed right after it: on the setup screen it asks \"Abandon changes and\r\n"
+                  "exit\" with Yes ready, so answer N (or Esc) to keep your work."),
+        std::string::npos);
+
+    write_board(board(), standard_ini());
+    const std::string before = ini_bytes();
+    TerminalSession& s = start();
+    ASSERT_TRUE(type_until(std::string(xterm::tab) + erase_two + "20", [&] {
+        return text_in(s, 54, 7, "20", 0x1E);
+    })) << s.screen_text();
+    ASSERT_TRUE(type_until(xterm::esc, [&] {
+        return s.screen_text().find("Abandon changes and exit") != std::string::npos;
+    })) << s.screen_text();
+    // The letter after it answers nothing; N goes back to the edit.
+    ASSERT_TRUE(type_until("s", [&] { return question_shown(s); }));
+    ASSERT_TRUE(type_until("n", [&] { return field_focused(1); })) << s.screen_text();
+    EXPECT_TRUE(text_in(s, 54, 7, "20", 0x1E)) << s.screen_text();
+    EXPECT_EQ(ini_bytes(), before);
+}
+
 }  // namespace
 }  // namespace zelmora::setup_test
