@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <string_view>
+
+#include "run/template_expander.h"
 
 #include "tests/support/shell_command.h"
 
@@ -49,6 +53,37 @@ TEST(ManPage, CoversEverySwitchAndExitCode) {
          {"-?", "--help", "--version", "-S", "-1", "-F", "-Cconf", "-#conf", "-Llang", "-M",
           "ZELMORA_DRIVES", "EXIT STATUS", "ZELMORA.HLP", "systemd", "crontab"})
         EXPECT_NE(out.text.find(word), std::string::npos) << word;
+}
+
+// The template codes the page documents are exactly the ones the expander
+// knows: a code added to the program without a word in the page fails here,
+// and so does a page that promises a code the program does not have.
+TEST(ManPage, DocumentsEveryTemplateCodeAndNoOther) {
+    if (!have("groff")) GTEST_SKIP() << "groff is not installed";
+    const Output out = run("groff -man -Tutf8 -P-cbou " + page);
+    ASSERT_EQ(out.status, 0);
+    const std::size_t start = out.text.find("TEMPLATE CODES");
+    const std::size_t end = out.text.find("\nEXIT STATUS");
+    ASSERT_NE(start, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    const std::string section = out.text.substr(start, end - start);
+
+    std::set<std::string> known;
+    for (std::string_view name : zelmora::template_code_names())
+        known.emplace(name);
+    for (const std::string& name : known) {
+        const std::string written = "@" + name + (name == "COL" ? ":" : "@");
+        EXPECT_NE(section.find(written), std::string::npos) << written;
+    }
+    // Each entry of the list starts a line with its code, indented by seven.
+    std::set<std::string> listed;
+    std::size_t at = 0;
+    while ((at = section.find("\n       @", at)) != std::string::npos) {
+        at += 9;
+        const std::size_t stop = section.find_first_of("@:", at);
+        listed.insert(section.substr(at, stop - at));
+    }
+    EXPECT_EQ(listed, known);
 }
 
 }  // namespace
