@@ -77,7 +77,7 @@ TEST(Install, ASecondInstallKeepsTheSysopsEditedTemplates) {
     EXPECT_NE(output.find("samples/EXPIRING.MSG"), std::string::npos) << output;
 }
 
-TEST(Install, TheManualPageGoesUnderShareMan) {
+TEST(Install, TheManualPagesGoUnderShareMan) {
     ScratchDir dir;
     std::string output;
     ASSERT_EQ(shell(std::string(ZEL_CMAKE_COMMAND) + " --install " + ZEL_BINARY_DIR + " --prefix " +
@@ -86,6 +86,7 @@ TEST(Install, TheManualPageGoesUnderShareMan) {
               0)
         << output;
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "share" / "man" / "man1" / "zelmora.1"));
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "share" / "man" / "man1" / "zelmora-readmsgs.1"));
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "zelmora"));
 }
 

@@ -25,23 +25,29 @@ bool have(const char* tool) {
 
 const std::string page = std::string(ZEL_SOURCE_DIR) + "/man/zelmora.1";
 
+const std::string pages[] = {page, std::string(ZEL_SOURCE_DIR) + "/man/zelmora-readmsgs.1"};
+
 TEST(ManPage, GroffFindsNothingToWarnAbout) {
     if (!have("groff")) GTEST_SKIP() << "groff is not installed";
     // -ww alone lets an undefined macro pass; -wall reports it.
-    for (const char* warnings : {"-ww", "-wall"}) {
-        const Output out = run(std::string("groff ") + warnings + " -man -z " + page);
-        EXPECT_EQ(out.status, 0) << warnings;
-        EXPECT_EQ(out.text, "") << warnings;
+    for (const std::string& each : pages) {
+        for (const char* warnings : {"-ww", "-wall"}) {
+            const Output out = run(std::string("groff ") + warnings + " -man -z " + each);
+            EXPECT_EQ(out.status, 0) << each << " " << warnings;
+            EXPECT_EQ(out.text, "") << each << " " << warnings;
+        }
     }
 }
 
-// Its style notes too (a source line over 80 bytes): the page stays lint
+// Its style notes too (a source line over 80 bytes): the pages stay lint
 // clean at every level.
 TEST(ManPage, MandocLintFindsNothingToWarnAbout) {
     if (!have("mandoc")) GTEST_SKIP() << "mandoc is not installed";
-    const Output out = run("mandoc -T lint " + page);
-    EXPECT_EQ(out.status, 0);
-    EXPECT_EQ(out.text, "");
+    for (const std::string& each : pages) {
+        const Output out = run("mandoc -T lint " + each);
+        EXPECT_EQ(out.status, 0) << each;
+        EXPECT_EQ(out.text, "") << each;
+    }
 }
 
 // The page names every switch of the usage text and both exit codes.
