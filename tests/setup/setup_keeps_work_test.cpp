@@ -236,5 +236,27 @@ TEST_F(SetupKeepsWork, EscTypedThenALetterIsEscAsTheHelpSays) {
     EXPECT_EQ(ini_bytes(), before);
 }
 
+// A configuration file an editor saved with a UTF-8 byte-order mark: its
+// first key is the sysop's, and saving keeps the mark and that one key.
+TEST_F(SetupKeepsWork, AByteOrderMarkHidesNoKey) {
+    std::string ini = standard_ini();
+    const std::string first = "; Zelmora configuration\r\nSysop = Olga Owl\r\n";
+    ASSERT_EQ(ini.rfind(first, 0), 0u);
+    ini = "\xEF\xBB\xBFSysop = Ann Other\r\n" + ini.substr(first.size());
+    write_board(board(), ini);
+    TerminalSession& s = start();
+    ASSERT_TRUE(type_until(xterm::alt('s'), [&] {
+        return text_in(s, 28, 12, "Night Owl BBS", 0x1E);
+    })) << s.screen_text();
+    EXPECT_EQ(text_at(s, 28, 13, 10), "Ann Other\u00B7") << s.screen_text();
+    ASSERT_TRUE(type_until(xterm::esc, [&] { return button_focused(2); }));
+    ASSERT_TRUE(type_until(xterm::alt('o'), [&] { return question_shown(s); }));
+    EXPECT_EQ(answer_and_exit("y"), 0);
+    const std::string saved = ini_bytes();
+    EXPECT_EQ(saved.rfind("\xEF\xBB\xBFSysop = Ann Other \r\nSystem = Night Owl BBS \r\n", 0), 0u)
+        << saved;
+    EXPECT_EQ(saved.find("Sysop =", 4), std::string::npos) << saved;  // one, after the mark
+}
+
 }  // namespace
 }  // namespace zelmora::setup_test
