@@ -23,7 +23,7 @@ constexpr std::string_view title_notice = "Tab moves between the fields  -  F1 s
 // Every text field here is a line of the configuration file, so a host
 // path (or a name) of any sensible length may be typed; a record field of
 // the BBS that takes one cuts it to its own width there. A longer value
-// read from the file stays whole in its field until it is edited.
+// read from the file is held whole in its field.
 constexpr int path_capacity = 255;
 constexpr int path_width = 50;
 constexpr int message_width_with_conference = 37;
@@ -153,8 +153,8 @@ SetupScreen::SetupScreen(Settings& settings)
              &logon_bbs_,   &logon_rip_,    &expired_ansi_, &expired_bbs_,
              &expired_rip_, &message_,      &conference_,   &attachment_};
 
-    // A value longer than its field stays whole in it until the sysop edits
-    // the field, so saving an untouched field writes the value as it was.
+    // A value longer than its field is held whole in it, so End reaches its
+    // end and saving an untouched field writes the value as it was.
     using Number = Settings::Number;
     const auto number_field = [&](IntegerField& f, Number which, int value) {
         f.set_text(number_field_text(settings.number_as_written(which), value));
