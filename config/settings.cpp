@@ -99,7 +99,7 @@ Settings::Settings(std::string_view program_path, std::string_view ini_name) {
     home_dir_ = program_directory(program_path);
     const std::string path = choose_ini_path(ini_name, home_dir_);
 
-    if (ini_.load(path) != 0) {
+    if (!ini_.load(path)) {
         // A file that is there but cannot be read (a disk error, no right to
         // read it) is not a missing one: offering to create it anew would
         // put defaults in place of the sysop's configuration.
@@ -125,13 +125,12 @@ Settings::Settings(std::string_view program_path, std::string_view ini_name) {
     }
 
     ini_.select_section(global_section);
-    std::string hint;
-    ini_.get_value(key::node_main, hint);
+    const std::string hint = ini_.value(key::node_main).value_or("");
     status_ = 1;
     apply_defaults(hint);
     read_global_keys();
 
-    if (ini_.select_section(product_section) == 0) {
+    if (!ini_.select_section(product_section)) {
         status_ = 5;
         return;
     }
@@ -140,28 +139,26 @@ Settings::Settings(std::string_view program_path, std::string_view ini_name) {
 
 void Settings::read_global_keys() {
     ini_.select_section(global_section);
-    ini_.get_value(key::sysop, sysop_name_);
-    ini_.get_value(key::system, bbs_name_);
-    std::string text;
-    if (ini_.get_value(key::pay_level, text)) {
-        pay_level_ = parse_setting_number(text);
-        pay_level_or_higher_ = (!text.empty() && text.back() == '+') ? 1 : 0;
+    if (auto v = ini_.value(key::sysop)) sysop_name_ = *v;
+    if (auto v = ini_.value(key::system)) bbs_name_ = *v;
+    if (auto v = ini_.value(key::pay_level)) {
+        pay_level_ = parse_setting_number(*v);
+        pay_level_or_higher_ = (!v->empty() && v->back() == '+') ? 1 : 0;
     }
-    if (ini_.get_value(key::conference, text)) conference_ = parse_setting_number(text);
+    if (auto v = ini_.value(key::conference)) conference_ = parse_setting_number(*v);
 }
 
 void Settings::read_product_keys() {
-    std::string text;
-    ini_.get_value(key::attachment, attachment_);
-    if (ini_.get_value(key::days_warning, text)) days_warning_ = parse_setting_number(text);
-    if (ini_.get_value(key::language, text)) language_ = parse_setting_number(text);
-    ini_.get_value(key::logon_ansi, logon_ansi_);
-    ini_.get_value(key::logon_bbs, logon_bbs_);
-    ini_.get_value(key::logon_rip, logon_rip_);
-    ini_.get_value(key::expired_ansi, expired_ansi_);
-    ini_.get_value(key::expired_bbs, expired_bbs_);
-    ini_.get_value(key::expired_rip, expired_rip_);
-    ini_.get_value(key::message, message_);
+    if (auto v = ini_.value(key::attachment)) attachment_ = *v;
+    if (auto v = ini_.value(key::days_warning)) days_warning_ = parse_setting_number(*v);
+    if (auto v = ini_.value(key::language)) language_ = parse_setting_number(*v);
+    if (auto v = ini_.value(key::logon_ansi)) logon_ansi_ = *v;
+    if (auto v = ini_.value(key::logon_bbs)) logon_bbs_ = *v;
+    if (auto v = ini_.value(key::logon_rip)) logon_rip_ = *v;
+    if (auto v = ini_.value(key::expired_ansi)) expired_ansi_ = *v;
+    if (auto v = ini_.value(key::expired_bbs)) expired_bbs_ = *v;
+    if (auto v = ini_.value(key::expired_rip)) expired_rip_ = *v;
+    if (auto v = ini_.value(key::message)) message_ = *v;
 }
 
 void Settings::apply_defaults(std::string_view node_main_hint) {
@@ -223,7 +220,7 @@ void Settings::take_bbs_directories() {
 }
 
 void Settings::select_product_section() {
-    if (ini_.select_section(product_section) != 0) return;
+    if (ini_.select_section(product_section)) return;
     // The section is missing, as in a configuration that is being created:
     // the engine has just added it, and the value goes there rather than
     // being dropped; the status still tells that the section was missing.
@@ -282,10 +279,8 @@ void Settings::set_node_main(std::string_view path) {
 
 std::string Settings::node_main_text() {
     if (!bbs_paths().main_path.empty()) return bbs_paths().main_path;
-    std::string hint;
     ini_.select_section(global_section);
-    ini_.get_value(key::node_main, hint);
-    return hint;
+    return ini_.value(key::node_main).value_or("");
 }
 
 void Settings::set_attachment(std::string_view text) {

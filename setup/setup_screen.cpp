@@ -525,7 +525,7 @@ bool SetupScreen::save() {
     settings_.set_conference(number(conference_));
 
     // A file that cannot be written is left on the disk as it was.
-    return settings_.ini().save() == 0;
+    return settings_.ini().save();
 }
 
 }  // namespace zelmora

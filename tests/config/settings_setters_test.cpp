@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "bbs/bbs_paths.h"
@@ -42,7 +43,7 @@ TEST_F(SettingsSetters, ChangedKeysAreRewrittenAndEverythingElseKept) {
     EXPECT_EQ(s.days_warning(), 20);
     EXPECT_EQ(s.message(), "");
     EXPECT_EQ(s.expired_ansi(), "EXPIRED.ANS");
-    ASSERT_EQ(s.ini().save(), 0);
+    ASSERT_TRUE(s.ini().save());
     EXPECT_EQ(read_file(g.ini_file),
               "; Zelmora configuration\r\n"
               "Sysop = Sue Sysop ; who signs the reminders\r\n"
@@ -57,9 +58,10 @@ TEST_F(SettingsSetters, ChangedKeysAreRewrittenAndEverythingElseKept) {
     s.set_pay_level(40);
     EXPECT_EQ(s.pay_level(), 40);
     EXPECT_EQ(s.pay_level_or_higher(), 0);
-    std::string value;
+    std::optional<std::string> value;
     s.ini().select_section("GLOBAL");
-    ASSERT_TRUE(s.ini().get_value("Pay Level", value));
+    value = s.ini().value("Pay Level");
+    ASSERT_TRUE(value);
     EXPECT_EQ(value, "40");
 }
 
@@ -87,7 +89,7 @@ TEST_F(SettingsSetters, NewConfigurationSavedAsTheSetupProgramSavesIt) {
     s.set_language(s.language());
     s.set_conference(s.conference());
     EXPECT_EQ(s.logon_ansi(), "LOGON.ANS");
-    ASSERT_EQ(s.ini().save(), 0);
+    ASSERT_TRUE(s.ini().save());
     EXPECT_EQ(read_file(g.ini_file),
               "System = Night Owl BBS\r\n"
               "Sysop = Olga Owl\r\n"
@@ -118,7 +120,7 @@ TEST_F(SettingsSetters, ProductSetterWithoutTheSectionReportsFive) {
     // The section was added while loading; a setter now works at once.
     s.set_attachment("RENEW.ZIP");
     EXPECT_EQ(s.attachment(), "RENEW.ZIP");
-    ASSERT_EQ(s.ini().save(), 0);
+    ASSERT_TRUE(s.ini().save());
     EXPECT_EQ(read_file(g.ini_file), "Sysop = Sue\r\n[Zelmora]\r\nAttachment = RENEW.ZIP\r\n");
 }
 
@@ -139,9 +141,10 @@ TEST_F(SettingsSetters, NodeMainTakesTheMainPathFromTheNodeFile) {
     EXPECT_EQ(bbs_paths().system_directory, "C:\\OTHERBB\\NODE1\\");
     EXPECT_EQ(s.display_dir(), "C:\\OTHERBB\\DISPLAY\\");
     EXPECT_EQ(s.mwork_dir(), "C:\\OTHERBB\\MWORK\\");
-    std::string value;
+    std::optional<std::string> value;
     s.ini().select_section("GLOBAL");
-    ASSERT_TRUE(s.ini().get_value("Node Main", value));
+    value = s.ini().value("Node Main");
+    ASSERT_TRUE(value);
     EXPECT_EQ(value, "C:\\OTHERBB\\");
 
     // No SYSDAT2.DAT there, an empty field, and one too short to hold a
@@ -151,7 +154,8 @@ TEST_F(SettingsSetters, NodeMainTakesTheMainPathFromTheNodeFile) {
         SCOPED_TRACE(path);
         s.set_node_main(path);
         EXPECT_EQ(bbs_paths().main_path, "C:\\OTHERBB\\");
-        ASSERT_TRUE(s.ini().get_value("Node Main", value));
+        value = s.ini().value("Node Main");
+        ASSERT_TRUE(value);
         EXPECT_EQ(value, "C:\\OTHERBB\\");
     }
 }
@@ -169,13 +173,15 @@ TEST_F(SettingsSetters, NodeMainIsKeptWhileNoBoardIsFound) {
     ASSERT_EQ(s.status(), 4);
     EXPECT_EQ(s.node_main_text(), "C:\\BOARD\\NODE1");
 
-    std::string value;
+    std::optional<std::string> value;
     s.set_node_main("C:\\BOARD\\NODE1");
     s.ini().select_section("GLOBAL");
-    ASSERT_TRUE(s.ini().get_value("Node Main", value));
+    value = s.ini().value("Node Main");
+    ASSERT_TRUE(value);
     EXPECT_EQ(value, "C:\\BOARD\\NODE1");
     s.set_node_main("/srv/bbs/node1");
-    ASSERT_TRUE(s.ini().get_value("Node Main", value));
+    value = s.ini().value("Node Main");
+    ASSERT_TRUE(value);
     EXPECT_EQ(value, "/srv/bbs/node1");
     EXPECT_EQ(bbs_paths().main_path, "");
 

@@ -261,7 +261,7 @@ TEST_F(SettingsLoad, MissingProductSectionGivesStatusFiveAndIsWrittenOnSave) {
     EXPECT_EQ(s.days_warning(), 15);
     s.set_days_warning(20);
     s.set_message("MAIL.TXT");
-    ASSERT_EQ(s.ini().save(), 0);
+    ASSERT_TRUE(s.ini().save());
     EXPECT_EQ(read_file(g.ini_file),
               "Sysop = Sue Sysop\r\nPay Level = 30+\r\n[Zelmora]\r\nDays Warning = 20\r\n"
               "Message = MAIL.TXT\r\n");
