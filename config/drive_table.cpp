@@ -34,7 +34,7 @@ DriveType DriveTable::type(int drive) const {
     return types_[drive];
 }
 
-int DriveTable::check_path(std::string_view path) const {
+PathCheck DriveTable::check_path(std::string_view path) const {
     if (!path.starts_with('/')) {
         int drive = platform::path_drive(path);
         // A relative path while no mapped drive holds the current directory
@@ -42,17 +42,17 @@ int DriveTable::check_path(std::string_view path) const {
         bool relative = !(path.size() >= 2 && path[1] == ':') &&
                         !(path.size() >= 1 && platform::is_path_separator(path[0]));
         if (drive >= 0 || !relative) {
-            if (type(drive) == DriveType::none) return path_no_drive;
+            if (type(drive) == DriveType::none) return PathCheck::no_drive;
             // Readiness is judged now, as a floppy's is: a share that was
             // mounted since the table was built counts.
             std::optional<std::string> root = platform::drive_root(drive);
-            if (!root) return path_no_drive;
-            if (!platform::is_directory(*root)) return path_not_ready;
+            if (!root) return PathCheck::no_drive;
+            if (!platform::is_directory(*root)) return PathCheck::not_ready;
         }
     }
     // Checking with stat, never with chdir, leaves every current directory
     // as it was.
-    return platform::is_directory(path) ? path_ok : path_no_directory;
+    return platform::is_directory(path) ? PathCheck::ok : PathCheck::no_directory;
 }
 
 }  // namespace zelmora

@@ -30,12 +30,12 @@ enum class DriveType : std::uint8_t {
     removable = 12,  // also a mapped drive whose root is not there
 };
 
-// The results of check_path.
-enum PathCheck : int {
-    path_ok = 0,            // an existing directory
-    path_no_drive = 1,      // its drive does not exist
-    path_no_directory = 2,  // the directory does not exist
-    path_not_ready = 3,     // its drive is not ready
+// What check_path finds a path to be.
+enum class PathCheck : std::uint8_t {
+    ok,            // an existing directory
+    no_drive,      // its drive does not exist
+    no_directory,  // the directory does not exist
+    not_ready,     // its drive is not ready (a mapped root that is not there)
 };
 
 class DriveTable {
@@ -48,12 +48,9 @@ class DriveTable {
     int current_drive() const { return current_drive_; }
     DriveType type(int drive) const;
 
-    // 0 when the path is an existing directory; 1 when its drive does not
-    // exist; 2 when the directory does not exist; 3 when its drive is not
-    // ready (a mapped root that is not there). The path may begin with a
-    // drive letter and ':' and may be a host path. Nothing about the
-    // process's current directory changes.
-    int check_path(std::string_view path) const;
+    // What the path is. It may begin with a drive letter and ':' and may be
+    // a host path. Nothing about the process's current directory changes.
+    PathCheck check_path(std::string_view path) const;
 
   private:
     int current_drive_ = -1;

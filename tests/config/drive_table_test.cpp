@@ -32,36 +32,36 @@ TEST_F(DriveTableTest, ChecksDrivesAndDirectories) {
     DriveTable table;
     const struct {
         const char* path;
-        int result;
+        PathCheck result;
     } cases[] = {
-        {"Q:\\X", path_no_drive},
-        {"q:\\", path_no_drive},
-        {"C:\\NOSUCHDIR", path_no_directory},
-        {"C:\\", path_ok},
-        {"C:", path_ok},
-        {"D:\\", path_ok},
-        {"C:\\TRIBBS", path_ok},
-        {"c:\\tribbs\\MWORK\\", path_ok},
-        {"C:\\TRIBBS\\ZELMORA.INI", path_no_directory},  // a file is no directory
-        {"C:\\TRIBBS\\NOSUCH\\DEEPER", path_no_directory},
-        {"E:\\", path_not_ready},  // mapped, but its root is not there
-        {"E:\\TRIBBS", path_not_ready},
-        {"\\TRIBBS", path_no_drive},  // the current directory is on no drive
+        {"Q:\\X", PathCheck::no_drive},
+        {"q:\\", PathCheck::no_drive},
+        {"C:\\NOSUCHDIR", PathCheck::no_directory},
+        {"C:\\", PathCheck::ok},
+        {"C:", PathCheck::ok},
+        {"D:\\", PathCheck::ok},
+        {"C:\\TRIBBS", PathCheck::ok},
+        {"c:\\tribbs\\MWORK\\", PathCheck::ok},
+        {"C:\\TRIBBS\\ZELMORA.INI", PathCheck::no_directory},  // a file is no directory
+        {"C:\\TRIBBS\\NOSUCH\\DEEPER", PathCheck::no_directory},
+        {"E:\\", PathCheck::not_ready},  // mapped, but its root is not there
+        {"E:\\TRIBBS", PathCheck::not_ready},
+        {"\\TRIBBS", PathCheck::no_drive},  // the current directory is on no drive
     };
     for (const auto& c : cases)
         EXPECT_EQ(table.check_path(c.path), c.result) << c.path;
-    EXPECT_EQ(table.check_path(t_.path("c/tribbs")), path_ok);
-    EXPECT_EQ(table.check_path(t_.path("c/nosuch")), path_no_directory);
+    EXPECT_EQ(table.check_path(t_.path("c/tribbs")), PathCheck::ok);
+    EXPECT_EQ(table.check_path(t_.path("c/nosuch")), PathCheck::no_directory);
 }
 
 TEST_F(DriveTableTest, PathsWithoutALetterAreOnTheCurrentDrive) {
     CurrentDirScope cwd(t_.path("c/tribbs"));
     DriveTable table;
     EXPECT_EQ(table.current_drive(), 2);
-    EXPECT_EQ(table.check_path("MWORK"), path_ok);
-    EXPECT_EQ(table.check_path("NOSUCH"), path_no_directory);
-    EXPECT_EQ(table.check_path("\\TRIBBS"), path_ok);
-    EXPECT_EQ(table.check_path("\\"), path_ok);
+    EXPECT_EQ(table.check_path("MWORK"), PathCheck::ok);
+    EXPECT_EQ(table.check_path("NOSUCH"), PathCheck::no_directory);
+    EXPECT_EQ(table.check_path("\\TRIBBS"), PathCheck::ok);
+    EXPECT_EQ(table.check_path("\\"), PathCheck::ok);
 }
 
 TEST_F(DriveTableTest, LeavesTheCurrentDirectoryAsItWas) {
