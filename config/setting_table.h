@@ -191,7 +191,8 @@ inline constexpr std::array<SettingDescriptor, setting_count> setting_table{{
      "Node Main",
      SettingKind::path,
      "",
-     "Node directory where SYSDAT2.DAT is looked for first.",
+     "Directory where SYSDAT2.DAT is looked for first.\nThe setup program writes the main path of "
+     "the board it found.",
      "",
      "",
      {27, 14, text_capacity, 40, std::nullopt}},
