@@ -9,8 +9,8 @@
 #include "bbs/shared_file.h"
 #include "bbs/system_files.h"
 #include "bbs/system_records.h"
-#include "config/drive_table.h"
 #include "config/node_file_search.h"
+#include "config/path_check.h"
 #include "config/setting_number.h"
 #include "platform/dos_path.h"
 #include "platform/fatal_error.h"
@@ -95,7 +95,7 @@ Settings::Settings(std::string_view program_path, std::string_view ini_name) {
             fatal_error("Unable to read: %s", shown.c_str());
         }
         status_ = SettingsStatus::ini_missing;
-        switch (DriveTable().check_path(checkable_directory(directory_part(path)))) {
+        switch (check_path(checkable_directory(directory_part(path)))) {
             case PathCheck::no_drive:
                 status_ = SettingsStatus::ini_drive_missing;
                 break;
