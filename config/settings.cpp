@@ -111,7 +111,6 @@ Settings::Settings(std::string_view program_path, std::string_view ini_name) {
 
     ini_.select_section(global_section_name);
     const std::string hint = ini_.value(setting(SettingId::node_main).key).value_or("");
-    status_ = SettingsStatus::ini_missing;
     defaults_and_board(hint);
     read_section(SettingSection::global);
 
@@ -157,13 +156,11 @@ void Settings::defaults_and_board(std::string_view node_main_hint) {
         take_value(d, d.default_value);
     display_dir_.clear();
     mwork_dir_.clear();
-    // A configuration that is missing a section may also have been read while
-    // the BBS could not be found; its defaults come from the BBS all the
-    // same, so the BBS is looked for again then.
-    if (status_ == SettingsStatus::ini_missing || !bbs_located_) {
-        status_ = SettingsStatus::loaded;
-        if (!locate_bbs(node_main_hint)) return;
-    }
+    // The board is looked for while it has not been found: at construction,
+    // and again when the sysop agrees to a new configuration after one that
+    // was missing (or missing its section) was read without the board. Its
+    // defaults come from the board all the same.
+    if (!bbs_located_ && !locate_bbs(node_main_hint)) return;
     texts_[index_of(SettingId::sysop_name)] = sysop_name_of_system();
     texts_[index_of(SettingId::bbs_name)] = bbs_name_of_system();
     take_bbs_directories();
