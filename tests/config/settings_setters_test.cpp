@@ -191,6 +191,44 @@ TEST_F(SettingsSetters, NodeMainIsKeptWhileNoBoardIsFound) {
     EXPECT_EQ(s.node_main_text(), "C:\\TRIBBS\\");
 }
 
+// A number field's text is stored as the number it begins with, and the
+// field starts from the number in decimal; the pay level's '+' is the
+// relationship's, never the field's.
+TEST_F(SettingsSetters, NumberFieldTextsAreStoredAsTheNumberTheyBeginWith) {
+    struct Case {
+        SettingId id;
+        const char* field;
+        const char* line;   // what the file holds then
+        const char* shown;  // what the field starts with on the next load
+    };
+    const Case cases[] = {
+        {SettingId::conference, "-", "Automated Message Conference = 0", "0"},
+        {SettingId::days_warning, "1-", "Days Warning = 1", "1"},
+        {SettingId::days_warning, "  42", "Days Warning = 42", "42"},
+        {SettingId::language, "99999", "Language = 32767", "32767"},
+        {SettingId::pay_level, "25", "Pay Level = 25+", "25"},
+        {SettingId::pay_level, "x", "Pay Level = 0+", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        reset_bbs_data();
+        auto d = board();
+        d.ini = bbsgen::IniSpec{};
+        const auto g = make_bbs(d);
+        {
+            Settings s(program_in("ZELMORA"), "");
+            ASSERT_EQ(s.status(), SettingsStatus::loaded);
+            s.store(c.id, c.field);
+            ASSERT_TRUE(s.ini().save());
+        }
+        EXPECT_NE(read_file(g.ini_file).find(std::string(c.line) + "\r\n"), std::string::npos)
+            << read_file(g.ini_file);
+        reset_bbs_data();
+        Settings again(program_in("ZELMORA"), "");
+        EXPECT_EQ(again.field_text(c.id), c.shown);
+    }
+}
+
 TEST_F(SettingsSetters, CommandLineOverridesStayInMemory) {
     auto d = board();
     d.ini = bbsgen::IniSpec{};
