@@ -226,10 +226,14 @@ void Settings::store(SettingId id, std::string_view text) {
         // A number stored as the file already holds it leaves its line alone:
         // read and written again it could only lose (a number beyond the
         // 16-bit range) or change its spelling.
-        const bool as_in_file =
-            in_file_[index_of(id)] && text == texts_[index_of(id)] &&
-            (d.kind != SettingKind::pay_level || pay_level_or_higher_ == stored_or_higher_);
-        if (!as_in_file) store_number(id, parse_setting_number(text));
+        if (!in_file_[index_of(id)] || text != texts_[index_of(id)]) {
+            store_number(id, parse_setting_number(text));
+        } else if (d.kind == SettingKind::pay_level && pay_level_or_higher_ != stored_or_higher_) {
+            // Only "and above" changed: the number stays as written.
+            select(d.section);
+            ini_.set_value(d.key, std::string(text) + (pay_level_or_higher_ ? "+" : ""));
+            stored_or_higher_ = pay_level_or_higher_;
+        }
         return;
     }
     if (id == SettingId::node_main) {

@@ -258,5 +258,17 @@ TEST_F(SetupKeepsWork, AByteOrderMarkHidesNoKey) {
     EXPECT_EQ(saved.find("Sysop =", 4), std::string::npos) << saved;  // one, after the mark
 }
 
+// Switching "and above" off on a level beyond the 16-bit range changes the
+// '+' alone, not the number.
+TEST_F(SetupKeepsWork, TheRelationshipAloneChangesOnALevelThatDoesNotFit) {
+    write_board(board(), ini_with("Pay Level = 99999+\r\n",
+                                  "Days Warning = 15\r\nLogon Ansi = C:\\X.ANS\r\n"));
+    TerminalSession& s = start();
+    ASSERT_TRUE(type_until(" ", [&] { return text_at(s, 28, 7, 4) == "only"; }));
+    ASSERT_TRUE(type_until(xterm::alt('o'), [&] { return question_shown(s); }));
+    EXPECT_EQ(answer_and_exit("y"), 0);
+    EXPECT_NE(ini_bytes().find("\r\nPay Level = 99999 \r\n"), std::string::npos) << ini_bytes();
+}
+
 }  // namespace
 }  // namespace zelmora::setup_test
