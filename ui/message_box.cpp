@@ -8,7 +8,7 @@
 #include "platform/cursor.h"
 #include "platform/headless.h"
 #include "platform/printable_text.h"
-#include "platform/video_memory.h"
+#include "platform/screen_cells.h"
 #include "ui/keyboard.h"
 #include "ui/markup.h"
 #include "ui/shadow_button.h"
@@ -64,7 +64,7 @@ MessageBox::MessageBox() : Window() {
 }
 
 MessageBox::~MessageBox() {
-    if (is_visible()) MessageBox::hide();
+    if (is_visible()) hide();
 }
 
 int MessageBox::box_width() const {
@@ -90,10 +90,6 @@ void MessageBox::show() {
     set_text_attr(scheme.box_message_attr);
     write((w - visible_length(message)) / 2, 3, message);
     report_headless();
-}
-
-void MessageBox::hide() {
-    Window::hide();
 }
 
 void MessageBox::set_title(const char* format, ...) {

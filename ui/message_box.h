@@ -19,7 +19,6 @@ class MessageBox : public Window {
 
     // Places the box (when not yet visible) and draws title and message.
     void show() override;
-    void hide() override;
     // printf-style. The box shows as much as fits on the screen; the text
     // is kept whole for the line on standard error. A visible box is redrawn.
     virtual void set_title(const char* format, ...) __attribute__((format(printf, 2, 3)));

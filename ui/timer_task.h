@@ -11,7 +11,7 @@
 //
 // tick() runs on the tick thread between any two steps of the main program.
 // It may touch only its own members and its own screen cell: no allocation,
-// no file, no other drawing. The tick thread holds platform::video_mutex()
+// no file, no other drawing. The tick thread holds platform::screen_mutex()
 // while the tasks run, which is what makes their cell writes safe against the
 // renderer; a task that writes a cell marks it (platform::mark_timer_cell) so
 // that the terminal shows it at once.

@@ -408,7 +408,7 @@ TEST_F(WindowTest, PutCharClippedKeepsOffBlankSides) {
         {blank_frame, 1, 2, true},       {blank_frame, 1, 3, false},
     };
     for (const Case& c : cases) {
-        platform::clear_video_memory();
+        platform::clear_screen_cells();
         Window w(1, 1, 10, 5);
         w.set_frame(c.frame);
         w.put_char_clipped(c.column, c.row, '*');

@@ -1,6 +1,6 @@
 // zel_screen_probe [--log=FILE] step...
 //
-// Runs its steps in order, drawing straight into video memory and reading
+// Runs its steps in order, drawing straight into the screen cells and reading
 // keys through the keyboard layer, and reports what it read on screen row 25
 // (and, with --log, one line per result in FILE):
 //
@@ -42,9 +42,9 @@
 #include "platform/console_input.h"
 #include "platform/cursor.h"
 #include "platform/fatal_error.h"
+#include "platform/screen_cells.h"
 #include "platform/stop_request.h"
 #include "platform/terminal_renderer.h"
-#include "platform/video_memory.h"
 #include "ui/keyboard.h"
 #include "ui/spinner.h"
 #include "ui/timer_task.h"
@@ -56,9 +56,7 @@ using namespace zelmora;
 FILE* g_log = nullptr;
 
 void put(int column, int row, std::uint8_t ch, std::uint8_t attr) {
-    std::uint8_t* cell = platform::video_address(platform::colour_segment, row * 160 + column * 2);
-    cell[0] = ch;
-    cell[1] = attr;
+    *platform::cell(column, row) = {ch, attr};
 }
 
 void write_text(int column, int row, std::uint8_t attr, const std::string& text) {
