@@ -100,15 +100,7 @@ int push_key(KeyCode key) {
 }
 
 KeyCode alt_key_code(int ch) {
-    // 256 + the PC keyboard scan code of the key.
-    static constexpr KeyCode letters[26] = {286, 304, 302, 288, 274, 289, 290, 291, 279,
-                                            292, 293, 294, 306, 305, 280, 281, 272, 275,
-                                            287, 276, 278, 303, 273, 301, 277, 300};
-    static constexpr KeyCode digits[10] = {385, 376, 377, 378, 379, 380, 381, 382, 383, 384};
-    if (ch >= 'a' && ch <= 'z') return letters[ch - 'a'];
-    if (ch >= 'A' && ch <= 'Z') return letters[ch - 'A'];
-    if (ch >= '0' && ch <= '9') return digits[ch - '0'];
-    return 0;
+    return key::alt(ch);
 }
 
 // Linux needs no probing for a multitasker: the scheduler is the

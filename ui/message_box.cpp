@@ -25,9 +25,6 @@ constexpr int margin = 6;
 // width that still fits.
 constexpr int widest_text = platform::screen_columns - margin;
 constexpr int flash_ms = 250;
-// The answers' Alt keys (alt_key_code of 'Y' and 'N').
-constexpr int key_alt_y = 277;
-constexpr int key_alt_n = 305;
 
 // The whole text: only the box cuts it, where it is drawn, so that the line
 // on standard error still names all of a long path.
@@ -186,11 +183,11 @@ int MessageBox::ask(int seconds) {
             case key::enter:
                 answer = yes_focused ? 'Y' : 'N';
                 break;
-            case key_alt_y:
+            case key::alt('Y'):
                 answer = 'Y';
                 break;
             case key::esc:
-            case key_alt_n:
+            case key::alt('N'):
                 answer = 'N';
                 break;
             case 'Y':
