@@ -1,7 +1,5 @@
 #include "ui/keyboard.h"
 
-#include <sched.h>
-
 #include <atomic>
 #include <chrono>
 
@@ -12,6 +10,7 @@
 #include "platform/signals.h"
 #include "platform/stop_request.h"
 #include "platform/terminal_renderer.h"
+#include "platform/time_slice.h"
 
 namespace zelmora {
 
@@ -104,7 +103,7 @@ KeyCode alt_key_code(int ch) {
 }
 
 // Linux needs no probing for a multitasker: the scheduler is the
-// multitasker, and sched_yield is its time-slice release.
+// multitasker, and platform::release_time_slice gives its time back.
 void select_idle_release() {
     g_selected.store(true);
 }
@@ -124,7 +123,9 @@ void idle_release() {
     // every 32nd turn: still many times a millisecond, far more often than a
     // scheduler's time slice runs out.
     static std::atomic<unsigned> turns{0};
-    if (turns.fetch_add(1, std::memory_order_relaxed) % idle_release_period == 0) sched_yield();
+    if (turns.fetch_add(1, std::memory_order_relaxed) % idle_release_period == 0) {
+        platform::release_time_slice();
+    }
 }
 
 void set_no_time_slice_release(bool off) {
