@@ -122,17 +122,16 @@ void MessageBox::report_headless() {
     std::fflush(stderr);
 }
 
-int MessageBox::show_and_wait() {
+void MessageBox::show_and_wait() {
     platform::hide_cursor();
     box_height_ = message_height;
     show();
     read_key();
     hide();
     platform::show_cursor();
-    return 0;
 }
 
-int MessageBox::ask(int seconds) {
+bool MessageBox::ask(int seconds) {
     const ColourScheme& scheme = colour_scheme();
     const int w = box_width();
     platform::hide_cursor();
@@ -212,7 +211,7 @@ int MessageBox::ask(int seconds) {
     yes.hide();
     hide();
     platform::show_cursor();
-    return said_yes ? 1 : 0;
+    return said_yes;
 }
 
 }  // namespace zelmora

@@ -37,8 +37,7 @@ class AskingChild : public ::testing::Environment {
         MessageBox box;
         box.set_title("Zelmora - Keyboard timeout");
         box.set_message("Are you awake?");
-        const int answer = box.ask(std::atoi(seconds));
-        std::exit(answer == 1 ? exit_yes : exit_no);
+        std::exit(box.ask(std::atoi(seconds)) ? exit_yes : exit_no);
     }
 };
 ::testing::Environment* const asking_child = ::testing::AddGlobalTestEnvironment(new AskingChild);
