@@ -10,7 +10,7 @@ namespace zelmora {
 
 Button::Button(int column, int row, std::string_view label) : Label(column, row, label) {
     const ColourScheme& scheme = colour_scheme();
-    window_.set_bounds(column, row, visible_length() + 2, 1);
+    window_.set_bounds(column, row, item_.visible_length() + 2, 1);
     window_.remove_style(0xFF);
     window_.add_style(scheme.button_style);
     Button::set_colour(scheme.button_colour);
@@ -24,12 +24,12 @@ Button::~Button() {
 void Button::draw_face() {
     const std::uint8_t t = window_.text_attr();
     std::string expanded;
-    expand_hot_keys(expanded, hot_key_colour_, label());
+    expand_hot_keys(expanded, hot_key_colour_, item_.label());
     // Without a left frame, write column 2 is face cell 1: cell 0 is the
     // left focus marker.
     window_.write(2, 0, expanded);
     window_.set_text_attr(focus_colour_);
-    const int right = visible_length() + 1;
+    const int right = item_.visible_length() + 1;
     window_.put_char(0, 0, focused_ ? focus_marker_left : ' ');
     window_.put_char(right, 0, focused_ ? focus_marker_right : ' ');
     window_.set_text_attr(t);
@@ -87,19 +87,6 @@ bool Button::focused() const {
 }
 std::uint8_t Button::focus_colour() const {
     return focus_colour_;
-}
-
-void Button::set_focus_colour(std::uint8_t c) {
-    focus_colour_ = c;
-    if (focused_ && window_.is_visible()) show();
-}
-
-void Button::set_background(int b) {
-    redraw_around(*this, [&] {
-        b &= 0x0F;
-        hot_key_colour_ = static_cast<std::uint8_t>((hot_key_colour_ & 0x0F) | (b << 4));
-        focus_colour_ = static_cast<std::uint8_t>((b << 4) | (b > 7 ? b - 8 : b + 8));
-    });
 }
 
 }  // namespace zelmora

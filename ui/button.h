@@ -22,17 +22,15 @@ class Button : public Label {
     Button(int column, int row, std::string_view label);
 
     void show() override;
-    void set_colour(std::uint8_t c) override;
+    // The face's colour, and from it the focus markers' colour.
+    void set_colour(std::uint8_t c);
     // Pressed for ms milliseconds, then released for as long.
-    virtual void flash(int ms);
-    virtual void press();
-    virtual void release();
-    virtual void set_focused(bool on);
-    virtual bool focused() const;
-    virtual std::uint8_t focus_colour() const;
-    virtual void set_focus_colour(std::uint8_t c);
-    // Recolours the hot key and focus markers for a face of background b.
-    virtual void set_background(int b);
+    void flash(int ms);
+    void press();
+    void release();
+    void set_focused(bool on);
+    bool focused() const;
+    std::uint8_t focus_colour() const;
     ~Button() override;
 
     bool pressed() const { return pressed_; }

@@ -8,17 +8,13 @@
 namespace zelmora {
 
 Label::Label(int column, int row, std::string_view label)
-    : MenuItem(label), window_(column, row, visible_length(), 1) {
+    : item_(label), window_(column, row, item_.visible_length(), 1) {
     window_.set_frame(blank_frame);
     window_.remove_style(0xFF);
     window_.add_style(SaveUnder);
     window_.set_text_attr(0x1F);
     window_.set_face_attr(0x1F);
     window_.set_frame_attr(0x1F);
-}
-
-int Label::handle_key(int key) {
-    return key == key_code() ? 0 : key_code();
 }
 
 Label::~Label() {
@@ -32,7 +28,7 @@ void Label::move_to(int column, int row) {
 void Label::show() {
     window_.show();
     std::string expanded;
-    expand_hot_keys(expanded, hot_key_colour_, label());
+    expand_hot_keys(expanded, hot_key_colour_, item_.label());
     const std::uint8_t t = window_.text_attr();
     // Column 1 is the first cell of a window without a left frame.
     window_.write(1, 0, expanded);
@@ -45,14 +41,6 @@ void Label::hide() {
 
 std::uint8_t Label::colour() const {
     return window_.text_attr();
-}
-
-void Label::set_colour(std::uint8_t c) {
-    redraw_around(*this, [&] {
-        window_.set_text_attr(c);
-        window_.set_face_attr(c);
-        window_.set_frame_attr(c);
-    });
 }
 
 std::uint8_t Label::hot_key_colour() const {

@@ -1,7 +1,5 @@
 #include "ui/shadow_button.h"
 
-#include "ui/redraw_around.h"
-
 namespace zelmora {
 
 namespace {
@@ -18,12 +16,8 @@ ShadowButton::~ShadowButton() {
     if (window_.is_visible()) ShadowButton::hide();
 }
 
-void ShadowButton::move_to(int column, int row) {
-    redraw_around(*this, [&] { window_.move_to(column, row); });
-}
-
 void ShadowButton::show() {
-    const int n = visible_length();
+    const int n = item_.visible_length();
     if (!window_.is_visible()) {
         // From the row above the face, the face plus the shadow column and
         // one more.

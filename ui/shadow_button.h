@@ -15,8 +15,6 @@ class ShadowButton : public Button {
     // below from the column given, the bottom edge and shadow below the face.
     ShadowButton(int column, int row, std::string_view label);
 
-    // The face goes to the 1-based position (column, row).
-    void move_to(int column, int row) override;
     void show() override;
     // Puts back exactly what was under the face, its edges and its shadow.
     void hide() override;

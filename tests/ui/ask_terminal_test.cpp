@@ -52,7 +52,8 @@ std::unique_ptr<TerminalSession> start_asking(int seconds) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     // Any one cheap test: the asking copy ends before running it.
     return std::make_unique<TerminalSession>(
-        std::vector<std::string>{self, "--gtest_filter=MenuItem.WithoutLabelOrActionIsASeparator"},
+        std::vector<std::string>{self,
+                                 "--gtest_filter=MenuItem.HotKeyKeyCodeAndLengthComeFromTheLabel"},
         options);
 }
 
