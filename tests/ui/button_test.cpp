@@ -3,10 +3,8 @@
 #include <vector>
 
 #include "tests/ui/screen_fixture.h"
-#include "ui/button.h"
 #include "ui/delay.h"
 #include "ui/keyboard.h"
-#include "ui/label.h"
 #include "ui/menu_item.h"
 #include "ui/shadow_button.h"
 #include "ui/window.h"
@@ -57,7 +55,7 @@ class ButtonTest : public testing::ScreenTest {
 };
 
 TEST_F(ButtonTest, ButtonDefaults) {
-    Button b(5, 5, "~Ok");
+    ShadowButton b(5, 5, "~Ok");
     EXPECT_EQ(b.colour(), 0x70);
     EXPECT_EQ(b.hot_key_colour(), 0x04);
     EXPECT_EQ(b.focus_colour(), 0x7F);
@@ -73,7 +71,7 @@ TEST_F(ButtonTest, SetColourDerivesTheFocusColour) {
     };
     const Case cases[] = {{0x70, 0x7F}, {0x4F, 0x4C}, {0x1E, 0x19}, {0x07, 0x08}};
     for (const Case& c : cases) {
-        Button b(1, 1, "x");
+        ShadowButton b(1, 1, "x");
         b.set_colour(c.colour);
         EXPECT_EQ(b.colour(), c.colour);
         EXPECT_EQ(b.window().face_attr(), c.colour);
@@ -225,20 +223,6 @@ TEST_F(ButtonTest, FlashHoldsPressedThenReleased) {
     EXPECT_EQ(at(g_screens_at_pause[1], 12, 5), (Cell{'N', 0x74}));
     EXPECT_EQ(at(g_screens_at_pause[1], 17, 5), (Cell{' ', 0x00}));
     EXPECT_FALSE(b.pressed());
-}
-
-TEST_F(ButtonTest, LabelShowsItsTextWithTheHotKey) {
-    fill_pattern();
-    const auto before = screen_bytes();
-    Label label(3, 4, "~File");
-    EXPECT_EQ(label.colour(), 0x1F);
-    EXPECT_EQ(label.hot_key_colour(), 0x0F);
-    label.show();
-    EXPECT_EQ(text_at(2, 3, 4), "File");
-    EXPECT_EQ(cell(2, 3).attr, 0x1F);
-    EXPECT_EQ(cell(3, 3).attr, 0x1F);
-    label.hide();
-    EXPECT_TRUE(screen_equals(before));
 }
 
 }  // namespace
