@@ -54,17 +54,8 @@ int Window::x() const {
 int Window::y() const {
     return y_;
 }
-void Window::set_column(int column) {
-    move_to(column, y() + 1);
-}
-void Window::set_row(int row) {
-    move_to(x() + 1, row);
-}
 int Window::tab_width() const {
     return tab_width_;
-}
-void Window::set_tab_width(int n) {
-    tab_width_ = n;
 }
 
 void Window::show() {
@@ -220,16 +211,6 @@ void Window::clear_line(int row, int start) {
     platform::ScreenAccess access;
     for (int c = from; c < to; ++c) {
         if (platform::ScreenCell* cell = screen_cell(c, row)) *cell = {' ', text_attr_};
-    }
-}
-
-void Window::recolour_row(int row, int foreground, int background) {
-    const auto attr = static_cast<std::uint8_t>(foreground + 16 * background);
-    for (int c = 1; c <= width_ - 3; ++c) {
-        platform::ScreenCell* cell = screen_cell(c, row);
-        if (cell == nullptr) continue;
-        platform::ScreenAccess access;
-        cell->attr = attr;
     }
 }
 

@@ -32,10 +32,7 @@ class Window {
     void move_to(int column, int row);
     int x() const;
     int y() const;
-    void set_column(int column);
-    void set_row(int row);
     int tab_width() const;
-    void set_tab_width(int n);
     // A message box draws its texts over the window it shows: a window
     // redrawn because its look changed shows them again.
     virtual void show();
@@ -59,10 +56,7 @@ class Window {
     int write_format(int column, int row, const char* format, ...)
         __attribute__((format(printf, 4, 5)));
     void clear_line(int row, int start);
-    void recolour_row(int row, int foreground, int background);
     void draw_rule(int row, std::uint8_t ch);
-    void draw_attr_shadow();
-    void draw_half_block_shadow();
     void add_style(std::uint8_t bits);
     void remove_style(std::uint8_t bits);
     int width() const;
@@ -75,6 +69,8 @@ class Window {
     std::uint8_t style() const { return style_; }
 
   private:
+    void draw_attr_shadow();
+    void draw_half_block_shadow();
     // The screen cell of a window position; nullptr off the screen.
     platform::ScreenCell* screen_cell(int column, int row) const {
         return platform::cell(x_ + column, y_ + row);
