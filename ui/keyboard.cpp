@@ -21,7 +21,6 @@ namespace {
 std::atomic<int> g_slot{-1};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-std::atomic<bool> g_selected{false};
 std::atomic<bool> g_no_release{false};
 constexpr unsigned idle_release_period = 32;
 
@@ -49,7 +48,6 @@ KeyCode read_key() {
     for (;;) {
         if (int pushed = take_pushed_key(); pushed >= 0) return static_cast<KeyCode>(pushed);
         if (platform::stop_requested()) platform::end_for_stop_request();
-        if (!g_selected.load()) select_idle_release();
         if (platform::is_headless()) return key::esc;
         platform::flush_screen();
         if (int code = platform::console_wait_key(-1)) return from_console(code);
@@ -63,7 +61,6 @@ bool key_available() {
 
 KeyCode wait_key_timeout(int seconds) {
     if (seconds <= 0) return 0;
-    if (!g_selected.load()) select_idle_release();
     if (platform::is_headless()) return slot_full() ? static_cast<KeyCode>(take_pushed_key()) : 0;
     platform::flush_screen();
     using Clock = std::chrono::steady_clock;
@@ -102,18 +99,8 @@ KeyCode alt_key_code(int ch) {
     return key::alt(ch);
 }
 
-// Linux needs no probing for a multitasker: the scheduler is the
-// multitasker, and platform::release_time_slice gives its time back.
-void select_idle_release() {
-    g_selected.store(true);
-}
-
-bool idle_release_selected() {
-    return g_selected.load();
-}
-
 void idle_release() {
-    // The screen is the host's business, not the multitasker's, so it stays
+    // The screen is the host's business, not the scheduler's, so it stays
     // current with -M too.
     platform::flush_screen_if_due();
     if (g_no_release.load()) return;
@@ -143,7 +130,6 @@ void install_break_handler() {
 
 void reset_keyboard() {
     g_slot.store(-1);
-    g_selected.store(false);
     g_no_release.store(false);
     platform::reset_console_input();
 }

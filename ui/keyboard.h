@@ -32,10 +32,6 @@ int push_key(KeyCode key);
 // key::alt for a character known only at run time.
 KeyCode alt_key_code(int ch);
 
-// Chooses how waits give the processor away; done once, lazily by the waits
-// or explicitly by the renewal run.
-void select_idle_release();
-bool idle_release_selected();
 // Keeps the screen current and yields the processor; with
 // no_time_slice_release set it does not yield.
 void idle_release();
@@ -46,7 +42,7 @@ bool no_time_slice_release();
 // Start-up: Ctrl-Break (Ctrl-C, SIGINT) pushes Esc back and never aborts.
 void install_break_handler();
 
-// Tests: an empty slot, no release selected, time slices given away.
+// Tests: an empty slot, time slices given away.
 void reset_keyboard();
 
 }  // namespace zelmora

@@ -70,19 +70,6 @@ TEST_F(Keyboard, AltCodesOfEveryLetterAndDigit) {
         EXPECT_EQ(alt_key_code(ch), 0) << ch;
 }
 
-TEST_F(Keyboard, WaitsChooseTheIdleReleaseOnce) {
-    EXPECT_FALSE(idle_release_selected());
-    wait_key_timeout(1);
-    EXPECT_TRUE(idle_release_selected());
-    reset_keyboard();
-    push_key('x');
-    read_key();
-    // The pushed-back key comes first, before anything is chosen.
-    EXPECT_FALSE(idle_release_selected());
-    select_idle_release();
-    EXPECT_TRUE(idle_release_selected());
-}
-
 TEST_F(Keyboard, NoTimeSliceReleaseStillLetsIdleAndWaitsWork) {
     set_no_time_slice_release(true);
     EXPECT_TRUE(no_time_slice_release());
