@@ -89,10 +89,9 @@ KeyCode wait_key_timeout(int seconds) {
     return 0;
 }
 
-int push_key(KeyCode key) {
+bool push_key(KeyCode key) {
     int expected = -1;
-    if (!g_slot.compare_exchange_strong(expected, key)) return -1;
-    return key;
+    return g_slot.compare_exchange_strong(expected, key);
 }
 
 KeyCode alt_key_code(int ch) {

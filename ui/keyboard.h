@@ -25,10 +25,10 @@ bool key_available();
 // counted in changes of the clock's seconds value, so the wait lasts between
 // seconds - 1 and seconds; 0 seconds answers 0 at once without looking.
 KeyCode wait_key_timeout(int seconds);
-// Stores the key in the push-back slot and returns it; when the slot is full
-// nothing is stored and the answer is -1 (the earlier key stays). Safe to call
-// from a signal handler.
-int push_key(KeyCode key);
+// Stores the key in the push-back slot; when the slot is full nothing is
+// stored and the answer is false (the earlier key stays). Safe to call from a
+// signal handler.
+bool push_key(KeyCode key);
 // key::alt for a character known only at run time.
 KeyCode alt_key_code(int ch);
 

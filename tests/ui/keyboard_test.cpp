@@ -27,7 +27,7 @@ class Keyboard : public testing::Test {
 
 TEST_F(Keyboard, PushedBackKeyIsReadFirstAndOnlyOnce) {
     EXPECT_FALSE(key_available());
-    EXPECT_EQ(push_key(78), 78);
+    EXPECT_TRUE(push_key(78));
     EXPECT_TRUE(key_available());
     EXPECT_TRUE(key_available());  // looking consumes nothing
     EXPECT_EQ(read_key(), 78);
@@ -35,10 +35,10 @@ TEST_F(Keyboard, PushedBackKeyIsReadFirstAndOnlyOnce) {
 }
 
 TEST_F(Keyboard, SecondPushIsRefusedAndTheFirstKeyStays) {
-    EXPECT_EQ(push_key(key::f1), key::f1);
-    EXPECT_EQ(push_key('N'), -1);
+    EXPECT_TRUE(push_key(key::f1));
+    EXPECT_FALSE(push_key('N'));
     EXPECT_EQ(read_key(), key::f1);
-    EXPECT_EQ(push_key('N'), 'N');
+    EXPECT_TRUE(push_key('N'));
     EXPECT_EQ(read_key(), 'N');
 }
 

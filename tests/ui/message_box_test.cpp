@@ -273,7 +273,7 @@ TEST_F(MessageBoxTest, DecisionKeysAndTheFlashOfTheChosenButton) {
         MessageBox box;
         box.set_title("Zelmora - Keyboard timeout");
         box.set_message("Are you awake?");
-        ASSERT_EQ(push_key(c.key), c.key);
+        ASSERT_TRUE(push_key(c.key));
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(box.ask(20), c.said_yes) << c.name;
         ::testing::internal::GetCapturedStderr();

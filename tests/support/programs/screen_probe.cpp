@@ -14,7 +14,7 @@
 //   keys:N              reads N keys with read_key; each shows as "k<n>=<code>"
 //   wait:S              wait_key_timeout(S); shows "wait=<key> ms=<elapsed>
 //                       cpu=<processor ms>"
-//   push:K              push_key(K); shows "push=<result>"
+//   push:K              push_key(K); shows "push=K", or "push=-1" when full
 //   console:MS          one wait of the console itself, console_wait_key(MS);
 //                       shows "console=<code>"
 //   spin:C:R:MS         a spinner "|/-\" at C, R with period 1 under a hook for
@@ -137,7 +137,8 @@ int run_step(const std::string& step) {
     } else if (name == "console" && f.size() >= 2) {
         report("console=" + std::to_string(platform::console_wait_key(std::atoi(f[1].c_str()))));
     } else if (name == "push" && f.size() >= 2) {
-        report("push=" + std::to_string(push_key(static_cast<KeyCode>(std::atoi(f[1].c_str())))));
+        const auto key = static_cast<KeyCode>(std::atoi(f[1].c_str()));
+        report("push=" + std::to_string(push_key(key) ? key : -1));
     } else if (name == "spin" && f.size() >= 4) {
         platform::flush_screen();
         {
