@@ -36,8 +36,6 @@ TickState& tick_state() {
     return *state;
 }
 
-std::uint16_t g_task_count = 0;
-
 void run_tasks(TickState& s) {
     {
         // The tasks draw through windows, whose accesses then find the lock
@@ -94,17 +92,9 @@ void stop_at_exit() {
 // The period is 16 bits; one that is 0 there would divide the tick counter by
 // zero, so it is 1 like a period of 0.
 TimerTask::TimerTask(int period)
-    : period_(static_cast<std::uint16_t>(period <= 0 || (period & 0xFFFF) == 0 ? 1 : period)) {
-    id_ = ++g_task_count;
-}
+    : period_(static_cast<std::uint16_t>(period <= 0 || (period & 0xFFFF) == 0 ? 1 : period)) {}
 
-TimerTask::~TimerTask() {
-    --g_task_count;
-}
-
-std::uint16_t TimerTask::live_count() {
-    return g_task_count;
-}
+TimerTask::~TimerTask() = default;
 
 TimerHook::TimerHook() {
     TickState& s = tick_state();
@@ -131,9 +121,7 @@ void TimerHook::add(TimerTask* task) {
     if (task == nullptr) return;
     TickState& s = tick_state();
     std::lock_guard screen(platform::screen_mutex());
-    task->previous_ = nullptr;
     task->next_ = s.head;
-    if (s.head != nullptr) s.head->previous_ = task;
     s.head = task;
 }
 

@@ -30,19 +30,12 @@ class TimerTask {
     virtual void tick() = 0;
     virtual ~TimerTask();
 
-    std::uint16_t id() const { return id_; }
     std::uint16_t period() const { return period_; }
     TimerTask* next() const { return next_; }
-    TimerTask* previous() const { return previous_; }
-
-    // The number of tasks alive; each new task takes the count as its id.
-    static std::uint16_t live_count();
 
   private:
     friend class TimerHook;
     TimerTask* next_ = nullptr;
-    TimerTask* previous_ = nullptr;
-    std::uint16_t id_ = 0;
     std::uint16_t period_ = 1;
 };
 
