@@ -129,6 +129,57 @@ TEST_F(SharedFileLocks, ARecordWeHoldCannotBeLockedByAnotherProgram) {
     EXPECT_EQ(t_.get("tribbs/mwork/users.dat")[at(2)], 'U');
 }
 
+TEST_F(SharedFileLocks, ClosingAnotherHandleOfTheFileLeavesOurRecordLocked) {
+    // Opening the file again elsewhere in the program (another file kind's
+    // open, the check of the board's file system) and closing it must not
+    // hand the record we are changing to a node.
+    bool checked = false;
+    users_.update_record(2, [&](std::span<std::uint8_t> record) {
+        {
+            SharedFile other{size};
+            other.open("C:\\TRIBBS\\MWORK\\USERS.DAT");
+            other.read_record(1);
+        }
+        detect_share(t_.path("tribbs/mwork/users.dat"));
+        EXPECT_FALSE(node_->lock(at(2), size));
+        EXPECT_FALSE(node_->lock(at(2) + size - 1, 1));
+        record[0] = 'U';
+        checked = true;
+    });
+    ASSERT_TRUE(checked);
+    EXPECT_TRUE(node_->lock(at(2), size));
+    EXPECT_EQ(t_.get("tribbs/mwork/users.dat")[at(2)], 'U');
+}
+
+TEST_F(SharedFileLocks, TwoHandlesOfOneFileInThisProgramWaitForEachOther) {
+    // As two DOS handles would: the second waits for the record the first
+    // holds, for the whole bound, and then touches nothing.
+    SharedFile again{size};
+    again.open("C:\\TRIBBS\\MWORK\\USERS.DAT");
+    bool checked = false;
+    users_.update_record(2, [&](std::span<std::uint8_t> record) {
+        SharedHandle& other = *again.handle();
+        char buffer[size];
+        std::memset(buffer, 'x', sizeof buffer);
+        ASSERT_TRUE(other.seek(at(2), SEEK_SET));
+        EXPECT_EQ(locked_read(buffer, size, 1, other), 0u);
+        EXPECT_EQ(g_waits, 59);
+        EXPECT_EQ(buffer[0], 'x');
+        // Its neighbours are free to the second handle.
+        again.read_record(3);
+        EXPECT_EQ(again.record()[0], '3');
+        EXPECT_EQ(g_waits, 59);
+        record[0] = 'V';
+        checked = true;
+    });
+    ASSERT_TRUE(checked);
+    // Released: the second handle gets the record now, at once.
+    g_waits = 0;
+    again.read_record(2);
+    EXPECT_EQ(again.record()[0], 'V');
+    EXPECT_EQ(g_waits, 0);
+}
+
 TEST_F(SharedFileLocks, AWriteReleasesExactlyTheBytesItLocked) {
     ASSERT_TRUE(node_->lock(at(1), size));
     users_.read_record(3);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,6 +42,53 @@ TEST(RegionLock, TwoOpensOfOneFileExcludeEachOtherAsTwoDosHandles) {
     EXPECT_EQ(lock_region(b, 1024, 1024, LockKind::write), LockResult::locked);
     ::close(a);
     ::close(b);
+}
+
+// Whether another program could lock the bytes now with a classic fcntl
+// lock, as a DOS emulator does: a child process tries, and says.
+bool another_program_can_lock(const std::string& path, off_t start, off_t length) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(path.c_str(), O_RDWR);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = start;
+        lock.l_len = length;
+        ::_exit(fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(RegionLock, ALockOutlivesTheCloseOfAnyOtherDescriptorOfTheFile) {
+    // A classic POSIX lock belongs to the process and goes with the first
+    // close of any descriptor of the file, whoever opened it: a look at the
+    // file's size or a second open elsewhere in the program would hand a
+    // record we are writing to a node.
+    ScratchDir t;
+    t.put("USERS.DAT", std::string(3072, '\0'));
+    const std::string path = t.path("USERS.DAT");
+    int ours = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(ours, 0);
+    ASSERT_EQ(lock_region(ours, 1024, 1024, LockKind::write), LockResult::locked);
+    ASSERT_FALSE(another_program_can_lock(path, 1024, 1024));
+    for (const int flags : {O_RDONLY, O_RDWR}) {
+        SCOPED_TRACE(flags);
+        ::close(::open(path.c_str(), flags));
+        EXPECT_FALSE(another_program_can_lock(path, 1024, 1024));
+        EXPECT_FALSE(another_program_can_lock(path, 2047, 1));
+    }
+    // A duplicate shares our open file: closing it leaves the lock too.
+    ::close(::dup(ours));
+    EXPECT_FALSE(another_program_can_lock(path, 1024, 1024));
+    // The neighbours were never locked, and the record is free once unlocked.
+    EXPECT_TRUE(another_program_can_lock(path, 0, 1024));
+    EXPECT_TRUE(another_program_can_lock(path, 2048, 1024));
+    ASSERT_TRUE(unlock_region(ours, 1024, 1024));
+    EXPECT_TRUE(another_program_can_lock(path, 1024, 1024));
+    ::close(ours);
 }
 
 int g_lock_error = 0;
