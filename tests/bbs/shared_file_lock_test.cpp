@@ -251,6 +251,32 @@ TEST_F(SharedFileLocks, ARecordIsNeverWrittenOrReadUnlocked) {
     EXPECT_EQ(g_waits, 59);
 }
 
+// A file system that takes no locks: the question whether it does, and
+// every lock call, fail with ENOLCK.
+int no_locks_here(const platform::FaultPoint& point) {
+    const bool refused =
+        point.call == platform::FileCall::probe || point.call == platform::FileCall::lock;
+    return refused ? ENOLCK : 0;
+}
+
+TEST_F(SharedFileLocks, OnAFileSystemWithoutLocksNoRecordWaits) {
+    // Were locks taken for granted there, every access would fail its lock,
+    // wait out the bound and reopen, and the run would end on the first
+    // record.
+    platform::FaultScope faults(no_locks_here);
+    detect_share(t_.path("tribbs/mwork/users.dat"));
+    EXPECT_FALSE(share_loaded());
+    users_.read_record(2);
+    EXPECT_EQ(first_byte(), '2');
+    users_.update_record(3, [](std::span<std::uint8_t> record) { record[0] = 'u'; });
+    users_.write_record(4);  // the buffer, as the update left it, appended
+    EXPECT_EQ(g_waits, 0);
+    const std::string users = t_.get("tribbs/mwork/users.dat");
+    EXPECT_EQ(users.size(), 4u * size);
+    EXPECT_EQ(users.substr(at(3), 2), "u3");
+    EXPECT_EQ(users.substr(at(4), 2), "u3");
+}
+
 TEST_F(SharedFileLocks, WithoutFileSharingNoLockIsRequested) {
     set_share_loaded(false);
     ASSERT_TRUE(node_->lock(at(2), size));

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/fault_injection.h"
 #include "tests/support/env_var.h"
@@ -125,6 +126,39 @@ TEST(RegionLock, AnInjectedFaultFailsTheLockCallAsTheHostWould) {
     g_lock_error = ENOLCK;
     EXPECT_EQ(lock_region(fd, 0, 1024, LockKind::write), LockResult::locked);
     ::close(fd);
+}
+
+// The answers the question gets, one per call, then success.
+std::vector<int> g_probe_answers;
+std::size_t g_probes = 0;
+int answer_probes(const FaultPoint& point) {
+    if (point.call != FileCall::probe) return 0;
+    return g_probes < g_probe_answers.size() ? g_probe_answers[g_probes++] : 0;
+}
+
+TEST(RegionLock, AFileSystemThatRefusesTheQuestionTakesNoLocks) {
+    ScratchDir t;
+    t.put("SYSDAT1.DAT", std::string(4096, '\0'));
+    FaultScope faults(answer_probes);
+    struct Case {
+        std::vector<int> answers;
+        bool supported;
+    };
+    const Case cases[] = {
+        {{ENOLCK}, false},      // a network share without a lock service
+        {{EOPNOTSUPP}, false},  // a file system that has none
+        {{EINVAL}, false},
+        {{EINTR, 0}, true},  // a signal during the question: asked again
+        {{}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers.empty() ? 0 : c.answers[0]);
+        g_probe_answers = c.answers;
+        g_probes = 0;
+        EXPECT_EQ(region_locks_supported_at(t.path("SYSDAT1.DAT")),
+                  std::optional<bool>(c.supported));
+        EXPECT_EQ(g_probes, c.answers.size());
+    }
 }
 
 TEST(RegionLock, ThisHostTakesThem) {
