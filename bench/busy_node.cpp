@@ -1,9 +1,11 @@
 // zelmora-busynode: a node that keeps coming back to one record, for the
-// benchmark of a run beside a busy board. Every PERIOD microseconds it locks
-// the record (waiting, as a node would, while someone else holds it), keeps
-// it HOLD microseconds and lets it go, until it is sent SIGTERM or SIGINT.
-// The periods are kept on a fixed grid from the start, so that a late wake-up
-// does not stretch the share of the time the record is free.
+// benchmark of a run beside a busy board. It locks the record (waiting, as
+// a node would, while someone else holds it), keeps it HOLD microseconds,
+// lets it go for PERIOD - HOLD microseconds, and so on until it is sent
+// SIGTERM or SIGINT. Both sleeps are measured from when the one before
+// ended: on a loaded machine a late wake-up stretches the hold and the
+// pause alike, where a fixed grid would catch up by locking again at once
+// and keep the record almost always busy.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -24,10 +26,10 @@ void on_stop(int) {
     g_stop = 1;
 }
 
-void add_microseconds(timespec& t, long us) {
-    t.tv_nsec += (us % 1'000'000) * 1000;
-    t.tv_sec += us / 1'000'000 + t.tv_nsec / 1'000'000'000;
-    t.tv_nsec %= 1'000'000'000;
+void sleep_microseconds(long us) {
+    timespec t{us / 1'000'000, (us % 1'000'000) * 1000};
+    while (clock_nanosleep(CLOCK_MONOTONIC, 0, &t, &t) == EINTR && !g_stop) {
+    }
 }
 
 bool set_lock(int fd, short type, off_t start, off_t length, bool wait) {
@@ -75,19 +77,14 @@ int main(int argc, char** argv) {
 
     const off_t start = static_cast<off_t>((record - 1) * size);
     long holds = 0;
-    timespec next{};
-    clock_gettime(CLOCK_MONOTONIC, &next);
     std::puts("running");
     std::fflush(stdout);
     while (!g_stop) {
         if (!set_lock(fd, F_WRLCK, start, size, true)) break;
         ++holds;
-        timespec release = next;
-        add_microseconds(release, hold);
-        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &release, nullptr);
+        sleep_microseconds(hold);
         set_lock(fd, F_UNLCK, start, size, false);
-        add_microseconds(next, period);
-        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+        sleep_microseconds(period - hold);
     }
     std::printf("%ld\n", holds);
     close(fd);
