@@ -338,26 +338,35 @@ void Settings::set_message(std::string_view text) {
     store_text(message_, key::message, text);
 }
 
+bool Settings::open_language_file(platform::TextFile& file) const {
+    return !bbs_paths().main_path.empty() && is_file(main_path_file("NWORK", "LANGUAGE.MNU")) &&
+           file.open(main_path_file("NWORK", "LANGUAGE.MNU"), platform::TextFile::Mode::read);
+}
+
 int Settings::language_name(std::string& name, std::size_t max) {
+    const int result = language_name(language_, name, max);
+    // Without a language file the BBS has only its default language.
+    platform::TextFile file;
+    if (result == 0 && language_ != 0 && !open_language_file(file)) language_ = 0;
+    return result;
+}
+
+int Settings::language_name(int language, std::string& name, std::size_t max) const {
     name = std::string("Invalid Language").substr(0, max);
-    if (language_ == 0) {
+    if (language == 0) {
         name = std::string("Default").substr(0, max);
         return 0;
     }
     platform::TextFile file;
-    const bool opened =
-        !bbs_paths().main_path.empty() && is_file(main_path_file("NWORK", "LANGUAGE.MNU")) &&
-        file.open(main_path_file("NWORK", "LANGUAGE.MNU"), platform::TextFile::Mode::read);
-    if (!opened) {
-        if (language_ > 1) return 2;
-        language_ = 0;
+    if (!open_language_file(file)) {
+        if (language > 1) return 2;
         name = std::string("Default").substr(0, max);
         return 0;
     }
     // Line n names language n; a number below 1 takes the first line. A line
     // counts only once a line feed has ended it: the BBS reads the file the
     // same way, and does not offer a last line that has none.
-    const int wanted = language_ < 1 ? 1 : language_;
+    const int wanted = language < 1 ? 1 : language;
     std::optional<platform::TextLine> line;
     for (int i = 0; i < wanted; ++i) {
         line = file.read_line(language_line_limit);

@@ -24,6 +24,10 @@
 
 namespace zelmora {
 
+namespace platform {
+class TextFile;
+}
+
 class Settings {
   public:
     // `program_path` is the host or DOS path of the running program (the
@@ -82,6 +86,8 @@ class Settings {
     // there is no such file for a language above 1; 3 when the file has too
     // few lines. `name` holds "Invalid Language" after 2 and 3.
     int language_name(std::string& name, std::size_t max);
+    // The same for language `language`, leaving the settings as they are.
+    int language_name(int language, std::string& name, std::size_t max) const;
 
     std::int16_t pay_level() const { return pay_level_; }
     std::int16_t pay_level_or_higher() const { return pay_level_or_higher_; }
@@ -108,6 +114,7 @@ class Settings {
     const IniFile& ini() const { return ini_; }
 
   private:
+    bool open_language_file(platform::TextFile& file) const;
     void read_global_keys();
     void read_product_keys();
     void take_bbs_directories();

@@ -315,10 +315,10 @@ void MessageWriter::post() {
 
 void send_reminder(RunState& run) {
     const Settings& settings = run.settings();
-    if (run.fake_run() || settings.message().empty() || settings.language() > 1) return;
+    if (run.fake_run() || settings.message().empty() || run.options().language > 1) return;
     MessageWriter& writer = run.message_writer();
     writer.clear_body();
-    TemplateExpander expander(&run);
+    const TemplateExpander expander(template_values(run));
     for (const std::string& line : run.template_lines(TemplateKind::message)) {
         writer.add_line(expander.expand(line, TemplateExpander::area_size));
     }

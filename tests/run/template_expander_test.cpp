@@ -20,12 +20,12 @@ class Expander : public RunFixture {
         RunFixture::SetUp();
         load();
         settings->set_attachment("C:\\FILES\\renew.zip");
-        run->who.name = "JOHN SMITH";
-        run->who.expiry_date = CalendarDate(3, 5, 1996);
-        run->who.days_left = 1234;
+        run->subscriber().name = "JOHN SMITH";
+        run->subscriber().classification.expiry_date = CalendarDate(3, 5, 1996);
+        run->subscriber().classification.days_left = 1234;
     }
     std::string expand(std::string_view line) {
-        TemplateExpander expander(run.get());
+        const TemplateExpander expander(template_values(*run));
         return expander.expand(line, 160);
     }
 };
@@ -79,26 +79,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Code>& info) { return std::string(info.param.name); });
 
 TEST_F(Expander, ANameWithoutABlankIsBothFirstAndLast) {
-    run->who.name = "CHER";
+    run->subscriber().name = "CHER";
     EXPECT_EQ(expand("@FIRST@/@LAST@"), "CHER/CHER");
-    run->who.name = "ANN   LEE";
+    run->subscriber().name = "ANN   LEE";
     EXPECT_EQ(expand("@LAST@"), "LEE");
 }
 
 TEST_F(Expander, AValueIsNeverExpandedAgain) {
-    run->who.name = "@SYSOPNAME@ X";
+    run->subscriber().name = "@SYSOPNAME@ X";
     EXPECT_EQ(expand("@USER@"), "@SYSOPNAME@ X");
 }
 
 TEST_F(Expander, DaysLeftIsSignedWithThousands) {
-    run->who.days_left = -1;
+    run->subscriber().classification.days_left = -1;
     EXPECT_EQ(expand("@DAYSLEFT@"), "-1");
-    run->who.days_left = -1234;
+    run->subscriber().classification.days_left = -1234;
     EXPECT_EQ(expand("@DAYSLEFT@"), "-1,234");
 }
 
 TEST_F(Expander, YearsAreShownAsPlainNumbers) {
-    run->who.expiry_date = CalendarDate(12, 22, 2005);
+    run->subscriber().classification.expiry_date = CalendarDate(12, 22, 2005);
     EXPECT_EQ(expand("@EXPIRYYEAR@ @EXPIRYFULLDATE@"), "5 December 22nd, 2005");
 }
 
@@ -172,11 +172,6 @@ TEST_F(Expander, AnExpansionStopsAt159Characters) {
     // A colour code that no longer fits is left out whole.
     EXPECT_EQ(expand(std::string(157, '-') + "@X0F!"), std::string(157, '-'));
     EXPECT_EQ(expand(std::string(155, '-') + "@X0F!"), std::string(155, '-') + "@X0F");
-}
-
-TEST_F(Expander, NothingWithoutARun) {
-    TemplateExpander expander(nullptr);
-    EXPECT_EQ(expander.expand("Dear @USER@", 160), "");
 }
 
 }  // namespace
