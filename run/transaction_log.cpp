@@ -163,6 +163,9 @@ std::string shown_ini_path(const std::string& ini_path) {
     return platform::upper_ascii(ini_path);
 }
 
+// The run holds one entry for nearly every user until its end.
+static_assert(sizeof(LoggedSubscriber) - sizeof(std::string) <= 48);
+
 LoggedSubscriber logged_subscriber(const ClassifiedUser& user) {
     LoggedSubscriber out;
     out.name = user.name.substr(0, 30);

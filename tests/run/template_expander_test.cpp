@@ -165,6 +165,32 @@ TEST_F(Expander, TimeCodesReadTheClock) {
     EXPECT_TRUE(twelve == twelve_hour_time(before) || twelve == twelve_hour_time(after)) << twelve;
 }
 
+// The expansion from values alone: no board, no clock.
+TEST(ExpanderValues, FillsEveryCodeFromTheValuesGiven) {
+    TemplateValues v;
+    v.user_name = "ANN LEE";
+    v.expiry_date = CalendarDate(2, 29, 2024);
+    v.days_left = -3;
+    v.board_name = "Night Owl BBS";
+    v.sysop_name = "Sam Sysop";
+    v.attachment = "C:\\FILES\\renew.zip";
+    v.today = CalendarDate(12, 25, 2026);
+    platform::DosTime at;
+    at.hour = 0;
+    at.minute = 5;
+    v.time = at;
+    const TemplateExpander expander(v);
+    EXPECT_EQ(expander.expand("@FIRST@ @LAST@ of @BOARDNAME@ (@SYSOPNAME@)"),
+              "ANN LEE of Night Owl BBS (Sam Sysop)");
+    EXPECT_EQ(expander.expand("@EXPIRYFULLDATE@ @EXPIRYDOW@ @EXPIRYYEAR@ @DAYSLEFT@"),
+              "February 29th, 2024 Thursday 24 -3");
+    EXPECT_EQ(expander.expand("@DATE@ @FULLDATE@ @DOW@ @YEAR@"),
+              "12/25/2026 December 25th, 2026 Friday 26");
+    EXPECT_EQ(expander.expand("@TIME@ @ARMYTIME@ @ATTACHFILE@"), "12:05am. 0:05 RENEW.ZIP");
+    // In a 16-byte area a width is held to the 15 characters it can fill.
+    EXPECT_EQ(expander.expand("@USER:-9@|@COL:20@|", 16), "  ANN LEE|    |");
+}
+
 TEST_F(Expander, AnExpansionStopsAt159Characters) {
     EXPECT_EQ(expand(std::string(300, 'x')), std::string(159, 'x'));
     EXPECT_EQ(expand("@USER:300@"), "JOHN SMITH" + std::string(149, ' '));
