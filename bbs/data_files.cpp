@@ -6,7 +6,6 @@
 
 #include "bbs/bbs_paths.h"
 #include "bbs/system_files.h"
-#include "bbs/user_base.h"
 
 namespace zelmora {
 namespace {
@@ -71,7 +70,7 @@ void open_bbs_files() {
     files.user_flags.open(main_path_file("MWORK", "USERS.SPF"));
     files.user_index.open(main_path_file("MWORK", "USERS.IDX"));
     files.alias_index.open(main_path_file("MWORK", "ALIAS.IDX"));
-    reset_user_base();
+    files.alias_index_usable.reset();
 }
 
 void close_bbs_files() {
@@ -82,7 +81,7 @@ void reset_bbs_data() {
     close_bbs_files();
     reset_bbs_paths();
     reset_system_record();
-    reset_user_base();
+    bbs_data_files().alias_index_usable.reset();
 }
 
 }  // namespace zelmora

@@ -2,6 +2,7 @@
 // The BBS data files: one process-wide SharedFile per file kind, the
 // start-up that opens them for a run, and their close at exit.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ struct BbsDataFiles {
     SharedFile conferences{conference_record_size};          // MWORK\MCONF.DAT
     SharedFile message_headers{message_header_record_size};  // MWORK\M%04d.HDR
     SharedFile file_areas{file_area_record_size};            // MWORK\FAREA.DAT
+    // Whether ALIAS.IDX is a table the size of USERS.IDX; decided at the
+    // first name look-up after the files were opened.
+    std::optional<bool> alias_index_usable;
 
     void close_all();
 };
@@ -45,8 +49,8 @@ void open_bbs_files();
 // Closes every BBS file still open.
 void close_bbs_files();
 
-// For tests: closes everything and forgets the paths, the SYSDAT1 record in
-// memory and the user-base state, as before the BBS was located.
+// For tests: closes everything and forgets the paths and the SYSDAT1 record
+// in memory, as before the BBS was located.
 void reset_bbs_data();
 
 }  // namespace zelmora

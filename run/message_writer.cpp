@@ -251,7 +251,7 @@ Layout plan(std::size_t lines, int line_limit, std::size_t sender, std::size_t r
 void MessageWriter::post() {
     const Layout layout =
         plan(body_.size(), line_limit_, sender_.size(), recipient_.size(), subject_.size());
-    const bool sender_is_user = find_user_slot(sender_) >= 0;
+    const bool sender_is_user = find_user_slot(sender_).has_value();
     // Copied before the conference is reserved: a large file must not keep
     // the nodes waiting.
     header_.set_attachment("");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@
 
 namespace zelmora {
 namespace {
+
+// A probe's slot, 0 when the name was not found.
+std::int32_t slot_or_0(const std::optional<IndexSlot>& found) {
+    return found ? found->slot : 0;
+}
 
 namespace fs = std::filesystem;
 using bbs_test::BbsFixture;
@@ -44,7 +50,6 @@ TEST_F(UserBase, ReadsEveryRecordInTurn) {
     const UserRecord& third = read_user(3);
     EXPECT_EQ(third.name(), "Cy Cole");
     EXPECT_EQ(third.expiry_text(), "");  // no expiry date
-    EXPECT_EQ(&third, &current_user());
     // The record is the file's bytes, every one of them.
     const auto bytes = file_bytes(mwork("USERS.DAT"));
     EXPECT_TRUE(std::equal(third.bytes.begin(), third.bytes.end(), bytes.begin() + 2048));
@@ -66,10 +71,10 @@ TEST_F(UserBase, IndexProbesFromTheHomeSlotAndWraps) {
         {"ABCD", 0},    {"", 0},        {"AB", 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(find_index_slot(index, c.name), c.slot) << c.name;
-    EXPECT_EQ(find_user_number("PKKO"), 3);
-    EXPECT_EQ(find_user_number("okzo"), 2);
-    EXPECT_EQ(find_user_number("Nobody"), -1);
+        EXPECT_EQ(slot_or_0(find_index_slot(index, c.name)), c.slot) << c.name;
+    EXPECT_EQ(find_user_number("PKKO").value_or(-1), 3);
+    EXPECT_EQ(find_user_number("okzo").value_or(-1), 2);
+    EXPECT_EQ(find_user_number("Nobody").value_or(-1), -1);
 }
 
 TEST_F(UserBase, ASlotBeyondTheEndOfAShortIndexIsFree) {
@@ -80,13 +85,13 @@ TEST_F(UserBase, ASlotBeyondTheEndOfAShortIndexIsFree) {
     fs::resize_file(mwork("USERS.IDX"), 17938 * 65);
     open_bbs_files();
     SharedFile& index = bbs_data_files().user_index;
-    EXPECT_EQ(find_index_slot(index, "ABC"), 0);
-    EXPECT_EQ(find_index_slot(index, "PKKO"), 0);               // its probe starts past the end
+    EXPECT_EQ(slot_or_0(find_index_slot(index, "ABC")), 0);
+    EXPECT_EQ(slot_or_0(find_index_slot(index, "PKKO")), 0);    // its probe starts past the end
     EXPECT_EQ(fs::file_size(mwork("USERS.IDX")), 17938u * 65);  // nothing was written
 
     fs::resize_file(mwork("USERS.IDX"), 0);
     open_bbs_files();
-    EXPECT_EQ(find_index_slot(bbs_data_files().user_index, "ABC"), 0);
+    EXPECT_EQ(slot_or_0(find_index_slot(bbs_data_files().user_index, "ABC")), 0);
 }
 
 TEST_F(UserBase, AFullIndexEndsTheProbeAfterEverySlot) {
@@ -96,8 +101,9 @@ TEST_F(UserBase, AFullIndexEndsTheProbeAfterEverySlot) {
         full[slot * 65] = 'Z';
     test::write_bytes(mwork("USERS.IDX"), full);
     open_bbs_files();
-    EXPECT_EQ(find_index_slot(bbs_data_files().user_index, "Nobody"), 0);
-    EXPECT_EQ(find_index_slot(bbs_data_files().user_index, "z"), 91);  // "Z" hashes to 90
+    EXPECT_EQ(slot_or_0(find_index_slot(bbs_data_files().user_index, "Nobody")), 0);
+    EXPECT_EQ(slot_or_0(find_index_slot(bbs_data_files().user_index, "z")),
+              91);  // "Z" hashes to 90
 }
 
 TEST_F(UserBase, AliasesAndStoredNumbers) {
@@ -106,25 +112,25 @@ TEST_F(UserBase, AliasesAndStoredNumbers) {
     d.users[1].indexed = false;  // only his alias is filed
     d.extra_user_index = {{"High Bits", 0x00050002}};
     start(d);
-    EXPECT_EQ(find_user_number("Sam Sysop"), 1);
-    EXPECT_EQ(find_user_number("sysop"), 1);
-    EXPECT_EQ(find_user_number("Bobby"), 2);
-    EXPECT_EQ(find_user_number("Bob Baker"), -1);
-    EXPECT_EQ(find_user_number("High Bits"), 2);  // the low 16 bits of 0x00050002
+    EXPECT_EQ(find_user_number("Sam Sysop").value_or(-1), 1);
+    EXPECT_EQ(find_user_number("sysop").value_or(-1), 1);
+    EXPECT_EQ(find_user_number("Bobby").value_or(-1), 2);
+    EXPECT_EQ(find_user_number("Bob Baker").value_or(-1), -1);
+    EXPECT_EQ(find_user_number("High Bits").value_or(-1), 2);  // the low 16 bits of 0x00050002
 }
 
 TEST_F(UserBase, UserSlotLooksUpTheNormalisedName) {
     bbsgen::BbsDescription d;
     d.users = {user("Sam Sysop", 100, "Big Boss"), user("Bob Baker")};
     start(d);
-    const std::int32_t slot = find_user_slot("Bob Baker");
+    const std::int32_t slot = find_user_slot("Bob Baker").value_or(-1);
     ASSERT_GT(slot, 0);
-    EXPECT_EQ(find_user_slot("  bOB BAKER  "), slot);
-    EXPECT_EQ(find_user_slot("Bob  Baker"), -1);  // inner blanks stay
-    EXPECT_GT(find_user_slot("big boss"), 0);     // through ALIAS.IDX
-    EXPECT_EQ(find_user_slot("Nobody"), -1);
+    EXPECT_EQ(find_user_slot("  bOB BAKER  ").value_or(-1), slot);
+    EXPECT_EQ(find_user_slot("Bob  Baker").value_or(-1), -1);  // inner blanks stay
+    EXPECT_GT(find_user_slot("big boss").value_or(-1), 0);     // through ALIAS.IDX
+    EXPECT_EQ(find_user_slot("Nobody").value_or(-1), -1);
     // Longer than 61 characters: cut first, so the 62nd character does not count.
-    EXPECT_EQ(find_user_slot(std::string(61, 'x') + "y"), -1);
+    EXPECT_EQ(find_user_slot(std::string(61, 'x') + "y").value_or(-1), -1);
 }
 
 TEST_F(UserBase, AliasIndexOfAnotherSizeIsNotConsulted) {
@@ -133,10 +139,10 @@ TEST_F(UserBase, AliasIndexOfAnotherSizeIsNotConsulted) {
     generate(d);
     fs::resize_file(mwork("ALIAS.IDX"), 65520 * 65);  // still holds Big Boss's slot
     open_bbs_files();
-    EXPECT_EQ(find_user_slot("Big Boss"), -1);
-    EXPECT_GT(find_user_slot("Sam Sysop"), 0);
+    EXPECT_EQ(find_user_slot("Big Boss").value_or(-1), -1);
+    EXPECT_GT(find_user_slot("Sam Sysop").value_or(-1), 0);
     // find_user_number always reads both indexes.
-    EXPECT_EQ(find_user_number("Big Boss"), 1);
+    EXPECT_EQ(find_user_number("Big Boss").value_or(-1), 1);
 }
 
 // The whole files before and after one credit: exactly the counters and the
