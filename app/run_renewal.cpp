@@ -44,9 +44,9 @@ RunOptions run_options(const Settings& settings, const ProgramSwitches& switches
     return options;
 }
 
-int run_renewal(const Settings& settings, const ProgramSwitches& switches) {
+int run_renewal(const Settings& settings, Board& board, const ProgramSwitches& switches) {
     const RunOptions options = run_options(settings, switches);
-    RenewalRun run(settings, options);
+    RenewalRun run(board, settings, options);
     if (const std::optional<InitError> error = run.init_error()) {
         switch (*error) {
             case InitError::invalid_conference:

@@ -5,6 +5,7 @@
 
 namespace zelmora {
 
+struct Board;
 class Settings;
 struct ProgramSwitches;
 
@@ -12,9 +13,10 @@ struct ProgramSwitches;
 // conference, -1 and -F, and the warning window in force.
 RunOptions run_options(const Settings& settings, const ProgramSwitches& switches);
 
-// A run with those options; the settings are read, never changed. 0 after a
+// A run with those options on the located board; the settings are read,
+// never changed. 0 after a
 // completed run; 1 when a stop request ended it. Every fatal error ends the
 // program inside.
-int run_renewal(const Settings& settings, const ProgramSwitches& switches);
+int run_renewal(const Settings& settings, Board& board, const ProgramSwitches& switches);
 
 }  // namespace zelmora

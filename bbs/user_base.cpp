@@ -5,7 +5,6 @@
 #include <span>
 #include <vector>
 
-#include "bbs/bbs_paths.h"
 #include "bbs/data_files.h"
 #include "bbs/name_hash.h"
 #include "bbs/record_fields.h"
@@ -20,12 +19,12 @@ std::int32_t stored_user_number(std::span<const std::uint8_t> entry) {
 
 }  // namespace
 
-long user_count() {
-    return bbs_data_files().users.record_count();
+long user_count(const Board& board) {
+    return board.files.users.record_count();
 }
 
-UserRecord read_user(long n) {
-    SharedFile& users = bbs_data_files().users;
+UserRecord read_user(Board& board, long n) {
+    SharedFile& users = board.files.users;
     users.read_record(n);
     UserRecord user;
     std::copy(users.record().begin(), users.record().end(), user.bytes.begin());
@@ -65,16 +64,16 @@ std::optional<IndexSlot> find_index_slot(SharedFile& index, std::string_view nam
     return std::nullopt;
 }
 
-std::optional<std::int32_t> find_user_number(std::string_view name) {
-    BbsDataFiles& files = bbs_data_files();
+std::optional<std::int32_t> find_user_number(Board& board, std::string_view name) {
+    BbsDataFiles& files = board.files;
     std::optional<IndexSlot> found = find_index_slot(files.user_index, name);
     if (!found) found = find_index_slot(files.alias_index, name);
     if (!found) return std::nullopt;
     return found->user_number;
 }
 
-std::optional<std::int32_t> find_user_slot(std::string_view name) {
-    BbsDataFiles& files = bbs_data_files();
+std::optional<std::int32_t> find_user_slot(Board& board, std::string_view name) {
+    BbsDataFiles& files = board.files;
     std::string wanted(name.substr(0, 61));
     normalize_user_name(wanted);
     std::optional<IndexSlot> found = find_index_slot(files.user_index, wanted);
@@ -89,19 +88,19 @@ std::optional<std::int32_t> find_user_slot(std::string_view name) {
     return found->slot;
 }
 
-void credit_posted_mail(std::string_view sender, std::string_view recipient,
+void credit_posted_mail(Board& board, std::string_view sender, std::string_view recipient,
                         std::int16_t conference) {
-    BbsDataFiles& files = bbs_data_files();
+    BbsDataFiles& files = board.files;
     // A stale index entry may name a record that does not exist; reading it
     // would fail, and writing it would grow the file with a record of
     // nothing, so such a name is passed over like one that is not indexed.
-    const std::int32_t sender_number = find_user_number(sender).value_or(0);
+    const std::int32_t sender_number = find_user_number(board, sender).value_or(0);
     if (sender_number >= 1 && sender_number <= files.users.record_count()) {
         files.users.update_record(sender_number, UserRecord::credit_posting);
     }
 
-    const std::int32_t recipient_number = find_user_number(recipient).value_or(0);
-    const long conferences = bbs_paths().conference_count;
+    const std::int32_t recipient_number = find_user_number(board, recipient).value_or(0);
+    const long conferences = board.paths.conference_count;
     if (recipient_number >= 1 && conference >= 1 && conference <= conferences) {
         const long record = (recipient_number - 1L) * conferences + conference;
         if (record <= files.user_mail.record_count()) {

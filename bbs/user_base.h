@@ -1,7 +1,7 @@
 #pragma once
 // The user base: the user records of MWORK\USERS.DAT, the name and alias
 // indexes (hash tables with linear probing) and the per-conference mail
-// records of MWORK\USERS.SPM. The files are opened by open_bbs_files().
+// records of MWORK\USERS.SPM, in the files of a Board (open_bbs_files).
 
 #include <cstdint>
 #include <optional>
@@ -14,10 +14,12 @@
 namespace zelmora {
 
 // Records in USERS.DAT.
-long user_count();
+struct Board;
+
+long user_count(const Board& board);
 
 // Record n (1 <= n <= user_count()) as the file holds it now.
-UserRecord read_user(long n);
+UserRecord read_user(Board& board, long n);
 
 // A name's entry in an index file.
 struct IndexSlot {
@@ -33,13 +35,13 @@ std::optional<IndexSlot> find_index_slot(SharedFile& index, std::string_view nam
 
 // The user number of the name in USERS.IDX, or else in ALIAS.IDX; none when
 // it is in neither.
-std::optional<std::int32_t> find_user_number(std::string_view name);
+std::optional<std::int32_t> find_user_number(Board& board, std::string_view name);
 
 // Whether a name belongs to a user: its slot, or none. The name is cut to 61
 // characters and normalised first; ALIAS.IDX is consulted only when it is a
 // table of the same size as USERS.IDX (decided at the first call after the
 // files were opened).
-std::optional<std::int32_t> find_user_slot(std::string_view name);
+std::optional<std::int32_t> find_user_slot(Board& board, std::string_view name);
 
 // The bookkeeping of one posted e-mail: the sender's count of posted
 // messages and the recipient's mail counter in the conference go up by one.
@@ -47,7 +49,7 @@ std::optional<std::int32_t> find_user_slot(std::string_view name);
 // change made at the same moment is not undone. A name that is in no index,
 // or a stored number or conference with no record behind it, is not
 // credited.
-void credit_posted_mail(std::string_view sender, std::string_view recipient,
+void credit_posted_mail(Board& board, std::string_view sender, std::string_view recipient,
                         std::int16_t conference);
 
 }  // namespace zelmora

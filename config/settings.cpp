@@ -182,8 +182,8 @@ void Settings::apply_defaults(std::string_view node_main_hint) {
         status_ = 0;
         if (locate_bbs(node_main_hint) != 0) return;
     }
-    sysop_name_ = sysop_name_of_system();
-    bbs_name_ = bbs_name_of_system();
+    sysop_name_ = sysop_name_of_system(board_);
+    bbs_name_ = bbs_name_of_system(board_);
     take_bbs_directories();
 }
 
@@ -194,25 +194,25 @@ int Settings::locate_bbs(std::string_view node_main_hint) {
         status_ = 4;
         return 4;
     }
-    BbsPaths& paths = bbs_paths();
+    BbsPaths& paths = board_.paths;
     paths.set_system_directory(directory_part(*found));
     paths.set_main_path(read_node_main_path(paths.system_directory));
     // An empty main path would put the BBS files in the root of the current
     // drive, where they are not.
-    if (paths.main_path.empty() || !is_file(main_path_file("MWORK", "MCONF.DAT")) ||
-        !is_file(main_path_file("SYSDAT1.DAT"))) {
+    if (paths.main_path.empty() || !is_file(main_path_file(board_, "MWORK", "MCONF.DAT")) ||
+        !is_file(main_path_file(board_, "SYSDAT1.DAT"))) {
         bbs_located_ = false;
         status_ = 4;
         return 4;
     }
-    open_bbs_files();
+    open_bbs_files(board_);
     bbs_located_ = true;
     status_ = 0;
     return 0;
 }
 
 void Settings::take_bbs_directories() {
-    const std::string& main = bbs_paths().main_path;
+    const std::string& main = board_.paths.main_path;
     if (main.empty()) {
         display_dir_.clear();
         mwork_dir_.clear();
@@ -270,18 +270,18 @@ void Settings::set_node_main(std::string_view path) {
     if (!path.empty()) {
         const std::string file = node_file_in(path);
         if (whole_node_file(file)) {
-            BbsPaths& paths = bbs_paths();
+            BbsPaths& paths = board_.paths;
             paths.set_system_directory(directory_part(file));
             paths.set_main_path(read_node_main_path(paths.system_directory));
             take_bbs_directories();
         }
     }
-    const std::string& main_path = bbs_paths().main_path;
+    const std::string& main_path = board_.paths.main_path;
     ini_.set_value(key::node_main, main_path.empty() ? path : std::string_view(main_path));
 }
 
 std::string Settings::node_main_text() {
-    if (!bbs_paths().main_path.empty()) return bbs_paths().main_path;
+    if (!board_.paths.main_path.empty()) return board_.paths.main_path;
     std::string hint;
     ini_.select_section(global_section);
     ini_.get_value(key::node_main, hint);
@@ -339,8 +339,10 @@ void Settings::set_message(std::string_view text) {
 }
 
 bool Settings::open_language_file(platform::TextFile& file) const {
-    return !bbs_paths().main_path.empty() && is_file(main_path_file("NWORK", "LANGUAGE.MNU")) &&
-           file.open(main_path_file("NWORK", "LANGUAGE.MNU"), platform::TextFile::Mode::read);
+    return !board_.paths.main_path.empty() &&
+           is_file(main_path_file(board_, "NWORK", "LANGUAGE.MNU")) &&
+           file.open(main_path_file(board_, "NWORK", "LANGUAGE.MNU"),
+                     platform::TextFile::Mode::read);
 }
 
 int Settings::language_name(std::string& name, std::size_t max) {

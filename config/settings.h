@@ -1,7 +1,7 @@
 #pragma once
 // The program's configuration for one invocation: the sysop's choices kept
 // in the INI file, and the places of the BBS found by reading the BBS's own
-// system files (kept in the process-wide BbsPaths).
+// system files (kept in its Board, with the BBS files it opens).
 //
 // Construction loads everything and leaves the outcome in status():
 //   0  the INI file was read and the BBS was located
@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "bbs/data_files.h"
 #include "config/ini_file.h"
 
 namespace zelmora {
@@ -113,6 +114,10 @@ class Settings {
     IniFile& ini() { return ini_; }
     const IniFile& ini() const { return ini_; }
 
+    // The BBS as located, with its files open once it was found.
+    Board& board() { return board_; }
+    const Board& board() const { return board_; }
+
   private:
     bool open_language_file(platform::TextFile& file) const;
     void read_global_keys();
@@ -124,6 +129,7 @@ class Settings {
 
     std::int16_t status_ = 0;
     bool bbs_located_ = false;
+    Board board_;
     IniFile ini_;
 
     std::int16_t pay_level_ = 30;

@@ -23,6 +23,7 @@
 
 namespace zelmora {
 
+struct Board;
 class Settings;
 
 // The longest template line kept in one piece; a longer one comes in pieces.
@@ -30,7 +31,7 @@ inline constexpr std::size_t template_line_limit = 1023;
 
 class RenewalRun {
   public:
-    RenewalRun(const Settings& settings, const RunOptions& options);
+    RenewalRun(Board& board, const Settings& settings, const RunOptions& options);
     RenewalRun(const RenewalRun&) = delete;
     RenewalRun& operator=(const RenewalRun&) = delete;
 
@@ -40,6 +41,7 @@ class RenewalRun {
     const Settings& settings() const { return state_.settings(); }
     const RunOptions& options() const { return state_.options(); }
     RunState& state() { return state_; }
+    Board& board() { return board_; }
 
     // The rules every subscriber of this run is classified by.
     const ClassificationRules& rules() const { return rules_; }
@@ -55,6 +57,7 @@ class RenewalRun {
   private:
     void load_template(TemplateKind kind, const std::string& path);
 
+    Board& board_;
     RunState state_;
     ClassificationRules rules_;
     std::int32_t user_count_ = 0;

@@ -19,7 +19,7 @@ namespace {
 void process_record(RenewalRun& run, std::uint32_t n) {
     RunState& state = run.state();
     ClassifiedUser& user = state.subscriber();
-    user = classify_user(n, read_user(static_cast<long>(n)), run.rules());
+    user = classify_user(n, read_user(run.board(), static_cast<long>(n)), run.rules());
     run.log().add(user);
     run.counters().bump(user.classification.status);
 

@@ -6,8 +6,10 @@
 
 namespace zelmora {
 
-RunState::RunState(const Settings& settings, const RunOptions& options)
-    : settings_(settings), options_(options), message_writer_(std::make_unique<MessageWriter>()) {
+RunState::RunState(Board& board, const Settings& settings, const RunOptions& options)
+    : settings_(settings),
+      options_(options),
+      message_writer_(std::make_unique<MessageWriter>(board)) {
     today_.set_to_today();
 }
 

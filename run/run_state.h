@@ -19,6 +19,7 @@
 
 namespace zelmora {
 
+struct Board;
 class Settings;
 class MessageWriter;
 
@@ -42,8 +43,8 @@ enum class InitError : std::uint8_t {
 
 class RunState {
   public:
-    // Today is the system date now.
-    RunState(const Settings& settings, const RunOptions& options);
+    // Today is the system date now; e-mails go to the board's message base.
+    RunState(Board& board, const Settings& settings, const RunOptions& options);
     ~RunState();
     RunState(const RunState&) = delete;
     RunState& operator=(const RunState&) = delete;

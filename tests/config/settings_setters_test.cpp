@@ -81,7 +81,7 @@ TEST_F(SettingsSetters, NewConfigurationSavedAsTheSetupProgramSavesIt) {
     s.set_attachment("");
     s.set_bbs_name(s.bbs_name());
     s.set_sysop_name(s.sysop_name());
-    s.set_node_main(bbs_paths().main_path);
+    s.set_node_main(s.board().paths.main_path);
     s.set_pay_level(s.pay_level());
     s.set_days_warning(s.days_warning());
     s.set_language(s.language());
@@ -100,7 +100,6 @@ TEST_F(SettingsSetters, NewConfigurationSavedAsTheSetupProgramSavesIt) {
               "Days Warning = 15\r\n"
               "Language = 0\r\n");
     // And it reads back as written.
-    reset_bbs_data();
     Settings again(program_in("ZELMORA"), "");
     EXPECT_EQ(again.status(), 0);
     EXPECT_EQ(again.logon_ansi(), "LOGON.ANS");
@@ -135,8 +134,8 @@ TEST_F(SettingsSetters, NodeMainTakesTheMainPathFromTheNodeFile) {
     record.replace(0, 11, "C:\\OTHERBB\\");
     write_file(host("c/OTHERBB/NODE1/SYSDAT2.DAT"), record);
     s.set_node_main("C:\\OTHERBB\\NODE1");
-    EXPECT_EQ(bbs_paths().main_path, "C:\\OTHERBB\\");
-    EXPECT_EQ(bbs_paths().system_directory, "C:\\OTHERBB\\NODE1\\");
+    EXPECT_EQ(s.board().paths.main_path, "C:\\OTHERBB\\");
+    EXPECT_EQ(s.board().paths.system_directory, "C:\\OTHERBB\\NODE1\\");
     EXPECT_EQ(s.display_dir(), "C:\\OTHERBB\\DISPLAY\\");
     EXPECT_EQ(s.mwork_dir(), "C:\\OTHERBB\\MWORK\\");
     std::string value;
@@ -150,7 +149,7 @@ TEST_F(SettingsSetters, NodeMainTakesTheMainPathFromTheNodeFile) {
     for (const char* path : {"C:\\NOSUCH", "", "C:\\SHORT"}) {
         SCOPED_TRACE(path);
         s.set_node_main(path);
-        EXPECT_EQ(bbs_paths().main_path, "C:\\OTHERBB\\");
+        EXPECT_EQ(s.board().paths.main_path, "C:\\OTHERBB\\");
         ASSERT_TRUE(s.ini().get_value("Node Main", value));
         EXPECT_EQ(value, "C:\\OTHERBB\\");
     }
@@ -177,7 +176,7 @@ TEST_F(SettingsSetters, NodeMainIsKeptWhileNoBoardIsFound) {
     s.set_node_main("/srv/bbs/node1");
     ASSERT_TRUE(s.ini().get_value("Node Main", value));
     EXPECT_EQ(value, "/srv/bbs/node1");
-    EXPECT_EQ(bbs_paths().main_path, "");
+    EXPECT_EQ(s.board().paths.main_path, "");
 
     // Once a board is found, its main path is what the field starts with.
     write_file(g.node_dir / "SYSDAT2.DAT", std::string(256, '\0').replace(0, 10, "C:\\TRIBBS\\"));

@@ -75,7 +75,7 @@ class RunFixture : public testing::SettingsTest {
         options.language = settings->language();
         options.conference = settings->conference();
         options.days_warning = days_warning_in_force(settings->days_warning());
-        run = std::make_unique<RunState>(*settings, options);
+        run = std::make_unique<RunState>(settings->board(), *settings, options);
         run->subscriber().record = 7;
         run->subscriber().name = "BOB BAKER";
     }
@@ -84,7 +84,7 @@ class RunFixture : public testing::SettingsTest {
     // The run started again with other options; the subscriber and the
     // templates stay, the e-mail writer is a new one.
     void set_options(const RunOptions& options) {
-        auto next = std::make_unique<RunState>(*settings, options);
+        auto next = std::make_unique<RunState>(settings->board(), *settings, options);
         next->subscriber() = run->subscriber();
         for (std::size_t k = 0; k < template_kind_count; ++k) {
             const auto kind = static_cast<TemplateKind>(k);
