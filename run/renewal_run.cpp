@@ -32,6 +32,20 @@ constexpr BulletinSetting bulletin_settings[] = {
     {TemplateKind::expired_rip, &Settings::expired_rip},
 };
 
+// What the log says about the run, but for the language's name.
+LogHeader log_header(const Settings& settings, const RunOptions& options,
+                     const CalendarDate& today) {
+    LogHeader header;
+    header.today = today;
+    header.settings_path = shown_ini_path(settings.ini().path());
+    header.pay_level = settings.pay_level();
+    header.and_above = settings.pay_level_or_higher() != 0;
+    header.days_warning = options.days_warning;
+    header.first_run = options.first_run;
+    header.fake_run = options.fake_run;
+    return header;
+}
+
 }  // namespace
 
 RenewalRun::RenewalRun(Board& board, const Settings& settings, const RunOptions& options)
@@ -58,8 +72,8 @@ RenewalRun::RenewalRun(Board& board, const Settings& settings, const RunOptions&
         writer.set_taglines(first_tagline, second_tagline);
     }
 
-    LogHeader& header = log_.header;
-    if (settings.language_name(options.language, header.language, language_name_limit) != 0)
+    log_.header = log_header(settings, options, state_.today());
+    if (settings.language_name(options.language, log_.header.language, language_name_limit) != 0)
         init_error_ = InitError::invalid_language;
 
     for (const BulletinSetting& bulletin : bulletin_settings) {
@@ -69,13 +83,6 @@ RenewalRun::RenewalRun(Board& board, const Settings& settings, const RunOptions&
         append_bulletin_trailer(state_.template_lines(bulletin.kind));
     }
 
-    header.today = state_.today();
-    header.settings_path = shown_ini_path(settings.ini().path());
-    header.pay_level = settings.pay_level();
-    header.and_above = rules_.and_above;
-    header.days_warning = options.days_warning;
-    header.first_run = options.first_run;
-    header.fake_run = options.fake_run;
     log_.total_records = user_count_;
     log_path_ = settings.home_dir() + log_file_name(settings.ini().path());
 }
