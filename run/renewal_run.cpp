@@ -16,7 +16,6 @@ namespace zelmora {
 namespace {
 
 constexpr int message_line_limit = 140;
-constexpr std::size_t language_name_limit = 80;
 
 struct BulletinSetting {
     TemplateKind kind;
@@ -73,7 +72,9 @@ RenewalRun::RenewalRun(Board& board, const Settings& settings, const RunOptions&
     }
 
     log_.header = log_header(settings, options, state_.today());
-    if (settings.language_name(options.language, log_.header.language, language_name_limit) != 0)
+    if (const std::optional<std::string> language = settings.language_name(options.language))
+        log_.header.language = *language;
+    else
         init_error_ = InitError::invalid_language;
 
     for (const BulletinSetting& bulletin : bulletin_settings) {
