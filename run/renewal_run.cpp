@@ -49,9 +49,6 @@ LogHeader log_header(const Settings& settings, const RunOptions& options,
 
 RenewalRun::RenewalRun(Board& board, const Settings& settings, const RunOptions& options)
     : board_(board), state_(board, settings, options) {
-    // The long loops of the run give time back between records.
-    if (!idle_release_selected()) select_idle_release();
-
     user_count_ = static_cast<std::int32_t>(zelmora::user_count(board));
     rules_.pay_level = settings.pay_level();
     rules_.and_above = settings.pay_level_or_higher() != 0;
