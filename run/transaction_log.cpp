@@ -18,6 +18,7 @@
 #include "ui/spinner.h"
 #include "ui/timer_task.h"
 #include "ui/window.h"
+#include "zelmora/version.h"
 
 namespace zelmora {
 
@@ -177,8 +178,9 @@ void TransactionLog::write() {
 
     Settings& settings = run_.settings();
     const CalendarDate& today = run_.today();
-    file.write_line("Zelmora v10.0.1.2 - transaction log created " + two_digits(today.month()) +
-                    "/" + two_digits(today.day()) + "/" + std::to_string(today.year()));
+    file.write_line("Zelmora v" ZELMORA_VERSION " - transaction log created " +
+                    two_digits(today.month()) + "/" + two_digits(today.day()) + "/" +
+                    std::to_string(today.year()));
     file.write_line(std::string(run_notice));
     file.write_line("\n\n[Configuration]\n");
     file.write_line("Settings read from " + shown_ini_path(settings.ini().path()));

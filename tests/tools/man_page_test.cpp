@@ -19,7 +19,8 @@ bool have(const char* tool) {
     return run(std::string("command -v ") + tool + " >/dev/null").status == 0;
 }
 
-const std::string page = std::string(ZEL_SOURCE_DIR) + "/man/zelmora.1";
+// The page as the build makes it from man/zelmora.1 and installs it.
+const std::string page = std::string(ZEL_BINARY_DIR) + "/man/zelmora.1";
 
 TEST(ManPage, GroffFindsNothingToWarnAbout) {
     if (!have("groff")) GTEST_SKIP() << "groff is not installed";
@@ -49,6 +50,15 @@ TEST(ManPage, CoversEverySwitchAndExitCode) {
          {"-?", "--help", "--version", "-S", "-1", "-F", "-Cconf", "-#conf", "-Llang", "-M",
           "ZELMORA_DRIVES", "EXIT STATUS", "ZELMORA.HLP", "systemd", "crontab"})
         EXPECT_NE(out.text.find(word), std::string::npos) << word;
+}
+
+// The footer names the version that --version prints.
+TEST(ManPage, FooterShowsTheProgramVersion) {
+    if (!have("groff")) GTEST_SKIP() << "groff is not installed";
+    const Output out = run("groff -man -Tutf8 -P-cbou " + page);
+    ASSERT_EQ(out.status, 0);
+    EXPECT_NE(out.text.find("Zelmora 10.0.1.2"), std::string::npos) << out.text;
+    EXPECT_EQ(out.text.find("ZEL_VERSION"), std::string::npos);
 }
 
 }  // namespace
