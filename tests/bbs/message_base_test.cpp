@@ -15,7 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/wait_hook.h"
 #include "tests/bbs/bbs_fixture.h"
-#include "tests/bbs/shared_file_lock_holder.h"
+#include "tests/support/lock_holder.h"
 
 namespace zelmora {
 namespace {

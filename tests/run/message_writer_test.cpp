@@ -16,9 +16,9 @@
 #include "platform/wait_hook.h"
 #include "run/message_writer.h"
 #include "run/reminder_texts.h"
-#include "tests/bbs/shared_file_lock_holder.h"
 #include "tests/run/run_fixture.h"
 #include "tests/support/file_io.h"
+#include "tests/support/lock_holder.h"
 
 namespace zelmora {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/bbs/shared_file_lock_holder.h"
 #include "tests/run/run_board.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/pc_colours.h"
 
 namespace zelmora {
