@@ -23,8 +23,8 @@
 namespace zelmora {
 namespace {
 
-using bbs_testing::LockHolder;
 using test::DriveMapScope;
+using test::LockHolder;
 using test::ScratchDir;
 
 constexpr std::int64_t size = 1024;

@@ -83,7 +83,7 @@ TEST(RunScreen, ShowsTheSubscribersAndCountersScrollsAndShowsTheLogBox) {
     describe_fifteen(board);
     const auto& bbs = board.write();
     const std::string users = (bbs.mwork_dir / "USERS.DAT").string();
-    bbs_testing::LockHolder node(users);
+    test::LockHolder node(users);
     ASSERT_TRUE(node.lock(13 * record_size, record_size));  // record 14
 
     TerminalSession session({board.program(), bbs.ini_path}, board.session_options());
@@ -198,7 +198,7 @@ TEST(RunScreen, AStopRequestEndsTheRunBetweenRecords) {
     board.description.ini->product.emplace_back("Logon Bbs", "C:\\ZELMORA\\LOGON.BBS");
     board.description.text_files = {{"ZELMORA\\LOGON.BBS", {"Hello @USER@"}}};
     const auto& bbs = board.write();
-    bbs_testing::LockHolder node((bbs.mwork_dir / "USERS.DAT").string());
+    test::LockHolder node((bbs.mwork_dir / "USERS.DAT").string());
     ASSERT_TRUE(node.lock(record_size, record_size));  // record 2
 
     TerminalSession session({board.program(), bbs.ini_path}, board.session_options());
