@@ -64,8 +64,16 @@ asan() {
       ctest --output-on-failure -j "$1" --timeout 300' _ "$jobs"
 }
 
+# Only the tests of the threaded layers run under TSan, so only they (and
+# what they run) are built.
+tsan_build() {
+  cmake -S "$here" -B build/tsan -G Ninja $werror -DZEL_SANITIZE=thread -DZEL_BUILD_BENCH=OFF \
+    >/dev/null &&
+    cmake --build build/tsan -j "$build_jobs" --target test_platform test_ui
+}
+
 tsan() {
-  timed "tsan build" build build/tsan $werror -DZEL_SANITIZE=thread -DZEL_BUILD_BENCH=OFF &&
+  timed "tsan build (platform, ui)" tsan_build &&
     timed "tsan tests (platform, ui)" bash -c 'cd build/tsan &&
       TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$1" --timeout 300 -L "platform|ui"' \
       _ "$jobs"
