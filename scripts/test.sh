@@ -25,13 +25,19 @@ export ZEL_FUZZ_SECONDS=${ZEL_FUZZ_SECONDS:-3}
 
 serial=${ZEL_TEST_SERIAL:-}
 if [ "$jobs" -lt 8 ]; then serial=1; fi
+# share <parts>: compile jobs for a build that gets 1/<parts> of the cores.
+share() {
+  local n=$(((jobs + $1 - 1) / $1))
+  echo $((n < 2 ? 2 : n))
+}
 if [ -n "$serial" ]; then
-  build_jobs=$jobs
+  normal_jobs=$jobs asan_jobs=$jobs tsan_jobs=$jobs fuzz_jobs=$jobs
 else
-  # Four builds at once share the cores; their link and configure steps,
-  # which use one core, and the tests fill what is left.
-  build_jobs=$(((jobs + 2) / 3))
-  [ "$build_jobs" -ge 2 ] || build_jobs=2
+  # Four builds at once share the cores by the work each has: the ASan
+  # build's compiling is the heaviest and the longest, the TSan build makes
+  # two test binaries and the fuzzing build no tests. Their link and
+  # configure steps, which use one core, and the tests fill what is left.
+  normal_jobs=$(share 3) asan_jobs=$(share 2) tsan_jobs=$(share 6) fuzz_jobs=$(share 6)
 fi
 
 rm -rf "$logs"
@@ -49,16 +55,20 @@ timed() {
   return $status
 }
 
-export ZEL_BUILD_JOBS=$build_jobs
-build() { bash scripts/build.sh "$@"; }
+# build <jobs> <dir> <cmake arguments...>
+build() {
+  local j=$1
+  shift
+  ZEL_BUILD_JOBS=$j bash scripts/build.sh "$@"
+}
 
 normal() {
-  timed "normal build" build build/test $werror -DZEL_SANITIZE= &&
+  timed "normal build" build "$normal_jobs" build/test $werror -DZEL_SANITIZE= &&
     timed "normal tests" bash -c 'cd build/test && ctest --output-on-failure -j "$1" --timeout 300' _ "$jobs"
 }
 
 asan() {
-  timed "asan build" build build/asan $werror -DZEL_SANITIZE=address -DZEL_BUILD_BENCH=OFF &&
+  timed "asan build" build "$asan_jobs" build/asan $werror -DZEL_SANITIZE=address -DZEL_BUILD_BENCH=OFF &&
     timed "asan tests" bash -c 'cd build/asan &&
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --output-on-failure -j "$1" --timeout 300' _ "$jobs"
@@ -69,7 +79,7 @@ asan() {
 tsan_build() {
   cmake -S "$here" -B build/tsan -G Ninja $werror -DZEL_SANITIZE=thread -DZEL_BUILD_BENCH=OFF \
     >/dev/null &&
-    cmake --build build/tsan -j "$build_jobs" --target test_platform test_ui
+    cmake --build build/tsan -j "$tsan_jobs" --target test_platform test_ui
 }
 
 tsan() {
@@ -80,7 +90,7 @@ tsan() {
 }
 
 fuzz() {
-  timed "fuzzing (build, ${ZEL_FUZZ_SECONDS} s a target)" bash scripts/fuzz.sh
+  timed "fuzzing (build, ${ZEL_FUZZ_SECONDS} s a target)" env ZEL_BUILD_JOBS="$fuzz_jobs" bash scripts/fuzz.sh
 }
 
 echo "== format check"
@@ -94,7 +104,8 @@ if [ -n "$serial" ]; then
     "$c" || failed+=("$c")
   done
 else
-  echo "== ${configurations[*]}: side by side, $build_jobs compile jobs each (logs in $logs/)"
+  echo "== ${configurations[*]}: side by side, $normal_jobs, $asan_jobs, $tsan_jobs and" \
+    "$fuzz_jobs compile jobs (logs in $logs/)"
   declare -A pids
   for c in "${configurations[@]}"; do
     "$c" >"$logs/$c.log" 2>&1 &
