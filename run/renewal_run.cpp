@@ -89,8 +89,9 @@ void RenewalRun::load_template(TemplateKind kind, const std::string& path) {
     platform::TextFile file;
     if (!file.open(path, platform::TextFile::Mode::read)) fatal_error("%s", path.c_str());
     auto& lines = state_.template_lines(kind);
-    // A piece that met the end of the file is not used: a last line without
-    // its line break is left out, as the templates have always been read.
+    // A piece that met the end of the file is not used: only lines that end
+    // in a line break belong to a template, so a last line without one is
+    // left out.
     for (;;) {
         std::optional<platform::TextLine> line = file.read_line(template_line_limit);
         if (!line || file.at_end()) break;

@@ -17,6 +17,7 @@
 #include "ui/spinner.h"
 #include "ui/timer_task.h"
 #include "ui/window.h"
+#include "zelmora/version.h"
 
 namespace zelmora {
 
@@ -189,8 +190,9 @@ void LogReport::add(const ClassifiedUser& user) {
 std::vector<std::string> compose_log(const LogReport& report) {
     const LogHeader& h = report.header;
     std::vector<std::string> lines;
-    lines.push_back("Zelmora v10.0.1.2 - transaction log created " + two_digits(h.today.month()) +
-                    "/" + two_digits(h.today.day()) + "/" + std::to_string(h.today.year()));
+    lines.push_back("Zelmora v" ZELMORA_VERSION " - transaction log created " +
+                    two_digits(h.today.month()) + "/" + two_digits(h.today.day()) + "/" +
+                    std::to_string(h.today.year()));
     lines.emplace_back(run_notice);
     add_section(lines, "[Configuration]");
     lines.push_back("Settings read from " + h.settings_path);
