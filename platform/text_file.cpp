@@ -63,6 +63,7 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         mode_ = other.mode_;
         error_ = other.error_;
+        refused_kind_ = other.refused_kind_;
         failed_ = other.failed_;
         at_end_ = other.at_end_;
         reading_ = other.reading_;
@@ -87,11 +88,13 @@ bool TextFile::open(std::string_view path, Mode mode) {
     }
     if (opened.fd < 0) {
         error_ = opened.error;
+        refused_kind_ = opened.refused_kind;
         return false;
     }
     fd_ = opened.fd;
     mode_ = mode;
     error_ = 0;
+    refused_kind_.reset();
     failed_ = false;
     at_end_ = false;
     reading_ = false;
@@ -196,16 +199,20 @@ bool TextFile::put(std::string_view bytes) {
     return out_.size() < buffer_size || flush();
 }
 
-bool TextFile::write(std::string_view text) {
-    // Most lines hold no line break to turn into CR LF: no copy for those.
-    if (text.find('\n') == std::string_view::npos) return put(text);
+std::string disk_text(std::string_view text) {
     std::string disk;
     disk.reserve(text.size() + 8);
     for (char c : text) {
         if (c == '\n') disk += '\r';
         disk += c;
     }
-    return put(disk);
+    return disk;
+}
+
+bool TextFile::write(std::string_view text) {
+    // Most lines hold no line break to turn into CR LF: no copy for those.
+    if (text.find('\n') == std::string_view::npos) return put(text);
+    return put(disk_text(text));
 }
 
 bool TextFile::write_line(std::string_view text) {
