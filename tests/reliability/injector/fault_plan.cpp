@@ -5,7 +5,8 @@
 //   ZEL_FAULT_PLAN=<call>:<n>:<errno>[:sticky][:<file>]
 //     call    open, read, write, seek or lock
 //     n       1 for the first such call
-//     errno   ENOSPC, EIO, EACCES (or a number)
+//     errno   ENOSPC, EIO, EACCES (or a number); KILL: instead of failing,
+//             the program is killed there (SIGKILL), as by kill -9
 //     sticky  every later call of that kind fails too (a disk that stays full)
 //     file    only calls on a file whose host path contains this text, in
 //             any case (USERS.DAT, M0001, .LOG ...)
@@ -13,6 +14,7 @@
 //     at exit, one line "open=<n> read=<n> write=<n> seek=<n> lock=<n>
 //     fired=<0|1>" with the calls that passed the file filter
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -33,6 +35,9 @@ using zelmora::platform::FileCall;
 
 constexpr const char* call_names[] = {"open", "read", "write", "seek", "lock"};
 constexpr int call_kinds = 5;
+
+// The plan's "errno" for a kill instead of a failure.
+constexpr int kill_here = -9;
 
 struct Plan {
     int call = -1;
@@ -74,12 +79,14 @@ int planned_fault(const FaultPoint& point) {
     if (kind != g_plan.call) return 0;
     if (seen == g_plan.n || (g_plan.sticky && seen > g_plan.n)) {
         g_fired.store(true);
+        if (g_plan.error == kill_here) ::kill(::getpid(), SIGKILL);
         return g_plan.error;
     }
     return 0;
 }
 
 int errno_named(std::string_view name) {
+    if (name == "KILL") return kill_here;
     if (name == "ENOSPC") return ENOSPC;
     if (name == "EIO") return EIO;
     if (name == "EACCES") return EACCES;
@@ -131,7 +138,7 @@ struct Installer {
                 g_plan.file = upper(f);
             }
         }
-        if (g_plan.call < 0 || g_plan.n < 1 || g_plan.error <= 0) {
+        if (g_plan.call < 0 || g_plan.n < 1 || (g_plan.error <= 0 && g_plan.error != kill_here)) {
             std::fprintf(stderr, "zelmora-faulty: bad ZEL_FAULT_PLAN \"%s\"\n", text);
             std::_Exit(125);
         }
