@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "bbs/message_base.h"
 #include "bbs/user_base.h"
 #include "config/settings.h"
 #include "platform/fatal_error.h"
@@ -52,6 +53,15 @@ RenewalRun::RenewalRun(Settings& settings)
                       init_error::message_template_unreadable);
         message_writer_->set_line_limit(message_line_limit);
         message_writer_->set_sender(settings_.sysop_name());
+        // Refused before anything is written: a FIFO would hold the first
+        // posting for ever, and a name such as USERS.DAT would send the
+        // BBS's own file to every reminded caller.
+        if (!settings_.attachment().empty()) {
+            if (const auto refusal = attachment_refusal(settings_.attachment())) {
+                fatal_error("Attachment refused: %s (%s)", settings_.attachment().c_str(),
+                            refusal->c_str());
+            }
+        }
         message_writer_->set_attachment(settings_.attachment());
         message_writer_->set_private(true);
         message_writer_->set_taglines(first_tagline, second_tagline);
@@ -79,6 +89,12 @@ void RenewalRun::load_template(TemplateKind kind, const std::string& path, int e
     platform::TextFile file;
     if (!file.open(path, platform::TextFile::Mode::read)) {
         init_error_ = static_cast<std::int16_t>(error_code);
+        // A FIFO or a device would have held the run at the open for ever;
+        // it is refused at once, and the sysop told what the path is.
+        if (const auto kind = file.refused_kind()) {
+            fatal_error("%s (%s)", path.c_str(),
+                        std::string(platform::refusal_reason(*kind)).c_str());
+        }
         fatal_error("%s", path.c_str());
     }
     auto& lines = templates_[static_cast<std::size_t>(kind)];
