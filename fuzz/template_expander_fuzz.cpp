@@ -1,7 +1,10 @@
 // The @-code expander on any template line, for a subscriber whose name and
 // numbers come from the input too. Whatever the line, the expansion fits
 // the output area it was given (capacity - 1 characters), and expanding the
-// same line again gives the same text.
+// same line again gives the same text. The expander reads a clock that
+// stands still, a second before a minute turns: on the wall clock, @TIME@
+// could change between the two expansions, and a finding could not be
+// replayed.
 //
 // Input: a capacity byte, the days-left and days-since-last-call bytes, the
 // subscriber's name up to a 0xFF byte, then the template line.
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "platform/clock.h"
 #include "run/message_writer.h"
 #include "run/run_state.h"
 #include "run/template_expander.h"
@@ -55,6 +59,13 @@ class FuzzRun : public zelmora::RunState {
     std::vector<std::string> none_;
     std::unique_ptr<zelmora::MessageWriter> writer_;
 };
+
+zelmora::platform::DosDateTime fixed_clock() {
+    zelmora::platform::DosDateTime at;
+    at.date = {2026, 3, 15, 0};
+    at.time = {23, 59, 59, 99};
+    return at;
+}
 
 fs::path g_board;
 
@@ -99,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view line =
         split == std::string_view::npos ? std::string_view{} : rest.substr(split + 1);
 
-    zelmora::TemplateExpander expander(&r);
+    zelmora::TemplateExpander expander(&r, fixed_clock);
     const std::string first = expander.expand(line, capacity);
     if (first.size() > capacity - 1) std::abort();
     if (expander.expand(line, capacity) != first) std::abort();

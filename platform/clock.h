@@ -34,6 +34,11 @@ DosDateTime dos_now();
 DosDate dos_date();
 DosTime dos_time();
 
+// Where a reader of the clock takes the date and time from: dos_now in the
+// program, a fixed instant where a result must not depend on the moment it
+// is made (a fuzzing target that compares two expansions of a line).
+using ClockSource = DosDateTime (*)();
+
 // A host time stamp in local time, and back. to_host_time gives nothing for a
 // date and time that does not exist in local time.
 DosDateTime local_date_time(std::time_t when);

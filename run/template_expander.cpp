@@ -48,6 +48,7 @@ struct Values {
     const CurrentSubscriber& who;
     const Settings& settings;
     const CalendarDate& today;
+    platform::ClockSource clock;
 };
 
 struct Code {
@@ -121,8 +122,8 @@ const std::array<Code, 24> codes = {{
      }},
     {"DATE", [](const Values& v) { return short_date_text(v.today); }},
     {"FULLDATE", [](const Values& v) { return full_date_text(v.today); }},
-    {"TIME", [](const Values&) { return twelve_hour_time(platform::dos_time()); }},
-    {"ARMYTIME", [](const Values&) { return army_time(platform::dos_time()); }},
+    {"TIME", [](const Values& v) { return twelve_hour_time(v.clock().time); }},
+    {"ARMYTIME", [](const Values& v) { return army_time(v.clock().time); }},
     {"YEAR", [](const Values& v) { return number(v.today.year() % 100); }},
     {"FULLYEAR", [](const Values& v) { return number(v.today.year()); }},
     {"MONTH", [](const Values& v) { return number(v.today.month()); }},
@@ -150,8 +151,9 @@ std::string value_of(const Code& code, int width, std::size_t visible, const Val
 
 }  // namespace
 
-TemplateExpander::TemplateExpander(const RunState* run) : run_(run) {
-    today_.set_to_today();
+TemplateExpander::TemplateExpander(const RunState* run, platform::ClockSource clock)
+    : run_(run), clock_(clock) {
+    today_.set_from_dos_date(clock_().date);
 }
 
 std::string TemplateExpander::expand(std::string_view line, std::size_t capacity) {
@@ -161,7 +163,7 @@ std::string TemplateExpander::expand(std::string_view line, std::size_t capacity
     // there rather than overrun it, and never leaves half a colour code.
     const std::size_t limit = capacity - 1;
     const int width_limit = static_cast<int>(limit);
-    const Values values{run_->subscriber(), run_->settings(), today_};
+    const Values values{run_->subscriber(), run_->settings(), today_, clock_};
     std::size_t colour_chars = 0;
     bool full = false;
     auto append = [&](std::string_view text) {

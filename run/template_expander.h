@@ -17,8 +17,9 @@ class RunState;
 
 class TemplateExpander {
   public:
-    // Without a run nothing is expanded. Today is the system date now.
-    explicit TemplateExpander(const RunState* run);
+    // Without a run nothing is expanded. Today is the clock's date now;
+    // TIME and ARMYTIME read the clock each time they are expanded.
+    explicit TemplateExpander(const RunState* run, platform::ClockSource clock = platform::dos_now);
 
     // The expansion of the line, at most capacity - 1 characters (the
     // output area's terminator takes the last byte); a longer one is cut.
@@ -29,6 +30,7 @@ class TemplateExpander {
 
   private:
     const RunState* run_;
+    platform::ClockSource clock_;
     CalendarDate today_;
 };
 

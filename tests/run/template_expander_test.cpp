@@ -165,6 +165,20 @@ TEST_F(Expander, TimeCodesReadTheClock) {
     EXPECT_TRUE(twelve == twelve_hour_time(before) || twelve == twelve_hour_time(after)) << twelve;
 }
 
+// An expander given a clock of its own reads nothing else: the fuzzing
+// target expands every line twice and compares, which the wall clock would
+// upset at the turn of a minute.
+TEST_F(Expander, AClockOfItsOwnGivesTheDateAndTimeCodes) {
+    TemplateExpander expander(run.get(), [] {
+        platform::DosDateTime at;
+        at.date = {2026, 3, 15, 0};
+        at.time = {23, 59, 59, 99};
+        return at;
+    });
+    EXPECT_EQ(expander.expand("@DATE@ @FULLDATE@ @DOW@", 160), "3/15/2026 March 15th, 2026 Sunday");
+    EXPECT_EQ(expander.expand("@TIME@ @ARMYTIME@ @YEAR@", 160), "11:59pm. 23:59 26");
+}
+
 TEST_F(Expander, AnExpansionStopsAt159Characters) {
     EXPECT_EQ(expand(std::string(300, 'x')), std::string(159, 'x'));
     EXPECT_EQ(expand("@USER:300@"), "JOHN SMITH" + std::string(149, ' '));
