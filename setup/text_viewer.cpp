@@ -55,7 +55,10 @@ void TextViewer::open_file(std::string_view name) {
     if (platform::is_directory(name)) {
         problem_ = "it is a directory";
     } else if (!file_.open(name, platform::TextFile::Mode::read)) {
-        problem_ = reason_for(file_.error());
+        // A FIFO or a device is refused rather than waited on; its kind is
+        // the reason, the errno chosen for it would mislead.
+        const auto kind = file_.refused_kind();
+        problem_ = kind ? std::string(platform::refusal_reason(*kind)) : reason_for(file_.error());
     } else {
         index_lines();
     }
