@@ -174,10 +174,13 @@ bool bbs_owned_name(std::string_view stored_name) {
     for (std::string_view own : own_files) {
         if (name == own) return true;
     }
-    // M0001.TXT, M0001.HDR and whatever else a conference keeps.
-    const auto digit = [&name](std::size_t i) { return name[i] >= '0' && name[i] <= '9'; };
-    if (name.size() >= 6 && name[0] == 'M' && digit(1) && digit(2) && digit(3) && digit(4) &&
-        name[5] == '.') {
+    // M0001.TXT, M0001.HDR and whatever else a conference keeps (four
+    // digits at least: M12345.TXT from conference 12345 on).
+    std::size_t digits = 0;
+    while (1 + digits < name.size() && name[1 + digits] >= '0' && name[1 + digits] <= '9')
+        ++digits;
+    if (name.starts_with('M') && digits >= 4 && 1 + digits < name.size() &&
+        name[1 + digits] == '.') {
         return true;
     }
     const std::size_t dot = name.rfind('.');
