@@ -267,8 +267,8 @@ void MessageWriter::post() {
             report_after_screen(
                 stderr, "Unable to copy attachment: " + platform::printable_text(attachment_));
         }
-        // A link in MWORK under the attachment's name (the source itself was
-        // looked at when the run began).
+        // A link (or other non-file) in MWORK under the attachment's name, or
+        // a source that stopped being a file since the run began.
         if (copy.outcome == AttachmentCopy::Outcome::refused) {
             report_after_screen(
                 stderr, "Unable to copy attachment: " + platform::printable_text(attachment_) +
