@@ -38,9 +38,6 @@ constexpr BulletinSetting bulletin_settings[] = {
 
 RenewalRun::RenewalRun(Settings& settings)
     : settings_(settings), message_writer_(std::make_unique<MessageWriter>()) {
-    // The long loops of the run give time back between records.
-    if (!idle_release_selected()) select_idle_release();
-
     user_count_ = static_cast<std::int32_t>(zelmora::user_count());
     today_.set_to_today();
     today_day_number_ = today_.day_number();
