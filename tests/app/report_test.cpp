@@ -174,9 +174,132 @@ TEST_F(DemoReport, NamesWhatTheRunThatFollowsDoes) {
 TEST_F(DemoReport, NamesTomorrowsRunWhenAskedForTomorrow) {
     const Promised tomorrow =
         report_then_run("2026-03-15 10:00:00", {"--date", "2026-03-16"}, "2026-03-16 10:00:00");
-    // Not today's: Bob Baker was reminded on the window's first day.
-    EXPECT_EQ(tomorrow.recipients.count("Bob Baker"), 0u);
-    EXPECT_FALSE(tomorrow.files.empty());
+    // Not today's: Bob Baker's window opened today, Eva Ekberg's opens tomorrow.
+    EXPECT_EQ(tomorrow.recipients, std::multiset<std::string>{"Eva Ekberg"});
+    EXPECT_EQ(tomorrow.files.count("3.BBS"), 0u);
+    EXPECT_EQ(tomorrow.files.count("33.BBS"), 1u);
+}
+
+// Fred Warned (record 7) is e-mailed, Ivy Called (10) gets the logon
+// bulletins and Eve Yesterday (6) the expired one.
+class EveryKindReport : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        run_test::describe_every_kind(board_, {{"Message", "C:\\ZELMORA\\REMIND.TXT"},
+                                               {"Logon Ansi", "C:\\ZELMORA\\LOGON.ANS"},
+                                               {"Logon Bbs", "C:\\ZELMORA\\LOGON.BBS"},
+                                               {"Expired Rip", "C:\\ZELMORA\\EXPIRED.RIP"}});
+        board_.description.text_files = {{"ZELMORA\\REMIND.TXT", {"Dear @FIRST@,"}},
+                                         {"ZELMORA\\LOGON.ANS", {"@USER@"}},
+                                         {"ZELMORA\\LOGON.BBS", {"@USER@"}},
+                                         {"ZELMORA\\EXPIRED.RIP", {"@USER@"}}};
+        board_.description.languages = {"English", "Deutsch"};
+        board_.write();
+    }
+    test::ProcessResult report(const std::vector<std::string>& args) const {
+        std::vector<std::string> all = {"--report", "C:\\ZELMORA\\ZELMORA.INI"};
+        all.insert(all.end(), args.begin(), args.end());
+        return run_at(board_, "2026-03-15 10:00:00", all);
+    }
+    // The line of one record in a report.
+    static std::string line_of(const std::string& report, const std::string& record) {
+        for (const std::string& line : split(report, '\n'))
+            if (line.rfind(record + "\t", 0) == 0) return line;
+        return "";
+    }
+    RunBoard board_;
+};
+
+TEST_F(EveryKindReport, PrintsOneLinePerUserAndTheTotals) {
+    const Tree before = snapshot(board_.root());
+    const test::ProcessResult out = report({});
+    EXPECT_EQ(out.exit_code, 0) << out.err;
+    EXPECT_EQ(out.err, "");
+    EXPECT_EQ(out.out,
+              "record\tname\tsecurity level\texpiry\tdays left\tlast call\tcategory\taction\t"
+              "reason\tbulletin files\n"
+              "1\tSam Sysop\t100\t\t\t03-15-26\tExpiry Exempt\tnone\tno expiry date\t\n"
+              "2\tAnn Good\t30\t06-23-26\t100\t03-10-26\tGood Standing\tnone\tgood standing\t\n"
+              "3\tBob Invalid\t30\t13-45-96\t\t03-10-26\tInvalid Expiry Dates\tnone\t"
+              "the expiry date is not a valid date\t\n"
+              "4\tCarl Lapsed\t30\t03-05-26\t-10\t03-12-26\tInvalid Security Levels\tnone\t"
+              "expired 10 days ago, still at a paid level and calling\t\n"
+              "5\tDora Gone\t10\t03-05-26\t-10\t03-04-26\tExpired Prior to Today\tnone\t"
+              "expired 10 days ago\t\n"
+              "6\tEve Yesterday\t30\t03-14-26\t-1\t02-23-26\tExpired Today\texpired bulletin\t"
+              "expired yesterday\t6.RIP\n"
+              "7\tFred Warned\t30\t03-30-26\t15\t03-13-26\tWarned of Expiration\t"
+              "e-mail + logon bulletin\tfirst day of the warning window\t7.ANS 7.BBS\n"
+              "8\tGina Skip\t30\t03-29-26\t14\t03-13-26\tSkipped Warnings\tnone\t"
+              "warned earlier, no call since yesterday\t\n"
+              "9\tHal Visitor\t10\t\t\t03-14-26\tNot a Subscriber\tnone\tbelow the pay level\t\n"
+              "10\tIvy Called\t30\t03-29-26\t14\t03-14-26\tWarned of Expiration\tlogon bulletin\t"
+              "warned earlier, bulletin only\t10.ANS 10.BBS\n"
+              "\n"
+              "date\t2026-03-15\n"
+              "users\t10\n"
+              "e-mails\t1\n"
+              "logon bulletins\t2\n"
+              "expired bulletins\t1\n"
+              "bulletin files\t5\n");
+    EXPECT_TRUE(snapshot(board_.root()) == before) << "the report changed the board";
+}
+
+TEST_F(EveryKindReport, TakesTheSwitchesOfARun) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string record;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"-1"},
+         "8",
+         "8\tGina Skip\t30\t03-29-26\t14\t03-13-26\tWarned of Expiration\t"
+         "e-mail + logon bulletin\tinitial run: everyone in the warning window is reminded\t"
+         "8.ANS 8.BBS"},
+        {{"-F"},
+         "7",
+         "7\tFred Warned\t30\t03-30-26\t15\t03-13-26\tWarned of Expiration\tnone\t"
+         "first day of the warning window; a fake run writes nothing\t"},
+        {{"-L2"},
+         "7",
+         "7\tFred Warned\t30\t03-30-26\t15\t03-13-26\tWarned of Expiration\tlogon bulletin\t"
+         "first day of the warning window; no e-mail in language 2\t7.A02 7.B02"},
+        {{"--date", "2026-03-16"},
+         "8",
+         "8\tGina Skip\t30\t03-29-26\t13\t03-13-26\tSkipped Warnings\tnone\t"
+         "warned earlier, no call since yesterday\t"},
+        {{"--date=2026-03-14"},
+         "8",
+         "8\tGina Skip\t30\t03-29-26\t15\t03-13-26\tWarned of Expiration\t"
+         "e-mail + logon bulletin\tfirst day of the warning window\t8.ANS 8.BBS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const test::ProcessResult out = report(c.args);
+        EXPECT_EQ(out.exit_code, 0) << out.err;
+        EXPECT_EQ(line_of(out.out, c.record), c.line) << out.out;
+    }
+}
+
+TEST_F(EveryKindReport, RefusesWhatARunWouldRefuseAndWritesNothing) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--date", "2026-02-30"}, "Not a date as YYYY-MM-DD: \"2026-02-30\""},
+        {{"--date", "16/03/2026"}, "Not a date as YYYY-MM-DD: \"16/03/2026\""},
+        {{"--date"}, "--date needs a date, as YYYY-MM-DD"},
+        {{"-C99"}, "Invalid conference: 99."},
+        {{"-L7"}, "Invalid language number: 7."},
+        {{"-X"}, "Invalid parameter - X"},
+    };
+    const Tree before = snapshot(board_.root());
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(args.front());
+        const test::ProcessResult out = report(args);
+        EXPECT_EQ(out.exit_code, 1);
+        EXPECT_EQ(out.err, "Zelmora - Error: " + message + "\n");
+        EXPECT_EQ(out.out, "");
+    }
+    EXPECT_TRUE(snapshot(board_.root()) == before) << "a refused report changed the board";
 }
 
 }  // namespace
