@@ -52,8 +52,7 @@ std::vector<std::string> clock_at(const RunBoard& board, const std::string& when
 
 test::ProcessResult run_at(const RunBoard& board, const std::string& when,
                            const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"/usr/bin/env", "-C", board.root().string(),
-                                     board.program()};
+    std::vector<std::string> argv = {"/usr/bin/env", "-C", board.root().string(), board.program()};
     argv.insert(argv.end(), args.begin(), args.end());
     return test::run_without_terminal(argv, clock_at(board, when));
 }
@@ -94,9 +93,8 @@ Promised promised_by(const std::string& report) {
 
 // The recipients of the messages in the demo's reminder conference.
 std::multiset<std::string> recipients_posted(const RunBoard& board) {
-    const test::ShellResult out =
-        test::run_shell("ZELMORA_DRIVES='" + board.board().drives + "' " +
-                        ZELMORA_READMSGS_BINARY + " 'C:\\TRIBBS' 2 2>&1");
+    const test::ShellResult out = test::run_shell("ZELMORA_DRIVES='" + board.board().drives + "' " +
+                                                  ZELMORA_READMSGS_BINARY + " 'C:\\TRIBBS' 2 2>&1");
     std::multiset<std::string> names;
     const std::string to = "  To:         ";
     for (const std::string& line : split(out.text, '\n'))
@@ -133,8 +131,7 @@ class DemoReport : public ::testing::Test {
 
     // The report at `report_clock` for `args`, then a real run at
     // `run_clock`: the report must name what the run then does.
-    Promised report_then_run(const std::string& report_clock,
-                             const std::vector<std::string>& args,
+    Promised report_then_run(const std::string& report_clock, const std::vector<std::string>& args,
                              const std::string& run_clock) {
         const Tree before = snapshot(board_.root());
         const std::multiset<std::string> posted_before = recipients_posted(board_);
