@@ -33,7 +33,7 @@ EditField::EditField(int column, int row, int capacity, int width)
 }
 
 EditField::~EditField() {
-    EditField::hide();
+    hide();
     platform::set_cursor_position(saved_cursor_column_, saved_cursor_row_);
 }
 

@@ -27,8 +27,6 @@ TextBuffer::TextBuffer(int capacity)
     : storage_(static_cast<std::size_t>(clamp_capacity(capacity)) + 1, '\0'),
       capacity_(static_cast<std::uint16_t>(clamp_capacity(capacity))) {}
 
-TextBuffer::~TextBuffer() = default;
-
 void TextBuffer::set_text(std::string_view text) {
     // A longer text is a value read from the configuration file: the field
     // grows to hold all of it, so that End reaches its end and an edit

@@ -68,7 +68,7 @@ TextViewer::TextViewer(int /*column*/, int /*row*/, int width, int height)
 }
 
 TextViewer::~TextViewer() {
-    TextViewer::close_file();
+    close_file();
 }
 
 void TextViewer::open_file(std::string_view name) {

@@ -30,18 +30,18 @@ class TextViewer : public ScrollState {
 
     // Closes any open file, then opens `name` (a DOS or host path), notes its
     // lines and draws. The top line stays where it was.
-    virtual void open_file(std::string_view name);
+    void open_file(std::string_view name);
     // Closes the file and forgets its lines; hides the viewer.
-    virtual void close_file();
+    void close_file();
     virtual void draw();
     virtual void hide();
     // Home, End, Up, Down, Page Up and Page Down scroll (result 0); any
     // other key is answered unused. Draws after every key.
-    virtual int handle_key(int key);
-    virtual void set_text_colour(std::uint8_t a);
-    virtual void set_frame_colour(std::uint8_t a);
+    int handle_key(int key);
+    void set_text_colour(std::uint8_t a);
+    void set_frame_colour(std::uint8_t a);
 
-    ~TextViewer() override;
+    virtual ~TextViewer();
 
     bool is_visible() const { return window_.is_visible(); }
     bool is_open() const { return file_.is_open(); }
