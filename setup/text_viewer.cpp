@@ -61,7 +61,7 @@ std::string_view kind_problem(std::string_view name) {
 }
 }  // namespace
 
-TextViewer::TextViewer(int /*column*/, int /*row*/, int width, int height)
+TextViewer::TextViewer(int width, int height)
     : ScrollState(static_cast<std::uint8_t>(height - 2), static_cast<std::uint8_t>(width - 2)) {
     window_.add_style(SaveUnder);
     base_colour_ = window_.text_attr();

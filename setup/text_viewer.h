@@ -24,9 +24,10 @@ namespace zelmora {
 
 class TextViewer : public ScrollState {
   public:
-    // Shows lines in a rectangle of 1-based screen cells: height - 2 rows of
-    // width - 2 characters. The text window starts as the whole screen.
-    TextViewer(int column, int row, int width, int height);
+    // Pages of height - 2 rows of width - 2 characters, the size of the inside
+    // of a framed window of width by height cells. The text window starts as
+    // the whole screen.
+    TextViewer(int width, int height);
 
     // Closes any open file, then opens `name` (a DOS or host path), notes its
     // lines and draws. The top line stays where it was.

@@ -23,7 +23,7 @@ constexpr int k_home = 327, k_up = 328, k_page_up = 329, k_end = 335, k_down = 3
 class TemplateViewer : public testing::ViewerTest {
   protected:
     // Built as the setup screen builds it: the whole screen, 23 rows of 78.
-    TextViewer viewer{1, 1, 80, 25};
+    TextViewer viewer{80, 25};
 
     void SetUp() override {
         ViewerTest::SetUp();
