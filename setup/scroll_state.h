@@ -14,8 +14,7 @@ namespace zelmora {
 
 class ScrollState {
   public:
-    ScrollState(std::uint8_t page_rows, std::uint8_t width)
-        : page_rows_(page_rows), width_(width) {}
+    explicit ScrollState(std::uint8_t page_rows) : page_rows_(page_rows) {}
 
     void page_up();
     void page_down();
@@ -32,16 +31,12 @@ class ScrollState {
     void remove_lines(std::uint32_t n);
 
     std::uint8_t page_rows() const { return page_rows_; }
-    std::uint8_t visible_width() const { return width_; }
-
-  protected:
     void set_cursor_row(std::uint8_t c) { cursor_row_ = c; }
 
   private:
     std::uint32_t line_count_ = 0;
     std::uint32_t top_ = 0;
     std::uint8_t page_rows_;
-    std::uint8_t width_;
     std::uint8_t cursor_row_ = 0;
 };
 

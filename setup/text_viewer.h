@@ -22,7 +22,7 @@
 
 namespace zelmora {
 
-class TextViewer : public ScrollState {
+class TextViewer {
   public:
     // Pages of height - 2 rows of width - 2 characters, the size of the inside
     // of a framed window of width by height cells. The text window starts as
@@ -44,6 +44,10 @@ class TextViewer : public ScrollState {
 
     virtual ~TextViewer();
 
+    // Back to the first line, the page not redrawn.
+    void go_top() { scroll_.go_top(); }
+    std::uint32_t top() const { return scroll_.top(); }
+    std::uint32_t line_count() const { return scroll_.line_count(); }
     bool is_visible() const { return window_.is_visible(); }
     bool is_open() const { return file_.is_open(); }
     // Why the last open failed; empty when it did not.
@@ -56,6 +60,9 @@ class TextViewer : public ScrollState {
     std::uint8_t colour_after(std::string_view line, std::uint8_t start) const;
 
     Window window_;
+    ScrollState scroll_;
+    // Characters shown of each line.
+    int width_;
     platform::TextFile file_;
     // Where each line starts on disk and the colour in force there.
     std::vector<std::uint32_t> line_starts_;

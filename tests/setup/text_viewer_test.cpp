@@ -203,7 +203,7 @@ TEST_F(TemplateViewer, UnusedKeysComeBackAndClosingPutsTheScreenBack) {
 }
 
 TEST(ScrollState, PageRulesOnAShortAndALongDocument) {
-    ScrollState s(23, 78);
+    ScrollState s(23);
     s.page_down();  // nothing to scroll
     EXPECT_EQ(s.top(), 0u);
     s.add_lines(10);
