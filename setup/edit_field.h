@@ -93,8 +93,8 @@ class EditField : public TextBuffer {
     std::uint8_t arrow_colour_;
     std::uint8_t fill_char_;
     bool insert_mode_;
-    std::int16_t scroll_offset_ = 0;
-    std::int16_t width_;
+    int scroll_offset_ = 0;
+    int width_;
     // The right arrow cell lies past the window's own saved cells; it is
     // saved separately for a field that keeps the screen under it.
     ScreenSnapshot right_arrow_under_;

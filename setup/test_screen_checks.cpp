@@ -76,7 +76,7 @@ CheckResult check_directory(std::string_view text) {
 }
 
 CheckResult check_conference(std::string_view text) {
-    const auto number = static_cast<std::uint16_t>(parse_setting_number(text));
+    const int number = parse_setting_number(text);
     const int count = bbs_paths().conference_count;
     return number >= 1 && number <= count ? CheckResult::pass : CheckResult::fail;
 }

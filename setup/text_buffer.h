@@ -12,7 +12,7 @@
 // (a text bound for a record field) turns that off with
 // set_keeps_whole(false) and is cut to the capacity.
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,10 +61,14 @@ class TextBuffer {
     bool keeps_whole() const { return keeps_whole_; }
 
   private:
+    // The character at a position, 0 .. length(); positions are never
+    // negative.
+    char char_at(int position) const { return storage_[static_cast<std::size_t>(position)]; }
+
     std::vector<char> storage_;  // capacity + 1 bytes, zero after the text
-    std::int16_t cursor_ = 0;
-    std::uint16_t length_ = 0;
-    std::uint16_t capacity_ = 0;
+    int cursor_ = 0;
+    int length_ = 0;
+    int capacity_ = 0;
     bool keeps_whole_ = true;
 };
 

@@ -159,8 +159,11 @@ void TextViewer::draw() {
         window_.set_text_attr(base_colour_);
         const std::string message = open_problem_line(name_, problem_, width);
         int n = 0;
-        for (; n < width && n < static_cast<int>(message.size()); ++n)
-            window_.put_char(1 + n, row, static_cast<std::uint8_t>(message[n]));
+        for (const char c : message) {
+            if (n >= width) break;
+            window_.put_char(1 + n, row, static_cast<std::uint8_t>(c));
+            ++n;
+        }
         window_.clear_line(row, n);
         ++row;
     } else {
