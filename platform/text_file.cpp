@@ -39,9 +39,8 @@ int open_flags(TextFile::Mode mode) {
 }
 
 // A DOS editor or program may have ended the file with a Ctrl-Z. Text read
-// stops there, so what is appended behind it would never be read: the DOS C
-// libraries cut that one byte off when they open a file for appending, and so
-// do we.
+// stops there, so what is appended behind it would never be read: opening a
+// file for appending cuts that one byte off.
 void drop_end_mark(int fd) {
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return;
