@@ -15,6 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/headless.h"
 #include "platform/printable_text.h"
+#include "platform/text_file.h"
 #include "run/preview_table.h"
 #include "run/run_preview.h"
 #include "ui/error_boxes.h"
@@ -79,6 +80,24 @@ std::string settings_problem(const Settings& settings) {
     return {};
 }
 
+// A run reads every configured template before the first user and ends at
+// one it cannot read; the preview says so rather than promise e-mails and
+// bulletins the night will not bring.
+std::optional<std::string> unreadable_template(const Settings& settings) {
+    for (const std::string* path :
+         {&settings.message(), &settings.logon_ansi(), &settings.logon_bbs(), &settings.logon_rip(),
+          &settings.expired_ansi(), &settings.expired_bbs(), &settings.expired_rip()}) {
+        if (path->empty()) continue;
+        platform::TextFile file;
+        if (file.open(*path, platform::TextFile::Mode::read)) continue;
+        std::string problem = "A run would stop at a template it cannot read: " + *path;
+        if (const auto kind = file.refused_kind())
+            problem += " (" + std::string(platform::refusal_reason(*kind)) + ")";
+        return problem;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<int> answer_report(int argc, const char* const* argv, std::FILE* out) {
@@ -127,6 +146,8 @@ std::optional<int> answer_report(int argc, const char* const* argv, std::FILE* o
         return fail("Invalid conference: " + std::to_string(options.conference) + ".");
     if (!settings.language_name(options.language))
         return fail("Invalid language number: " + std::to_string(options.language) + ".");
+
+    if (const auto problem = unreadable_template(settings)) return fail(*problem);
 
     const PreviewSetup setup = preview_setup(settings, options, day.day_number());
     std::vector<PreviewEntry> entries;

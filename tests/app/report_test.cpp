@@ -299,5 +299,15 @@ TEST_F(EveryKindReport, RefusesWhatARunWouldRefuseAndWritesNothing) {
     EXPECT_TRUE(snapshot(board_.root()) == before) << "a refused report changed the board";
 }
 
+TEST_F(EveryKindReport, NamesATemplateTheRunWouldStopAt) {
+    fs::remove(board_.root() / "ZELMORA" / "LOGON.BBS");
+    const test::ProcessResult out = report({});
+    EXPECT_EQ(out.exit_code, 1);
+    EXPECT_EQ(out.err,
+              "Zelmora - Error: A run would stop at a template it cannot read: "
+              "C:\\ZELMORA\\LOGON.BBS\n");
+    EXPECT_EQ(out.out, "");
+}
+
 }  // namespace
 }  // namespace zelmora
