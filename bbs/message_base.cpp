@@ -84,18 +84,13 @@ ConferenceRecord read_conference(int k) {
 }
 
 SharedHandlePtr open_message_text(int k) {
-    SharedHandlePtr handle = open_or_create(message_file_path(k, "TXT"));
-    handle->seek(0, SEEK_END);
-    return handle;
+    return open_or_create(message_file_path(k, "TXT"));
 }
 
-std::size_t write_message_text(SharedHandle& handle, const void* bytes, std::size_t length) {
-    return locked_write(bytes, 1, length, handle);
-}
-
-bool end_message_text(SharedHandle& handle) {
-    const std::uint8_t nul = 0;
-    return locked_write(&nul, 1, 1, handle) == 1;
+std::optional<std::int64_t> append_message_text(SharedHandle& handle, std::string_view text) {
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    return locked_append(handle, bytes);
 }
 
 void append_message_header(int k, MessageHeader& header) {
@@ -103,7 +98,7 @@ void append_message_header(int k, MessageHeader& header) {
     SharedFile& file = bbs_data_files().message_headers;
     file.open(message_file_path(k, "HDR"));
     std::copy(header.bytes.begin(), header.bytes.end(), file.record().begin());
-    file.write_record(file.record_count() + 1);
+    file.append_record();
     file.close();
 }
 

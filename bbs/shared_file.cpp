@@ -145,6 +145,30 @@ std::size_t locked_write(const void* buffer, std::size_t size, std::size_t count
     return handle.write(buffer, size, count);
 }
 
+std::optional<std::int64_t> locked_append(SharedHandle& handle, std::span<const std::uint8_t> bytes,
+                                          std::int64_t record_size) {
+    const auto end_of_file = [&handle, record_size]() -> std::optional<std::int64_t> {
+        const std::int64_t length = handle.length();
+        if (length < 0) return std::nullopt;
+        return length / record_size * record_size;
+    };
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    std::optional<std::int64_t> end = end_of_file();
+    for (int move = 0; end && move < append_move_limit; ++move) {
+        RegionLock lock(handle, *end, size);
+        if (lock.refused()) return std::nullopt;
+        const std::optional<std::int64_t> now = end_of_file();
+        if (!now) return std::nullopt;
+        if (*now != *end) {
+            end = now;  // a node appended while we waited: after its bytes
+            continue;
+        }
+        if (handle.write_at(bytes.data(), bytes.size(), *end) != bytes.size()) return std::nullopt;
+        return end;
+    }
+    return std::nullopt;
+}
+
 SharedFile::SharedFile(std::size_t record_size) : record_(record_size, 0) {}
 
 SharedFile::~SharedFile() {
@@ -184,6 +208,13 @@ void SharedFile::require_records(long minimum) const {
 
 bool SharedFile::attempt(Access access, long n, std::span<std::uint8_t> bytes,
                          const std::function<void(std::span<std::uint8_t>)>* change) {
+    if (access == Access::append) {
+        const std::optional<std::int64_t> at =
+            locked_append(*handle_, bytes, static_cast<std::int64_t>(record_.size()));
+        if (!at) return false;
+        appended_ = static_cast<long>(*at / static_cast<std::int64_t>(record_.size())) + 1;
+        return true;
+    }
     if (n < 1) return false;
     // Positioned reads and writes: an access costs its lock, one transfer and
     // its unlock, with no seek before it and no length probe.
@@ -197,6 +228,8 @@ bool SharedFile::attempt(Access access, long n, std::span<std::uint8_t> bytes,
             return handle_->read_at(bytes.data(), size, offset) == size;
         case Access::write:
             return handle_->write_at(bytes.data(), size, offset) == size;
+        case Access::append:
+            break;  // above
         case Access::update:
             if (handle_->read_at(bytes.data(), size, offset) != size) return false;
             (*change)(bytes);
@@ -213,6 +246,7 @@ void SharedFile::access(Access access, long n, std::span<std::uint8_t> bytes,
         if (reopen == record_reopen_limit) break;
         open(name_);
     }
+    if (access == Access::append) fatal_error("Unable to append a record to %s", name_.c_str());
     const char* verb = access == Access::read    ? "read"
                        : access == Access::write ? "write"
                                                  : "update";
@@ -230,6 +264,12 @@ void SharedFile::read_records(long first, std::span<std::uint8_t> out) {
 
 void SharedFile::write_record(long n) {
     access(Access::write, n, record_, nullptr);
+}
+
+long SharedFile::append_record() {
+    appended_ = 0;
+    access(Access::append, 0, record_, nullptr);
+    return appended_;
 }
 
 void SharedFile::update_record(long n, const std::function<void(std::span<std::uint8_t>)>& change) {

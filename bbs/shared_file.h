@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -105,6 +106,25 @@ std::size_t locked_read(void* buffer, std::size_t size, std::size_t count, Share
 std::size_t locked_write(const void* buffer, std::size_t size, std::size_t count,
                          SharedHandle& handle);
 
+// Appends `bytes` at the end of the file, under a lock of exactly the bytes
+// they are to take, with an explicit offset (the handle's position is left
+// alone). The end is taken from the file's length, locked, and taken again
+// once the lock is granted: a node that appends locks the bytes it is about
+// to write, so a wait for the lock may have been a wait for its append, and
+// the end then lies past what it wrote. The lock is given back and the
+// append moves to the new end, so it never lands on the node's bytes. With
+// `record_size` above 1 the end is rounded down to whole records (a partial
+// record at the end, the remains of a failed write, is written over).
+// The offset written at; nothing when the length cannot be had, the lock
+// stays held elsewhere, the end keeps moving (append_move_limit times), or
+// fewer bytes than all were written.
+[[nodiscard]] std::optional<std::int64_t> locked_append(SharedHandle& handle,
+                                                        std::span<const std::uint8_t> bytes,
+                                                        std::int64_t record_size = 1);
+
+// How many times an append moves to a new end before it gives up.
+inline constexpr int append_move_limit = 100;
+
 // One BBS file of fixed-size records, numbered from 1.
 class SharedFile {
   public:
@@ -148,6 +168,10 @@ class SharedFile {
     // is left as it was. Failures are handled as by read_record.
     void read_records(long first, std::span<std::uint8_t> out);
     void write_record(long n);
+    // The buffer as a new record after the last one (locked_append: never
+    // over a record a node appended while this waited for the lock); the
+    // record's number. Failures are handled as by read_record.
+    long append_record();
 
     // Reads record n, lets `change` edit the buffer and writes it back, all
     // under one lock of the record, so that a node's change of the record
@@ -159,13 +183,14 @@ class SharedFile {
     SharedHandle* handle() { return handle_.get(); }
 
   private:
-    enum class Access { read, write, update };
+    enum class Access { read, write, update, append };
     bool attempt(Access access, long n, std::span<std::uint8_t> bytes,
                  const std::function<void(std::span<std::uint8_t>)>* change);
     void access(Access access, long n, std::span<std::uint8_t> bytes,
                 const std::function<void(std::span<std::uint8_t>)>* change);
 
     std::vector<std::uint8_t> record_;
+    long appended_ = 0;  // the record append_record wrote
     std::string name_;
     SharedHandlePtr handle_;
 };
