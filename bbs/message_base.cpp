@@ -138,8 +138,8 @@ ConferenceLock::~ConferenceLock() = default;
 
 ConferenceRecord ConferenceLock::read() {
     ConferenceRecord record;
-    if (!handle_->seek(record_offset(conference_), SEEK_SET) ||
-        handle_->read(record.bytes.data(), record.bytes.size(), 1) != 1) {
+    if (handle_->read_at(record.bytes.data(), record.bytes.size(), record_offset(conference_)) !=
+        record.bytes.size()) {
         fatal_error("Unable to read record %d of %s", conference_, path_.c_str());
     }
     return record;
@@ -148,10 +148,15 @@ ConferenceRecord ConferenceLock::read() {
 void ConferenceLock::store_last_message_number(std::int32_t number) {
     ConferenceRecord record = read();
     set_last_number(record.bytes, number);
-    if (!handle_->seek(record_offset(conference_), SEEK_SET) ||
-        handle_->write(record.bytes.data(), record.bytes.size(), 1) != 1) {
+    if (handle_->write_at(record.bytes.data(), record.bytes.size(), record_offset(conference_)) !=
+        record.bytes.size()) {
         fatal_error("Unable to write record %d of %s", conference_, path_.c_str());
     }
+}
+
+void ConferenceLock::close() {
+    lock_.reset();
+    if (!handle_->close()) fatal_error("Unable to write: %s", path_.c_str());
 }
 
 std::string attachment_stored_name(std::string_view source) {
@@ -195,7 +200,9 @@ AttachmentCopy copy_attachment(std::string_view source) {
             copied += static_cast<std::int64_t>(got);
         }
         if (ok) ok = out->sync();
-        if (ok && have_stamp) out->set_date_time(stamp);
+        // A copy that keeps today's date is still the whole file: the date
+        // shows only in file lists, so it is no reason to withhold it.
+        if (ok && have_stamp) (void)out->set_date_time(stamp);
         if (out && !out->close()) ok = false;
         if (!ok && out) platform::remove_file(target);
     }

@@ -164,6 +164,10 @@ class ConferenceLock {
     ConferenceRecord read();
     // store_last_message_number under the lock already held.
     void store_last_message_number(std::int32_t number);
+    // Lets go of the record and closes MCONF.DAT; a close that reports an
+    // error ends the program with "Unable to write: %s" (the number stored
+    // may not be there). Nothing may be read or stored afterwards.
+    void close();
 
   private:
     int conference_;

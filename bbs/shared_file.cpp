@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "platform/dos_path.h"
 #include "platform/fatal_error.h"
@@ -73,7 +74,10 @@ RegionLock::RegionLock(SharedHandle& handle, std::int64_t start, std::int64_t le
 }
 
 RegionLock::~RegionLock() {
-    if (state_ == State::locked) platform::unlock_region(fd_, start_, length_);
+    // A release that fails leaves the lock held until the handle is closed,
+    // which drops every lock of it; the data files are closed after each
+    // access, so nothing is held for longer than a node would wait anyway.
+    if (state_ == State::locked) (void)platform::unlock_region(fd_, start_, length_);
 }
 
 bool share_loaded() {
@@ -172,7 +176,7 @@ std::optional<std::int64_t> locked_append(SharedHandle& handle, std::span<const 
 SharedFile::SharedFile(std::size_t record_size) : record_(record_size, 0) {}
 
 SharedFile::~SharedFile() {
-    close();
+    release();
 }
 
 SharedHandle& SharedFile::open(std::string_view path) {
@@ -190,13 +194,24 @@ SharedHandle& SharedFile::open(std::string_view path) {
 }
 
 void SharedFile::close() {
+    if (!handle_) return;
+    const bool closed = handle_->close();
     handle_.reset();
+    if (!closed && std::exchange(wrote_, false)) fatal_error("Unable to write: %s", name_.c_str());
+    wrote_ = false;
+}
+
+void SharedFile::release() {
+    handle_.reset();
+    wrote_ = false;
 }
 
 long SharedFile::record_count() const {
     if (!handle_) return 0;
-    std::int64_t length = handle_->length();
-    if (length <= 0) return 0;
+    const std::int64_t length = handle_->length();
+    // A length that cannot be had is no empty file: counted as one, the
+    // users would all be passed over and the run would end as if done.
+    if (length < 0) fatal_error("Unable to read: %s", name_.c_str());
     return static_cast<long>(length / static_cast<std::int64_t>(record_.size()));
 }
 
@@ -242,7 +257,10 @@ void SharedFile::access(Access access, long n, std::span<std::uint8_t> bytes,
                         const std::function<void(std::span<std::uint8_t>)>* change) {
     if (!handle_) return;
     for (int reopen = 0;; ++reopen) {
-        if (attempt(access, n, bytes, change)) return;
+        if (attempt(access, n, bytes, change)) {
+            wrote_ = wrote_ || access != Access::read;
+            return;
+        }
         if (reopen == record_reopen_limit) break;
         open(name_);
     }

@@ -53,8 +53,8 @@ using SharedHandlePtr = std::unique_ptr<SharedHandle>;
 // network share). A file that does not exist, a path that is not there, or
 // any other lasting refusal ends the attempts at once. Nothing when all
 // failed; `error`, when given, receives the errno of the last attempt.
-SharedHandlePtr shared_open(std::string_view path, std::string_view mode, Sharing sharing,
-                            int* error = nullptr);
+[[nodiscard]] SharedHandlePtr shared_open(std::string_view path, std::string_view mode,
+                                          Sharing sharing, int* error = nullptr);
 
 // An open BBS file.
 class SharedHandle : public platform::BinaryFile {
@@ -102,9 +102,10 @@ class RegionLock {
 // items transferred. A stop request (SIGTERM, SIGHUP) during a wait
 // ends the program at once, exit code 1, before the record is touched; so
 // does one while shared_open waits.
-std::size_t locked_read(void* buffer, std::size_t size, std::size_t count, SharedHandle& handle);
-std::size_t locked_write(const void* buffer, std::size_t size, std::size_t count,
-                         SharedHandle& handle);
+[[nodiscard]] std::size_t locked_read(void* buffer, std::size_t size, std::size_t count,
+                                      SharedHandle& handle);
+[[nodiscard]] std::size_t locked_write(const void* buffer, std::size_t size, std::size_t count,
+                                       SharedHandle& handle);
 
 // Appends `bytes` at the end of the file, under a lock of exactly the bytes
 // they are to take, with an explicit offset (the handle's position is left
@@ -138,7 +139,14 @@ class SharedFile {
     // open. A file that can be neither opened nor created ends the program:
     // "Unable to open: %s".
     SharedHandle& open(std::string_view path);
+    // Closes the file. When it was written since it was opened and the close
+    // reports an error (a network share that could not store what it was
+    // given), the program ends with "Unable to write: %s": the records may
+    // not be there. A file only read loses nothing by a failed close.
     void close();
+    // Closes without a word, for the end of the program, where nobody is left
+    // to tell.
+    void release();
     bool is_open() const { return handle_ != nullptr; }
 
     // The path as stored for reopening: a DOS path upper-cased, a host path
@@ -147,7 +155,8 @@ class SharedFile {
     std::size_t record_size() const { return record_.size(); }
 
     // Whole records in the file (a partial record at the end does not count);
-    // 0 when not open.
+    // 0 when not open. A file whose length cannot be had ends the program
+    // with "Unable to read: %s".
     long record_count() const;
     // Ends the program with "Possibly Corrupted Data File: %s" when the open
     // file holds fewer records.
@@ -190,7 +199,8 @@ class SharedFile {
                 const std::function<void(std::span<std::uint8_t>)>* change);
 
     std::vector<std::uint8_t> record_;
-    long appended_ = 0;  // the record append_record wrote
+    long appended_ = 0;   // the record append_record wrote
+    bool wrote_ = false;  // written since the open
     std::string name_;
     SharedHandlePtr handle_;
 };

@@ -344,6 +344,8 @@ void MessageWriter::post() {
             header_.set_text_length(static_cast<std::int32_t>(length));
             append_message_header(conference_, header_);
         }
+        if (!text->close()) fatal_error("Unable to write: %s", text_path.c_str());
+        reservation.close();
     }
     credit_posted_mail(sender_is_user ? sender_ : sysop_name_of_system(), recipient_,
                        static_cast<std::int16_t>(conference_));
