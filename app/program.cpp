@@ -50,8 +50,9 @@ int run_program(int argc, const char* const* argv) {
     ProgramSwitches switches;
     switches.parse_arguments(argc, argv);
     if (switches.set.error() != ParseError::none) {
-        return show_command_line_error(
+        show_command_line_error(
             command_line_error_message(switches.set.error(), switches.set.error_position()));
+        return exit_stopped;
     }
 
     if (switches.wants_usage()) {
@@ -90,7 +91,7 @@ int run_program(int argc, const char* const* argv) {
     }
     if (platform::stop_requested()) return exit_stopped;
 
-    return setup ? run_setup(settings) : run_renewal(settings, switches);
+    return setup ? run_setup(settings) : run_renewal(settings, settings.board(), switches);
 }
 
 }  // namespace zelmora

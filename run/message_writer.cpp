@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "bbs/bbs_paths.h"
+#include "bbs/data_files.h"
 #include "bbs/name_hash.h"
 #include "bbs/system_files.h"
 #include "bbs/user_base.h"
@@ -143,7 +143,8 @@ namespace {
 // rather than giving the BBS negative offsets or numbers.
 constexpr std::int64_t largest_field = std::numeric_limits<std::int32_t>::max();
 
-void refuse_unless_it_fits(int conference, std::int32_t last_number, std::int64_t text_end,
+void refuse_unless_it_fits(int conference, const std::string& text_path,
+                           std::int32_t last_number, std::int64_t text_end,
                            const std::vector<MessagePart>& parts) {
     const auto count = static_cast<std::int64_t>(parts.size());
     if (last_number > largest_field - count) {
@@ -159,13 +160,13 @@ void refuse_unless_it_fits(int conference, std::int32_t last_number, std::int64_
         fatal_error(
             "Unable to post: %s holds %lld bytes, too many for another message (texts "
             "must end within 2 GiB)",
-            message_file_path(conference, "TXT").c_str(), static_cast<long long>(text_end));
+            text_path.c_str(), static_cast<long long>(text_end));
     }
 }
 
 }  // namespace
 
-MessageWriter::MessageWriter() {
+MessageWriter::MessageWriter(Board& board) : board_(board) {
     reset();
 }
 
@@ -173,7 +174,7 @@ void MessageWriter::reset() {
     body_.clear();
     header_.clear();
     message_number_ = 0;
-    set_sender(sysop_name_of_system());
+    set_sender(sysop_name_of_system(board_));
     set_recipient("All");
     set_subject("...");
     attachment_.clear();
@@ -210,10 +211,10 @@ void MessageWriter::set_taglines(std::string_view first, std::string_view second
 }
 
 int MessageWriter::set_conference(int n) {
-    const int count = bbs_paths().conference_count;
+    const int count = board_.paths.conference_count;
     if (n < 1 || n > count) return count;
     conference_ = n;
-    const ConferenceRecord record = read_conference(n);
+    const ConferenceRecord record = read_conference(board_, n);
     message_number_ = record.last_message_number();
     conference_flag_ = record.flag_bit0();
     return 0;
@@ -262,12 +263,12 @@ Layout plan(std::size_t lines, int line_limit, std::size_t sender, std::size_t r
 void MessageWriter::post() {
     const Layout layout =
         plan(body_.size(), line_limit_, sender_.size(), recipient_.size(), subject_.size());
-    const bool sender_is_user = find_user_slot(sender_) >= 0;
+    const bool sender_is_user = find_user_slot(board_, sender_).has_value();
     // Copied before the conference is reserved: a large file must not keep
     // the nodes waiting.
     header_.set_attachment("");
     if (!attachment_.empty()) {
-        const AttachmentCopy copy = copy_attachment(attachment_);
+        const AttachmentCopy copy = copy_attachment(board_, attachment_);
         if (copy.outcome == AttachmentCopy::Outcome::missing) {
             report_after_screen(
                 stdout, "Attachment missing (" + platform::printable_text(attachment_) + ")");
@@ -303,16 +304,17 @@ void MessageWriter::post() {
     {
         // Held until the last part's header is in, so that a node posting
         // to this conference meanwhile waits instead of taking our numbers.
-        ConferenceLock reservation(conference_);
+        ConferenceLock reservation(board_, conference_);
         const ConferenceRecord record = reservation.read();
-        message_number_ = std::max(record.last_message_number(), last_header_number(conference_));
+        message_number_ =
+            std::max(record.last_message_number(), last_header_number(board_, conference_));
         conference_flag_ = record.flag_bit0();
 
-        const std::string text_path = message_file_path(conference_, "TXT");
-        SharedHandlePtr text = open_message_text(conference_);
+        const std::string text_path = message_file_path(board_, conference_, "TXT");
+        SharedHandlePtr text = open_message_text(board_, conference_);
         const std::int64_t text_end = text->length();
         if (text_end < 0) fatal_error("Unable to read: %s", text_path.c_str());
-        refuse_unless_it_fits(conference_, message_number_, text_end, parts);
+        refuse_unless_it_fits(conference_, text_path, message_number_, text_end, parts);
 
         header_.set_from(sender_);
         header_.set_from_hash(sender_is_user ? name_hash(sender_) : 0);
@@ -331,7 +333,7 @@ void MessageWriter::post() {
             // A node's append since the check above can still have moved
             // the end out of reach; the text is then left without a header.
             if (*offset > largest_field - length)
-                refuse_unless_it_fits(conference_, 0, *offset, {p});
+                refuse_unless_it_fits(conference_, text_path, 0, *offset, {p});
             ++message_number_;
             // Stored before the header is appended: should the append fail
             // and end the program, the conference is at most one unused
@@ -342,22 +344,22 @@ void MessageWriter::post() {
             header_.set_number(message_number_);
             header_.set_text_offset(static_cast<std::int32_t>(*offset));
             header_.set_text_length(static_cast<std::int32_t>(length));
-            append_message_header(conference_, header_);
+            append_message_header(board_, conference_, header_);
         }
         if (!text->close()) fatal_error("Unable to write: %s", text_path.c_str());
         reservation.close();
     }
-    credit_posted_mail(sender_is_user ? sender_ : sysop_name_of_system(), recipient_,
+    credit_posted_mail(board_, sender_is_user ? sender_ : sysop_name_of_system(board_), recipient_,
                        static_cast<std::int16_t>(conference_));
-    count_posted_message();
+    count_posted_message(board_);
 }
 
 void send_reminder(RunState& run) {
     const Settings& settings = run.settings();
-    if (run.fake_run() || settings.message().empty() || settings.language() > 1) return;
+    if (run.fake_run() || settings.message().empty() || run.options().language > 1) return;
     MessageWriter& writer = run.message_writer();
     writer.clear_body();
-    TemplateExpander expander(&run);
+    const TemplateExpander expander(template_values(run));
     for (const std::string& line : run.template_lines(TemplateKind::message)) {
         writer.add_line(expander.expand(line, TemplateExpander::area_size));
     }

@@ -1,5 +1,7 @@
 #include "setup/edit_field.h"
 
+#include <algorithm>
+
 #include "platform/cursor.h"
 #include "ui/keyboard.h"
 
@@ -8,8 +10,6 @@ namespace zelmora {
 namespace {
 constexpr std::uint8_t left_arrow = 0x11;
 constexpr std::uint8_t right_arrow = 0x10;
-constexpr int ctrl_t = 20;
-constexpr int ctrl_y = 25;
 }  // namespace
 
 // The window is as wide as the text cells and starts at the left arrow cell;
@@ -113,6 +113,12 @@ void EditField::keep_cursor_in_view() {
     } else if (c < scroll_offset_) {
         scroll_offset_ = static_cast<std::int16_t>(c);
     }
+    // A text that got shorter comes back into view from its start, as far
+    // as the cursor allows: a field showing "2" of "12" behind its left
+    // arrow would show another number.
+    const int room = std::max(length(), c) - width_;
+    if (scroll_offset_ > 0 && room < scroll_offset_)
+        scroll_offset_ = static_cast<std::int16_t>(std::max(0, room));
 }
 
 void EditField::hide() {
@@ -130,10 +136,10 @@ int EditField::handle_key(int k) {
         case key::backspace:
             backspace();
             return 0;
-        case ctrl_t:
+        case key::ctrl('T'):
             delete_word();
             return 0;
-        case ctrl_y:
+        case key::ctrl('Y'):
             clear();
             return 0;
         case key::home:
