@@ -143,9 +143,8 @@ namespace {
 // rather than giving the BBS negative offsets or numbers.
 constexpr std::int64_t largest_field = std::numeric_limits<std::int32_t>::max();
 
-void refuse_unless_it_fits(int conference, const std::string& text_path,
-                           std::int32_t last_number, std::int64_t text_end,
-                           const std::vector<MessagePart>& parts) {
+void refuse_unless_it_fits(int conference, const std::string& text_path, std::int32_t last_number,
+                           std::int64_t text_end, const std::vector<MessagePart>& parts) {
     const auto count = static_cast<std::int64_t>(parts.size());
     if (last_number > largest_field - count) {
         fatal_error(
