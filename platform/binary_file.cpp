@@ -168,7 +168,8 @@ std::size_t BinaryFile::read_at(void* buffer, std::size_t length, std::int64_t o
             error_ = e;
             break;
         }
-        ssize_t n = ::pread(fd_, out + got, length - got, static_cast<off_t>(offset + got));
+        ssize_t n = ::pread(fd_, out + got, length - got,
+                            static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
         if (n < 0) {
             if (errno == EINTR) continue;
             error_ = errno;
@@ -189,7 +190,8 @@ std::size_t BinaryFile::write_at(const void* buffer, std::size_t length, std::in
             error_ = e;
             break;
         }
-        ssize_t n = ::pwrite(fd_, in + put, length - put, static_cast<off_t>(offset + put));
+        ssize_t n = ::pwrite(fd_, in + put, length - put,
+                             static_cast<off_t>(offset + static_cast<std::int64_t>(put)));
         if (n < 0) {
             if (errno == EINTR) continue;
             error_ = errno;
