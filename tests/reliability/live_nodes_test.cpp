@@ -218,8 +218,7 @@ TEST_F(BesideAnAppendingNode, EveryMessageOfTheNodeAndBothRunsStaysWhole) {
     // The sysop's reader, which reads the files with code of its own, finds
     // nothing wrong either.
     const test::ProcessResult reader = test::run_without_terminal(
-        {ZEL_BINARY_DIR "/tools/msgbase/zelmora-readmsgs", board_.board().main_dir.string(), "1"},
-        {});
+        {ZELMORA_READMSGS_BINARY, board_.board().main_dir.string(), "1"}, {});
     EXPECT_EQ(reader.exit_code, 0) << reader.err;
     EXPECT_EQ(reader.err, "");
     std::printf("%d run messages, %zu node messages, numbers 101..%d\n", run_messages,
