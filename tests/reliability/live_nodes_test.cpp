@@ -1,8 +1,9 @@
 // A renewal run on a board whose nodes are busy: a simulated node holds
 // user, conference and system records locked, rewrites users' last calls
 // and flags and posts to the run's conference while the real program posts
-// its reminders there; and two programs run on one board at once. Nothing
-// a node did is lost, and the message base stays whole.
+// its reminders there; two programs run on one board at once; and two runs
+// post beside a node that locks only the bytes it appends. Nothing a node
+// did is lost, and the message base stays whole.
 
 #include <gtest/gtest.h>
 
