@@ -110,7 +110,16 @@ class LiveNodes : public ::testing::Test {
 
 TEST_F(LiveNodes, ARunBesideABusyNodeLosesNothingOfEither) {
     NodeSimulator node(board_.board().main_dir, user_count(), 2612, 1500);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the node is at work
+    // The node is at work, its first message posted: a run that happens to
+    // finish within the node's first few steps must still find one to keep.
+    const fs::path headers = mwork() / "M0001.HDR";
+    const auto node_posted = [&headers] {
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(headers, error);
+        return !error && size >= 1024;
+    };
+    for (int waited = 0; waited < 200 && !node_posted(); ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     auto program = start_program();
     const auto result = program->wait_exit(std::chrono::seconds(120));
     ASSERT_TRUE(result.has_value());
