@@ -98,6 +98,35 @@ std::optional<std::string> unreadable_template(const Settings& settings) {
     return std::nullopt;
 }
 
+// The table for the day, once the settings are known to be usable.
+int print_preview(Settings& settings, const ProgramSwitches& switches, const CalendarDate& day,
+                  std::FILE* out) {
+    // Refused as a run refuses them, so that a preview never promises what
+    // the night will not do.
+    const RunOptions options = run_options(settings, switches);
+    Board& board = settings.board();
+    if (!settings.message().empty() &&
+        (options.conference < 1 || options.conference > board.paths.conference_count))
+        return fail("Invalid conference: " + std::to_string(options.conference) + ".");
+    if (!settings.language_name(options.language))
+        return fail("Invalid language number: " + std::to_string(options.language) + ".");
+
+    if (const auto problem = unreadable_template(settings)) return fail(*problem);
+
+    const PreviewSetup setup = preview_setup(settings, options, day.day_number());
+    std::vector<PreviewEntry> entries;
+    const long count = user_count(board);
+    for (long n = 1; n <= count; ++n)
+        entries.push_back(preview_user(static_cast<std::uint32_t>(n), read_user(board, n), setup));
+
+    for (const std::string& line : preview_table(entries, day)) {
+        (void)std::fputs(line.c_str(), out);
+        (void)std::fputc('\n', out);
+    }
+    (void)std::fflush(out);
+    return 0;
+}
+
 }  // namespace
 
 std::optional<int> answer_report(int argc, const char* const* argv, std::FILE* out) {
@@ -137,30 +166,7 @@ std::optional<int> answer_report(int argc, const char* const* argv, std::FILE* o
     Settings settings(platform::program_path(), ini_path);
     if (settings.status() != SettingsStatus::loaded) return fail(settings_problem(settings));
 
-    // Refused as a run refuses them, so that a preview never promises what
-    // the night will not do.
-    const RunOptions options = run_options(settings, switches);
-    Board& board = settings.board();
-    if (!settings.message().empty() &&
-        (options.conference < 1 || options.conference > board.paths.conference_count))
-        return fail("Invalid conference: " + std::to_string(options.conference) + ".");
-    if (!settings.language_name(options.language))
-        return fail("Invalid language number: " + std::to_string(options.language) + ".");
-
-    if (const auto problem = unreadable_template(settings)) return fail(*problem);
-
-    const PreviewSetup setup = preview_setup(settings, options, day.day_number());
-    std::vector<PreviewEntry> entries;
-    const long count = user_count(board);
-    for (long n = 1; n <= count; ++n)
-        entries.push_back(preview_user(static_cast<std::uint32_t>(n), read_user(board, n), setup));
-
-    for (const std::string& line : preview_table(entries, day)) {
-        (void)std::fputs(line.c_str(), out);
-        (void)std::fputc('\n', out);
-    }
-    (void)std::fflush(out);
-    return 0;
+    return print_preview(settings, switches, day, out);
 }
 
 }  // namespace zelmora
