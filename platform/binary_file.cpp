@@ -165,7 +165,8 @@ std::size_t BinaryFile::read_at(void* buffer, std::size_t length, std::int64_t o
     std::size_t got = 0;
     auto* out = static_cast<char*>(buffer);
     while (got < length) {
-        ssize_t n = ::pread(fd_, out + got, length - got, static_cast<off_t>(offset + got));
+        ssize_t n = ::pread(fd_, out + got, length - got,
+                            static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
         if (n < 0) {
             if (errno == EINTR) continue;
             error_ = errno;
@@ -182,7 +183,8 @@ std::size_t BinaryFile::write_at(const void* buffer, std::size_t length, std::in
     std::size_t put = 0;
     const auto* in = static_cast<const char*>(buffer);
     while (put < length) {
-        ssize_t n = ::pwrite(fd_, in + put, length - put, static_cast<off_t>(offset + put));
+        ssize_t n = ::pwrite(fd_, in + put, length - put,
+                             static_cast<off_t>(offset + static_cast<std::int64_t>(put)));
         if (n < 0) {
             if (errno == EINTR) continue;
             error_ = errno;
