@@ -10,6 +10,7 @@
 #include "config/settings.h"
 #include "platform/fatal_error.h"
 #include "run/after_screen_report.h"
+#include "run/held_record_notice.h"
 #include "run/renewal_run.h"
 #include "run/run_loop.h"
 
@@ -56,7 +57,11 @@ int run_renewal(const Settings& settings, Board& board, const ProgramSwitches& s
         }
     }
 
-    const RunOutcome outcome = run_loop(run);
+    RunOutcome outcome = RunOutcome::completed;
+    {
+        const HeldRecordNotice notice(run.screen());
+        outcome = run_loop(run);
+    }
     run.screen().remove();
     // What the sysop must read after the run, past the end of the screen.
     print_reports_kept();
