@@ -1,6 +1,7 @@
 #include "app/run_renewal.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -9,9 +10,15 @@
 #include "config/setting_number.h"
 #include "config/settings.h"
 #include "platform/fatal_error.h"
+#include "platform/headless.h"
+#include "platform/printable_text.h"
+#include "platform/terminal_renderer.h"
 #include "run/after_screen_report.h"
+#include "run/held_record_notice.h"
 #include "run/renewal_run.h"
 #include "run/run_loop.h"
+#include "run/run_summary.h"
+#include "run/transaction_log.h"
 
 namespace zelmora {
 
@@ -56,10 +63,27 @@ int run_renewal(const Settings& settings, Board& board, const ProgramSwitches& s
         }
     }
 
-    const RunOutcome outcome = run_loop(run);
+    RunOutcome outcome = RunOutcome::completed;
+    {
+        const HeldRecordNotice notice(run.screen());
+        outcome = run_loop(run);
+    }
     run.screen().remove();
     // What the sysop must read after the run, past the end of the screen.
     print_reports_kept();
+    if (outcome == RunOutcome::completed && !platform::is_headless()) {
+        // At the terminal the screen is gone with the run; this line stays.
+        // Headless, a run that went well prints nothing.
+        platform::stop_console();
+        RunFigures figures;
+        figures.users = run.user_count();
+        figures.emails = run.state().emails_posted();
+        figures.bulletin_files = run.state().bulletins_written();
+        figures.errors = reports_made();
+        figures.log_path = platform::printable_text(shown_ini_path(run.log_path()));
+        std::printf("%s\n", run_summary_line(figures).c_str());
+        std::fflush(stdout);
+    }
     return outcome == RunOutcome::completed ? 0 : 1;
 }
 

@@ -76,6 +76,8 @@ void write_variant(RunState& run, const Variant& variant) {
         report_failure(run, "open", path, appended.refused_kind);
     } else if (appended.outcome == platform::TextAppend::Outcome::unwritten) {
         report_failure(run, "write", path, std::nullopt);
+    } else {
+        run.note_bulletin_written();
     }
 }
 

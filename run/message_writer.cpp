@@ -372,6 +372,7 @@ void send_reminder(RunState& run) {
     writer.set_subject("Subscription Expiry");
     writer.set_recipient(run.subscriber().name);
     writer.post();
+    run.note_email_posted();
 }
 
 }  // namespace zelmora

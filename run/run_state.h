@@ -79,6 +79,13 @@ class RunState {
     void note_bulletin_failure(std::string_view line);
     const std::vector<std::string>& bulletin_failures() const { return bulletin_failures_; }
 
+    // What the run gave out, for the line that sums it up: e-mails posted
+    // and bulletin files written (each variant a file of its own).
+    void note_email_posted() { ++emails_posted_; }
+    void note_bulletin_written() { ++bulletins_written_; }
+    long emails_posted() const { return emails_posted_; }
+    long bulletins_written() const { return bulletins_written_; }
+
   private:
     const Settings& settings_;
     RunOptions options_;
@@ -87,6 +94,8 @@ class RunState {
     std::array<std::vector<std::string>, template_kind_count> templates_;
     std::unique_ptr<MessageWriter> message_writer_;
     std::vector<std::string> bulletin_failures_;
+    long emails_posted_ = 0;
+    long bulletins_written_ = 0;
 };
 
 }  // namespace zelmora

@@ -61,6 +61,7 @@ class SharedFileLocks : public ::testing::Test {
         users_.open("C:\\TRIBBS\\MWORK\\USERS.DAT");
     }
     ~SharedFileLocks() override {
+        set_held_bytes_watch({});
         g_holder = nullptr;
         platform::set_before_wait_hook(nullptr);
         platform::reset_retry_interval();
@@ -365,6 +366,73 @@ TEST_F(SharedFileLocks, TheRealWaitsBeginAtAMillisecondAndGrowToASecond) {
     }
     // The ten short waits take about a second in all, not ten.
     EXPECT_LT(g_wait_times[10] - start, 3s);
+}
+
+// Whoever shows the sysop why the run stands still is told what it waits
+// for: before every wait the file, the records and the time so far, and
+// once when the access goes on. An access that does not wait tells nothing.
+TEST_F(SharedFileLocks, TheWatchLearnsWhatEachWaitIsFor) {
+    struct Told {
+        std::string file;
+        long first = 0;
+        long records = 0;
+        std::chrono::milliseconds waited{};
+    };
+    std::vector<Told> told;
+    int ended = 0;
+    HeldBytesWatch watch;
+    watch.waiting = [&](const HeldBytes& held, std::chrono::milliseconds waited) {
+        EXPECT_EQ(ended, 0);
+        told.push_back({std::string(held.file), held.first_record, held.records, waited});
+    };
+    watch.ended = [&] { ++ended; };
+    set_held_bytes_watch(watch);
+
+    users_.read_record(1);
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(ended, 0);
+
+    ASSERT_TRUE(node_->lock(at(2), size));
+    g_release_at = 3;
+    g_release_start = at(2);
+    users_.read_record(2);
+    EXPECT_EQ(first_byte(), '2');
+    ASSERT_EQ(told.size(), 3u);
+    for (const Told& t : told) {
+        EXPECT_EQ(t.file, "USERS.DAT");
+        EXPECT_EQ(t.first, 2);
+        EXPECT_EQ(t.records, 1);
+    }
+    EXPECT_LE(told[0].waited, told[1].waited);
+    EXPECT_LE(told[1].waited, told[2].waited);
+    EXPECT_EQ(ended, 1);
+
+    // Several records under one lock; and bytes of a stream, named by the
+    // file's own name on the host.
+    told.clear();
+    ended = 0;
+    g_waits = 0;
+    g_release_at = 1;
+    ASSERT_TRUE(node_->lock(at(2), size));
+    std::vector<std::uint8_t> three(3 * size);
+    users_.read_records(1, three);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, 1);
+    EXPECT_EQ(told[0].records, 3);
+    EXPECT_EQ(ended, 1);
+
+    told.clear();
+    ended = 0;
+    g_waits = 0;
+    ASSERT_TRUE(node_->lock(at(2), size));
+    SharedHandle& handle = *users_.handle();
+    char buffer[size];
+    ASSERT_TRUE(handle.seek(at(2), SEEK_SET));
+    EXPECT_EQ(locked_read(buffer, size, 1, handle), 1u);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].file, "users.dat");
+    EXPECT_EQ(told[0].records, 0);
+    EXPECT_EQ(ended, 1);
 }
 
 }  // namespace

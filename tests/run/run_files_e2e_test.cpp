@@ -357,6 +357,61 @@ TEST_F(RunFiles, AtTheScreenABulletinThatCannotBeOpenedIsReportedOnceTheScreenIs
         << session.screen_text();
 }
 
+// Every row of the terminal end to end: a line wider than the terminal
+// goes on in the next row, and a shorter one is padded out to the edge.
+std::string rows_end_to_end(const test::TerminalSession& s) {
+    std::string out;
+    for (int row = 0; row < s.rows(); ++row)
+        out += s.row_text(row);
+    return out;
+}
+
+// At the terminal, once the screen is gone, one line sums the run up, after
+// any line about what went wrong. Headless a run that went well prints
+// nothing at all.
+TEST_F(RunFiles, AtTheScreenOneLineSumsTheRunUpOnceTheScreenIsGone) {
+    struct Case {
+        std::vector<std::string> switches;
+        bool bulletin_is_a_directory;
+        std::string line;
+    };
+    const std::string log = "; log C:\\ZELMORA\\ZELMORA.LOG";
+    const Case cases[] = {
+        // First, before a run writes Fred's 7.bbs.
+        {{}, true, "Zelmora: 10 users, 1 e-mail, 8 bulletin files, 1 error" + log},
+        {{"-F"}, false, "Zelmora: 10 users, 0 e-mails, 0 bulletin files, 0 errors" + log},
+        // Fred on the first day of his window is mailed; Ivy, who called
+        // yesterday, gets her bulletins; Eve her expired ones.
+        {{}, false, "Zelmora: 10 users, 1 e-mail, 9 bulletin files, 0 errors" + log},
+        // A first run mails Gina and Ivy too, and gives Gina her bulletins.
+        {{"-1"}, false, "Zelmora: 10 users, 3 e-mails, 12 bulletin files, 0 errors" + log},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (c.bulletin_is_a_directory) fs::create_directories(display("7.BBS"));
+        std::vector<std::string> argv = {board_.program(), board_.board().ini_path};
+        argv.insert(argv.end(), c.switches.begin(), c.switches.end());
+        test::TerminalSession session(argv, board_.session_options());
+        EXPECT_EQ(session.wait_exit(), 0);
+        EXPECT_FALSE(session.alternate_screen());
+        const std::string shown = rows_end_to_end(session);
+        const std::size_t at = shown.find(c.line);
+        EXPECT_NE(at, std::string::npos) << session.screen_text();
+        if (c.bulletin_is_a_directory) {
+            fs::remove(display("7.BBS"));
+            EXPECT_LT(shown.find("Unable to open bulletin output file: "
+                                 "C:\\TRIBBS\\DISPLAY\\7.bbs"),
+                      at)
+                << session.screen_text();
+        }
+    }
+
+    const auto headless = board_.run({board_.board().ini_path});
+    EXPECT_EQ(headless.exit_code, 0);
+    EXPECT_EQ(headless.out, "");
+    EXPECT_EQ(headless.err, "");
+}
+
 // A template line longer than 1023 characters comes in pieces, each a line
 // of its own (and each cut to what a bulletin line holds, 159 characters).
 TEST_F(RunFiles, ALongTemplateLineIsReadInPiecesOf1023) {
