@@ -50,7 +50,8 @@ std::optional<IndexSlot> find_index_slot(SharedFile& index, std::string_view nam
         run.resize(static_cast<std::size_t>(count) * slot_size);
         index.read_records(slot, run);
         for (std::int32_t i = 0; i < count; ++i) {
-            const std::span<const std::uint8_t> entry(run.data() + i * slot_size, slot_size);
+            const std::span<const std::uint8_t> entry(
+                run.data() + static_cast<std::size_t>(i) * slot_size, slot_size);
             const std::string stored =
                 field_text(entry, index_layout::name, index_layout::name_width);
             if (stored.empty()) return std::nullopt;

@@ -100,9 +100,9 @@ void RenewalRun::load_template(TemplateKind kind, const std::string& path) {
     if (!file.open(path, platform::TextFile::Mode::read)) {
         // A FIFO or a device would have held the run at the open for ever;
         // it is refused at once, and the sysop told what the path is.
-        if (const auto kind = file.refused_kind()) {
+        if (const auto refused = file.refused_kind()) {
             fatal_error("%s (%s)", path.c_str(),
-                        std::string(platform::refusal_reason(*kind)).c_str());
+                        std::string(platform::refusal_reason(*refused)).c_str());
         }
         fatal_error("%s", path.c_str());
     }

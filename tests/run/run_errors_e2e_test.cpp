@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{"Language", "5"}},
                                 {},
                                 "Zelmora - Error: Invalid language number: 5.\n"}),
-    [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ErrorCase>& test) { return std::string(test.param.name); });
 
 // The box cuts a long path to the screen's width; standard error, which a
 // nightly job mails to the sysop, gets all of it.
