@@ -217,7 +217,11 @@ bool BinaryFile::truncate(std::int64_t length) {
 }
 
 bool BinaryFile::sync() {
-    return fd_ >= 0 && fsync(fd_) == 0;
+    if (fd_ < 0 || fsync(fd_) != 0) {
+        error_ = fd_ < 0 ? EBADF : errno;
+        return false;
+    }
+    return true;
 }
 
 bool BinaryFile::date_time(DosDateTime& out) const {
