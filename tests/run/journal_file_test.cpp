@@ -85,18 +85,22 @@ TEST(JournalLoad, DamageIsReportedWithThePathAndHowToStartAfresh) {
                               ".old'); the next run then remembers no earlier night.");
 }
 
-TEST(JournalLoad, AnUnreadableJournalSaysWhy) {
+TEST(JournalLoad, ADirectoryInItsPlaceSaysSo) {
     ScratchDir dir;
     dir.mkdir("ZELMORA.JNL");
     const std::string directory = dir / "ZELMORA.JNL";
-    const JournalLoad as_directory = load_journal(directory);
-    EXPECT_FALSE(as_directory.loaded);
-    EXPECT_EQ(as_directory.error.rfind(
-                  "The run journal " + directory + " cannot be read: Is a directory. ", 0),
+    const JournalLoad load = load_journal(directory);
+    EXPECT_FALSE(load.loaded);
+    EXPECT_EQ(load.error.rfind("The run journal " + directory +
+                                   " cannot be read: Is a directory. Nothing was written.",
+                               0),
               0U)
-        << as_directory.error;
+        << load.error;
+}
 
+TEST(JournalLoad, AJournalThisUserMayNotReadSaysSo) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+    ScratchDir dir;
     dir.put("LOCKED.JNL", header_line);
     ::chmod((dir / "LOCKED.JNL").c_str(), 0);
     const JournalLoad denied = load_journal(dir / "LOCKED.JNL");
