@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/dos_path.h"
 #include "platform/file_system.h"
 
 namespace zelmora {
@@ -35,9 +36,20 @@ const Switch* ProgramSwitches::conference_switch() const {
 }
 
 std::string ProgramSwitches::configuration_path() const {
+    constexpr std::string_view file_name = "ZELMORA.INI";
     const auto& plain = set.plain_arguments();
-    if (plain.empty() || plain.front().empty()) return "ZELMORA.INI";
-    return plain.front();
+    if (plain.empty() || plain.front().empty()) return std::string(file_name);
+    const std::string& given = plain.front();
+    // A directory means the configuration file in it, as the usage text
+    // promises: "C:\ZELMORA\" and "C:\ZELMORA" alike, and host paths too.
+    if (platform::is_path_separator(given.back()) || given.back() == ':')
+        return given + std::string(file_name);
+    const platform::ResolvedPath resolved = platform::resolve_path(given);
+    if (resolved && platform::is_directory(resolved.host)) {
+        const char separator = given.front() == '/' ? '/' : '\\';
+        return given + separator + std::string(file_name);
+    }
+    return given;
 }
 
 }  // namespace zelmora

@@ -39,7 +39,9 @@ struct ProgramSwitches {
     // The conference switch in force: -C, or else -# (nothing when neither
     // was given).
     const Switch* conference_switch() const;
-    // The first plain argument, or "ZELMORA.INI" when there is none or it is empty.
+    // The first plain argument, or "ZELMORA.INI" when there is none or it is
+    // empty; a directory (an existing one, or any path ending in '\\' or '/')
+    // gives ZELMORA.INI in it.
     std::string configuration_path() const;
 };
 

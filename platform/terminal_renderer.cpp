@@ -47,6 +47,9 @@ struct Session {
     SCREEN* screen = nullptr;
     ColourDepth depth = ColourDepth::None;
     std::array<wchar_t, 256> glyphs{};
+    // Where the locale cannot encode a line-drawing, block or shade glyph,
+    // the terminal's own alternate character set draws it (see line_art).
+    std::array<const cchar_t*, 256> line_art{};
     std::array<std::uint32_t, cell_count> shown{};
     int rows = 0;
     int cols = 0;
@@ -83,9 +86,113 @@ std::string capability(const char* name) {
     return without_padding(value);
 }
 
+// The alternate-character-set form of a glyph the locale cannot encode:
+// frames, blocks and shades, and the few symbols the set has. Every line
+// takes the nearest shape the set has, so a border stays whole and in its
+// column. The set is the terminal's own (terminfo's
+// acsc), filled in by ncurses once the terminal is set up.
+const cchar_t* line_art_for(wchar_t u) {
+    switch (u) {
+        // The set has single strokes only; a double-lined frame keeps its
+        // shape in single lines.
+        case 0x2500:
+        case 0x2550:
+            return WACS_HLINE;
+        case 0x2502:
+        case 0x2551:
+            return WACS_VLINE;
+        case 0x250C:
+        case 0x2552:
+        case 0x2553:
+        case 0x2554:
+            return WACS_ULCORNER;
+        case 0x2510:
+        case 0x2555:
+        case 0x2556:
+        case 0x2557:
+            return WACS_URCORNER;
+        case 0x2514:
+        case 0x2558:
+        case 0x2559:
+        case 0x255A:
+            return WACS_LLCORNER;
+        case 0x2518:
+        case 0x255B:
+        case 0x255C:
+        case 0x255D:
+            return WACS_LRCORNER;
+        case 0x251C:
+        case 0x255E:
+        case 0x255F:
+        case 0x2560:
+            return WACS_LTEE;
+        case 0x2524:
+        case 0x2561:
+        case 0x2562:
+        case 0x2563:
+            return WACS_RTEE;
+        case 0x252C:
+        case 0x2564:
+        case 0x2565:
+        case 0x2566:
+            return WACS_TTEE;
+        case 0x2534:
+        case 0x2567:
+        case 0x2568:
+        case 0x2569:
+            return WACS_BTEE;
+        case 0x253C:
+        case 0x256A:
+        case 0x256B:
+        case 0x256C:
+            return WACS_PLUS;
+        case 0x2588:
+        case 0x2580:
+        case 0x2584:
+        case 0x258C:
+        case 0x2590:
+        case 0x25A0:
+            return WACS_BLOCK;
+        case 0x2591:
+            return WACS_BOARD;
+        case 0x2592:
+        case 0x2593:
+            return WACS_CKBOARD;
+        case 0x00B0:
+            return WACS_DEGREE;
+        case 0x00B1:
+            return WACS_PLMINUS;
+        case 0x2219:
+        case 0x00B7:
+            return WACS_BULLET;
+        case 0x2264:
+            return WACS_LEQUAL;
+        case 0x2265:
+            return WACS_GEQUAL;
+        case 0x03C0:
+            return WACS_PI;
+        case 0x00A3:
+            return WACS_STERLING;
+        case 0x2666:
+            return WACS_DIAMOND;
+        case 0x2190:
+            return WACS_LARROW;
+        case 0x2192:
+            return WACS_RARROW;
+        case 0x2191:
+            return WACS_UARROW;
+        case 0x2193:
+            return WACS_DARROW;
+        default:
+            return nullptr;
+    }
+}
+
 // What each code page 437 byte shows as here. A UTF-8 terminal gets the real
-// glyph; any locale that cannot encode it, or a glyph the C library thinks is
-// not one column wide, gets a plain ASCII stand-in so the columns never slip.
+// glyph; a locale that cannot encode it gets the terminal's alternate
+// character set where that has the shape, and otherwise (or for a glyph the C
+// library thinks is not one column wide) a plain ASCII stand-in, so the
+// columns never slip.
 void build_glyphs(Session& s) {
     std::mbstate_t state{};
     char bytes[MB_LEN_MAX];
@@ -97,6 +204,7 @@ void build_glyphs(Session& s) {
             s.glyphs[ch] = u;
             continue;
         }
+        if (!encodable) s.line_art[ch] = line_art_for(u);
         wchar_t stand_in = '?';
         if (u >= 0x2500 && u <= 0x257F) {
             // Box drawing: lines and corners.
@@ -109,6 +217,8 @@ void build_glyphs(Session& s) {
             stand_in = '#';  // blocks and shades
         } else if (u == 0x00A0) {
             stand_in = ' ';
+        } else if (u == 0x221A) {
+            stand_in = 'v';  // the check mark of the OK buttons, one column
         }
         s.glyphs[ch] = stand_in;
     }
@@ -139,6 +249,16 @@ void draw_cell(Session& s, int index, std::uint32_t value) {
     if (look.bold) attrs |= A_BOLD;
     if (look.reverse) attrs |= A_REVERSE;
     cchar_t cell;
+    if (const cchar_t* art = look.blank ? nullptr : s.line_art[ch]) {
+        // The set's own character and its A_ALTCHARSET, in this cell's colours.
+        wchar_t art_text[CCHARW_MAX + 1] = {};
+        attr_t art_attrs = A_NORMAL;
+        short art_pair = 0;
+        if (getcchar(art, art_text, &art_attrs, &art_pair, nullptr) != ERR && art_text[0] != 0) {
+            text[0] = art_text[0];
+            attrs |= art_attrs & A_ALTCHARSET;
+        }
+    }
     setcchar(&cell, text, attrs, static_cast<short>(look.pair), nullptr);
     // The n-string form never moves the cursor or wraps, so the bottom-right
     // cell is as safe to write as any other.

@@ -207,4 +207,11 @@ std::string TemplateExpander::expand(std::string_view line, std::size_t capacity
     return out;
 }
 
+std::vector<std::string_view> template_code_names() {
+    std::vector<std::string_view> names;
+    for (const Code& code : codes)
+        names.push_back(code.name);
+    return names;
+}
+
 }  // namespace zelmora

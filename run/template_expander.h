@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 #include "run/calendar_date.h"
@@ -39,6 +40,10 @@ std::string army_time(const platform::DosTime& time);
 // A date as DATE and FULLDATE show it: "3/5/1996"; "March 5th, 1996".
 std::string short_date_text(const CalendarDate& date);
 std::string full_date_text(const CalendarDate& date);
+
+// The name of every code a template can use (USER, COL, ...), as the
+// expander looks them up; the manual page is checked against it.
+std::vector<std::string_view> template_code_names();
 
 // A value padded or cut to a width: positive left-justifies, negative
 // right-justifies, 0 leaves it as it is.

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,6 +86,37 @@ TEST(CommandLine, ErrorsAreOneLineOnStandardErrorAndExitOne) {
         EXPECT_EQ(result.out, "") << c.args.front();
         EXPECT_TRUE(dir.empty()) << c.args.front();
     }
+}
+
+// A directory as fpath names ZELMORA.INI in it, in each way a sysop writes
+// one: a host path or a DOS path, with or without the closing separator.
+TEST(CommandLine, ADirectoryAsFpathMeansTheConfigurationFileInIt) {
+    struct Case {
+        std::string fpath;
+        std::string asked;  // the file the "Create new?" question names
+    };
+    test::ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "CFG");
+    const std::string root = dir.root();
+    const Case cases[] = {
+        {root + "/CFG", root + "/CFG/ZELMORA.INI"}, {root + "/CFG/", root + "/CFG/ZELMORA.INI"},
+        {"C:\\CFG", "C:\\CFG\\ZELMORA.INI"},        {"C:\\CFG\\", "C:\\CFG\\ZELMORA.INI"},
+        {"C:\\cfg", "C:\\CFG\\ZELMORA.INI"},  // named as DOS names it
+    };
+    for (const Case& c : cases) {
+        const auto result = test::run_without_terminal(
+            {"/usr/bin/env", "ZELMORA_DRIVES=C=" + root, ZELMORA_BINARY, c.fpath});
+        EXPECT_EQ(result.exit_code, 1) << c.fpath;
+        EXPECT_EQ(result.err, "Zelmora - Warning: Missing " + c.asked + " - Create new?\n")
+            << c.fpath;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "CFG")) << c.fpath;
+    }
+
+    // With the file there it is the one read: no question about it.
+    std::ofstream(dir.path() / "CFG" / "ZELMORA.INI") << "[Global]\r\n";
+    const auto found = test::run_without_terminal(
+        {"/usr/bin/env", "ZELMORA_DRIVES=C=" + root, ZELMORA_BINARY, "C:\\CFG"});
+    EXPECT_EQ(found.err.find("Missing"), std::string::npos) << found.err;
 }
 
 // In a terminal the text arrives as the sysop reads it: line by line from the

@@ -32,6 +32,14 @@ std::vector<std::string> probe(std::vector<std::string> steps) {
     return steps;
 }
 
+// `count` cells of a row from column `from`, as the terminal shows them.
+std::u32string cells(TerminalSession& session, int row, int from, int count) {
+    std::u32string out;
+    for (int x = from; x < from + count; ++x)
+        out.push_back(session.cell(x, row).ch);
+    return out;
+}
+
 TEST(TerminalRenderer, ShowsEveryCodePage437ByteAsItsGlyph) {
     TerminalSession session(probe({"table", "ready", "keys:1"}));
     ASSERT_TRUE(session.wait_for_text("ready"));
@@ -45,6 +53,29 @@ TEST(TerminalRenderer, ShowsEveryCodePage437ByteAsItsGlyph) {
     EXPECT_EQ(session.cell(64, 0).ch, U' ');
     session.type("x");
     EXPECT_EQ(session.wait_exit(), 0);
+}
+
+// A terminal whose locale cannot encode the glyphs (LANG=C) still gets its
+// frames: lines and corners come from the terminal's own alternate character
+// set, each in its column, and what the set lacks is one ASCII character.
+TEST(TerminalRenderer, DrawsFramesFromTheAlternateCharacterSetWithoutUtf8) {
+    for (const char* term : {"xterm", "linux"}) {
+        SessionOptions options;
+        options.term = term;
+        options.environment = {"LANG=C", "LC_ALL=C"};
+        TerminalSession session(probe({"table", "ready", "keys:1"}), options);
+        ASSERT_TRUE(session.wait_for_text("ready")) << term;
+        // The box-drawing bytes B3h-BFh (row 2 from column 51) and C0h-DAh
+        // (row 3 from column 0), double strokes drawn single.
+        EXPECT_EQ(cells(session, 2, 51, 13), U"│┤┤┤┐┐┤│┐┘┘┘┐") << term;
+        EXPECT_EQ(cells(session, 3, 0, 26), U"└┴┬├─┼├├└┌┴┬├─┼┴┴┬┬└└┌┌┼┼┘") << term;
+        EXPECT_EQ(cells(session, 3, 26, 1), U"┌") << term;
+        // Nothing shifted: the byte after the last frame piece is in its column.
+        EXPECT_NE(session.cell(27, 3).ch, U' ') << term;
+        EXPECT_EQ(session.cell(64, 2).ch, U' ') << term;
+        session.type("x");
+        EXPECT_EQ(session.wait_exit(), 0);
+    }
 }
 
 TEST(TerminalRenderer, ShowsEveryAttributeAsItsPairOfColoursWith256Colours) {

@@ -130,8 +130,9 @@ std::vector<std::string> child_environment(const std::vector<std::string>& extra
         env.emplace_back(entry);
     }
     if (!term.empty()) env.push_back("TERM=" + term);
-    env.emplace_back("LANG=C.UTF-8");
-    env.emplace_back("LC_ALL=C.UTF-8");
+    // A test may ask for another locale; the first entry of a name wins.
+    if (!set_by_test("LANG=")) env.emplace_back("LANG=C.UTF-8");
+    if (!set_by_test("LC_ALL=")) env.emplace_back("LC_ALL=C.UTF-8");
     for (const auto& e : extra)
         env.push_back(e);
     return env;

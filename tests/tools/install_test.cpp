@@ -54,7 +54,30 @@ TEST(Install, ProgramHelpReaderAndTemplatesInOneFolder) {
     EXPECT_EQ(output, "Zelmora 10.0.1.2\n");
 }
 
-TEST(Install, TheManualPageGoesUnderShareMan) {
+// An upgrade installs over the folder a sysop has been using: a template
+// edited there stays as it is, the new sample lands in samples/, and a
+// template the sysop never touched is left alone without a copy.
+TEST(Install, ASecondInstallKeepsTheSysopsEditedTemplates) {
+    ScratchDir dir;
+    const fs::path prefix = dir.path() / "zelmora";
+    const std::string install = std::string(ZEL_CMAKE_COMMAND) + " --install " + ZEL_BINARY_DIR +
+                                " --prefix " + prefix.string() + " --component program";
+    std::string output;
+    ASSERT_EQ(shell(install, &output), 0) << output;
+    EXPECT_FALSE(fs::exists(prefix / "samples"));
+
+    const std::string edited = "Dear @USER@,\r\nOur own words.\r\n";
+    zelmora::test::write_file(prefix / "EXPIRING.MSG", edited);
+    ASSERT_EQ(shell(install, &output), 0) << output;
+
+    EXPECT_EQ(zelmora::test::read_file(prefix / "EXPIRING.MSG"), edited);
+    EXPECT_EQ(file_bytes(prefix / "samples" / "EXPIRING.MSG"),
+              file_bytes(fs::path(ZEL_SOURCE_DIR) / "templates" / "EXPIRING.MSG"));
+    EXPECT_EQ(names_in(prefix / "samples"), std::set<std::string>{"EXPIRING.MSG"});
+    EXPECT_NE(output.find("samples/EXPIRING.MSG"), std::string::npos) << output;
+}
+
+TEST(Install, TheManualPagesGoUnderShareMan) {
     ScratchDir dir;
     std::string output;
     ASSERT_EQ(shell(std::string(ZEL_CMAKE_COMMAND) + " --install " + ZEL_BINARY_DIR + " --prefix " +
@@ -63,6 +86,7 @@ TEST(Install, TheManualPageGoesUnderShareMan) {
               0)
         << output;
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "share" / "man" / "man1" / "zelmora.1"));
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "share" / "man" / "man1" / "zelmora-readmsgs.1"));
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "zelmora"));
 }
 
