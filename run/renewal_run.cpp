@@ -6,10 +6,10 @@
 #include "bbs/user_base.h"
 #include "config/settings.h"
 #include "platform/fatal_error.h"
-#include "platform/text_file.h"
 #include "run/logon_bulletins.h"
 #include "run/message_writer.h"
 #include "run/reminder_texts.h"
+#include "run/template_lines.h"
 #include "run/transaction_log.h"
 #include "ui/keyboard.h"
 
@@ -33,6 +33,27 @@ constexpr BulletinSetting bulletin_settings[] = {
     {TemplateKind::expired_bbs, &Settings::expired_bbs},
     {TemplateKind::expired_rip, &Settings::expired_rip},
 };
+
+// The configuration key each template comes from, for the reports.
+std::string_view template_setting_key(TemplateKind kind) {
+    switch (kind) {
+        case TemplateKind::logon_ansi:
+            return "Logon Ansi";
+        case TemplateKind::logon_bbs:
+            return "Logon Bbs";
+        case TemplateKind::logon_rip:
+            return "Logon Rip";
+        case TemplateKind::expired_ansi:
+            return "Expired Ansi";
+        case TemplateKind::expired_bbs:
+            return "Expired Bbs";
+        case TemplateKind::expired_rip:
+            return "Expired Rip";
+        case TemplateKind::message:
+            return "Message";
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -76,19 +97,15 @@ RenewalRun::~RenewalRun() {
 }
 
 void RenewalRun::load_template(TemplateKind kind, const std::string& path, int error_code) {
-    platform::TextFile file;
-    if (!file.open(path, platform::TextFile::Mode::read)) {
+    TemplateRead read = read_template_lines(path, template_line_limit);
+    if (read.error != 0) {
         init_error_ = static_cast<std::int16_t>(error_code);
+        // The box shows the path as configured; the cause follows it.
+        platform::set_fatal_error_cause(
+            template_failure_line(path, template_setting_key(kind), read));
         fatal_error("%s", path.c_str());
     }
-    auto& lines = templates_[static_cast<std::size_t>(kind)];
-    // A piece that met the end of the file is not used: a last line without
-    // its line break is left out, as the templates have always been read.
-    for (;;) {
-        std::optional<platform::TextLine> line = file.read_line(template_line_limit);
-        if (!line || file.at_end()) break;
-        lines.push_back(std::move(line->text));
-    }
+    templates_[static_cast<std::size_t>(kind)] = std::move(read.lines);
 }
 
 std::uint16_t RenewalRun::bump_counter(SubscriberStatus status) {

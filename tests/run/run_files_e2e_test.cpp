@@ -364,6 +364,18 @@ TEST_F(RunFiles, ALongTemplateLineIsReadInPiecesOf1023) {
               std::string(159, 'a') + "\r\n" + std::string(7, 'a') + "\r\nend\r\n" + trailer);
 }
 
+// A line of exactly 1023 characters fills a piece without its line end;
+// the line end that follows belongs to it and makes no empty line.
+TEST_F(RunFiles, ATemplateLineOfExactly1023IsOneLine) {
+    write_file(board_.host("ZELMORA\\LOGON.BBS"),
+               std::string(1023, 'a') + "\r\n" + std::string(2046, 'b') + "\r\nend\r\n");
+    const auto result = board_.run({board_.board().ini_path});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(test::read_file(display("7.BBS").string()),
+              std::string(159, 'a') + "\r\n" + std::string(159, 'b') + "\r\n" +
+                  std::string(159, 'b') + "\r\nend\r\n" + trailer);
+}
+
 // A user file of more than 32767 records is processed to its last record.
 TEST(RunLargeFile, EveryRecordOfALargeUserFileIsProcessed) {
     RunBoard board;
