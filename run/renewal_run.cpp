@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "bbs/bbs_paths.h"
 #include "bbs/user_base.h"
 #include "config/settings.h"
 #include "platform/fatal_error.h"
@@ -67,7 +68,11 @@ RenewalRun::RenewalRun(Settings& settings)
     today_day_number_ = today_.day_number();
 
     if (!settings_.message().empty()) {
-        if (message_writer_->set_conference(settings_.conference()) != 0)
+        // An empty or short MCONF.DAT counts no conference at all, and the
+        // writer's "0 = fine, else the count" would then read as fine.
+        const int conference = settings_.conference();
+        if (conference < 1 || conference > bbs_paths().conference_count ||
+            message_writer_->set_conference(conference) != 0)
             init_error_ = init_error::invalid_conference;
         load_template(TemplateKind::message, settings_.message(),
                       init_error::message_template_unreadable);

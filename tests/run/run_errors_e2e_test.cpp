@@ -187,6 +187,28 @@ TEST(RunExit, ATemplateThatCannotBeReadSaysWhy) {
     }
 }
 
+// A conference file that holds no whole record counts no conference: the
+// configured conference 1 does not exist, and the run says so before it
+// writes anything.
+TEST(RunExit, AConferenceFileWithoutARecordIsAnInvalidConference) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{100}}) {
+        RunBoard board;
+        describe_every_kind(board, {{"Message", "C:\\ZELMORA\\REMIND.TXT"},
+                                    {"Logon Bbs", "C:\\ZELMORA\\LOGON.BBS"}});
+        const auto& bbs = board.write();
+        write_file(board.host("ZELMORA\\REMIND.TXT"), "Dear @FIRST@,\r\n");
+        write_file(board.host("ZELMORA\\LOGON.BBS"), "Hello @USER@\r\n");
+        const fs::path mconf = bbs.mwork_dir / "MCONF.DAT";
+        fs::resize_file(mconf, size);
+        const auto result = board.run({bbs.ini_path});
+        EXPECT_EQ(result.exit_code, 1) << size;
+        EXPECT_EQ(result.err, "Zelmora - Error: Invalid conference: 1.\n") << size;
+        EXPECT_TRUE(fs::is_empty(bbs.display_dir)) << size;
+        EXPECT_EQ(fs::file_size(mconf), size);
+        EXPECT_FALSE(fs::exists(bbs.ini_file.parent_path() / "ZELMORA.LOG")) << size;
+    }
+}
+
 // Without an e-mail template the conference is never looked at.
 TEST(RunExit, NoEmailTemplateMeansNoConferenceCheck) {
     RunBoard board;
