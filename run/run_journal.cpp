@@ -120,13 +120,14 @@ std::optional<PostedMail> mail_of(std::string_view text) {
 
 // "<record> <kind> [<target or mail details>]": the action, and for a done
 // mail where it went.
-std::optional<DoneAction> action_of(std::string_view text, bool done) {
+std::optional<DoneAction> action_of(std::string_view text, bool done,
+                                    std::optional<std::int64_t>* file_length = nullptr) {
     const auto words = split_words(text, 3);
     if (words.size() < 2) return std::nullopt;
     const auto record = number_of<std::uint32_t>(words[0]);
     const auto kind = kind_of(words[1]);
     if (!record || *record == 0 || !kind) return std::nullopt;
-    const std::string_view rest = words.size() == 3 ? words[2] : std::string_view{};
+    std::string_view rest = words.size() == 3 ? words[2] : std::string_view{};
     DoneAction action{ActionKey{*record, *kind, {}}, {}};
     switch (*kind) {
         case ActionKind::mail:
@@ -141,7 +142,17 @@ std::optional<DoneAction> action_of(std::string_view text, bool done) {
             if (rest != "sender" && rest != "recipient" && rest != "system") return std::nullopt;
             break;
         case ActionKind::bulletin:
-            // A host path, which may hold blanks.
+            // The begin entry gives the file's length first; the path may
+            // hold blanks.
+            if (!done) {
+                if (!rest.starts_with("at=")) return std::nullopt;
+                const std::size_t blank = rest.find(' ');
+                if (blank == std::string_view::npos) return std::nullopt;
+                const auto length = number_of<std::int64_t>(rest.substr(3, blank - 3));
+                if (!length || *length < 0) return std::nullopt;
+                if (file_length != nullptr) *file_length = *length;
+                rest.remove_prefix(blank + 1);
+            }
             if (rest.empty()) return std::nullopt;
             break;
     }
@@ -173,11 +184,12 @@ std::string apply_line(std::string_view text, std::vector<JournalRun>& runs) {
     }
     if (word == "begin" || word == "done") {
         if (runs.empty() || runs.back().ended) return "an action outside a run";
-        auto action = action_of(rest, word == "done");
+        std::optional<std::int64_t> file_length;
+        auto action = action_of(rest, word == "done", &file_length);
         if (!action) return "a malformed " + std::string(word);
         JournalRun& run = runs.back();
         if (word == "begin")
-            run.begun.push_back(std::move(action->key));
+            run.begun.push_back(BegunAction{std::move(action->key), file_length});
         else
             run.done.push_back(std::move(*action));
         return {};
@@ -232,8 +244,10 @@ std::string run_ended_text(const JournalStamp& when) {
     return "end " + stamp_text(when);
 }
 
-std::string action_begun_text(const ActionKey& key) {
-    return "begin " + key_text(key);
+std::string action_begun_text(const BegunAction& action) {
+    if (action.key.kind != ActionKind::bulletin) return "begin " + key_text(action.key);
+    return "begin " + std::to_string(action.key.record) + " bulletin at=" +
+           std::to_string(action.file_length.value_or(0)) + " " + action.key.target;
 }
 
 std::string action_done_text(const DoneAction& action) {
@@ -253,10 +267,10 @@ std::string journal_file_text(const RunJournal& journal) {
         text += journal_line(run_started_text(run.started, run.forced));
         // Each begun action is followed by its done entry, when there is one.
         std::vector<bool> written(run.done.size(), false);
-        for (const ActionKey& key : run.begun) {
-            text += journal_line(action_begun_text(key));
+        for (const BegunAction& begun : run.begun) {
+            text += journal_line(action_begun_text(begun));
             for (std::size_t i = 0; i < run.done.size(); ++i) {
-                if (!written[i] && run.done[i].key == key) {
+                if (!written[i] && run.done[i].key == begun.key) {
                     text += journal_line(action_done_text(run.done[i]));
                     written[i] = true;
                     break;
@@ -329,13 +343,18 @@ bool RunJournal::holds(const CalendarDate& date, const ActionKey& key) const {
     return false;
 }
 
-std::vector<ActionKey> RunJournal::interrupted(const CalendarDate& date) const {
-    std::vector<ActionKey> out;
+std::vector<BegunAction> RunJournal::interrupted(const CalendarDate& date) const {
+    std::vector<BegunAction> out;
     for (const JournalRun& run : runs_) {
         if (!(run.started.date == date)) continue;
-        for (const ActionKey& key : run.begun)
-            if (!holds(date, key) && std::find(out.begin(), out.end(), key) == out.end())
-                out.push_back(key);
+        for (const BegunAction& begun : run.begun) {
+            if (holds(date, begun.key)) continue;
+            // The first begin counts: the file was that long before any
+            // run of the day appended to it.
+            const bool seen = std::any_of(out.begin(), out.end(),
+                                          [&](const BegunAction& b) { return b.key == begun.key; });
+            if (!seen) out.push_back(begun);
+        }
     }
     return out;
 }

@@ -13,8 +13,8 @@
 //     done 17 mail 1 1204-1205 #...
 //     begin 17 credit sender #...
 //     done 17 credit sender #...
-//     begin 17 bulletin /srv/bbs/c/TRIBBS/DISPLAY/17.ans #...
-//     done 17 bulletin /srv/bbs/c/TRIBBS/DISPLAY/17.ans #...
+//     begin 17 bulletin at=0 C:\TRIBBS\DISPLAY\17.ans #...
+//     done 17 bulletin C:\TRIBBS\DISPLAY\17.ans #...
 //     end 2026-12-25 00:05:09 #...
 //
 // Every line ends in " #" and the CRC-32 of the text before it, in eight hex
@@ -52,7 +52,7 @@ struct JournalStamp {
 enum class ActionKind : std::uint8_t {
     mail,      // the reminder posted into the message base
     credit,    // a message counter credited (target: sender, recipient, system)
-    bulletin,  // a logon bulletin appended (target: the file's host path)
+    bulletin,  // a logon bulletin appended (target: the file's path)
 };
 
 // Which action: the same key on the same date is the same action.
@@ -72,6 +72,16 @@ struct PostedMail {
     bool operator==(const PostedMail&) const = default;
 };
 
+// An action as its begin entry has it. For a bulletin, the length of the
+// file before the append: a run that redoes an interrupted bulletin cuts
+// the file back to it first, so the text is there once however far the
+// stopped run got.
+struct BegunAction {
+    ActionKey key;
+    std::optional<std::int64_t> file_length;
+    bool operator==(const BegunAction&) const = default;
+};
+
 struct DoneAction {
     ActionKey key;
     std::optional<PostedMail> mail;  // for a mail
@@ -81,7 +91,7 @@ struct DoneAction {
 struct JournalRun {
     JournalStamp started;
     bool forced = false;
-    std::vector<ActionKey> begun;       // in order, each also in done once finished
+    std::vector<BegunAction> begun;     // in order, each also in done once finished
     std::vector<DoneAction> done;       // in order
     std::optional<JournalStamp> ended;  // the run completed
 };
@@ -100,7 +110,7 @@ class RunJournal {
     bool holds(const CalendarDate& date, const ActionKey& key) const;
     // Actions that a run of that date began and no run of it finished: the
     // ones a crash may have left half done, or done and not recorded.
-    std::vector<ActionKey> interrupted(const CalendarDate& date) const;
+    std::vector<BegunAction> interrupted(const CalendarDate& date) const;
     // The first run of that date that completed, if any.
     const JournalRun* completed_run_on(const CalendarDate& date) const;
     // The newest date on which a run completed.
@@ -127,7 +137,7 @@ std::string journal_line(std::string_view text);
 // The lines of entries, without their checks and line ends.
 std::string run_started_text(const JournalStamp& when, bool forced);
 std::string run_ended_text(const JournalStamp& when);
-std::string action_begun_text(const ActionKey& key);
+std::string action_begun_text(const BegunAction& action);
 std::string action_done_text(const DoneAction& action);
 
 // The whole journal as the file holds it, header first.

@@ -32,12 +32,18 @@ bool RunRecorder::write(const std::string& text) {
     return true;
 }
 
-bool RunRecorder::before(const ActionKey& key) {
+std::optional<BegunAction> RunRecorder::interrupted(const ActionKey& key) const {
+    for (const BegunAction& begun : interrupted_)
+        if (begun.key == key) return begun;
+    return std::nullopt;
+}
+
+bool RunRecorder::before(const ActionKey& key, std::optional<std::int64_t> file_length) {
     if (const DoneAction* done = held(key)) {
         reports_.push_back(ActionReport{*done, ActionOutcome::held, {}, {}});
         return false;
     }
-    if (!write(action_begun_text(key))) {
+    if (!write(action_begun_text(BegunAction{key, file_length}))) {
         reports_.push_back(ActionReport{DoneAction{key, {}}, ActionOutcome::unrecorded, {}, {}});
         return false;
     }
@@ -45,8 +51,7 @@ bool RunRecorder::before(const ActionKey& key) {
 }
 
 void RunRecorder::after(const DoneAction& action, std::optional<CalendarDate> caught_up_for) {
-    const bool again =
-        std::find(interrupted_.begin(), interrupted_.end(), action.key) != interrupted_.end();
+    const bool again = interrupted(action.key).has_value();
     // The action is done whether or not its entry reaches the disk; a lost
     // done entry makes the next run repeat it and say so.
     (void)write(action_done_text(action));

@@ -51,11 +51,16 @@ class RunRecorder {
     // Whether the action is to be done now. When it is, and the run is not
     // fake, its begin entry has been synced first; when the journal cannot
     // be written the answer is no from then on.
-    bool before(const ActionKey& key);
+    // For a bulletin, `file_length` is the file's length before the append.
+    bool before(const ActionKey& key, std::optional<std::int64_t> file_length = {});
     // The action was done; its done entry is synced.
     void after(const DoneAction& action, std::optional<CalendarDate> caught_up_for = {});
     // The action was tried and failed; the reason is kept for the log.
     void failed(const ActionKey& key, std::string reason);
+
+    // An action an earlier run of today began and never finished, as that
+    // run began it (for a bulletin, how long the file was before it).
+    std::optional<BegunAction> interrupted(const ActionKey& key) const;
 
     // What the runs of today already did for the action, when they did it.
     const DoneAction* held(const ActionKey& key) const;
@@ -72,7 +77,7 @@ class RunRecorder {
     CalendarDate today_;
     JournalMode mode_;
     JournalAppender* out_;
-    std::vector<ActionKey> interrupted_;
+    std::vector<BegunAction> interrupted_;
     std::vector<ActionReport> reports_;
     std::optional<std::string> journal_error_;
 };

@@ -28,17 +28,17 @@ TEST(JournalLine, EveryEntryIsWrittenAsOneCheckedLine) {
         {std::string(journal_header), "zelmora journal 1 #c7455ca6\r\n"},
         {run_started_text(start, false), "run 2026-12-25 00:05:01 #78758280\r\n"},
         {run_started_text(start, true), "run 2026-12-25 00:05:01 forced #0a3b7519\r\n"},
-        {action_begun_text({17, ActionKind::mail, {}}), "begin 17 mail #4e28634d\r\n"},
+        {action_begun_text({{17, ActionKind::mail, {}}, {}}), "begin 17 mail #4e28634d\r\n"},
         {action_done_text({{17, ActionKind::mail, {}}, PostedMail{1, 1204, 1205, false}}),
          "done 17 mail 1 1204-1205 #95492429\r\n"},
         {action_done_text({{17, ActionKind::mail, {}}, PostedMail{1, 1204, 1205, true}}),
          "done 17 mail 1 1204-1205 late #d971a59c\r\n"},
-        {action_begun_text({17, ActionKind::credit, "sender"}),
+        {action_begun_text({{17, ActionKind::credit, "sender"}, {}}),
          "begin 17 credit sender #3fb8d0ab\r\n"},
         {action_done_text({{17, ActionKind::credit, "sender"}, {}}),
          "done 17 credit sender #0ffc714d\r\n"},
-        {action_begun_text({17, ActionKind::bulletin, bulletin_17}),
-         "begin 17 bulletin /srv/bbs/c/TRIBBS/DISPLAY/17.ans #5632f6bd\r\n"},
+        {action_begun_text({{17, ActionKind::bulletin, bulletin_17}, 2048}),
+         "begin 17 bulletin at=2048 /srv/bbs/c/TRIBBS/DISPLAY/17.ans #d8f34f4f\r\n"},
         {run_ended_text({christmas, 0, 5, 9}), "end 2026-12-25 00:05:09 #e99fdd5a\r\n"},
     };
     for (const Case& c : cases)
@@ -49,19 +49,19 @@ TEST(JournalLine, EveryEntryIsWrittenAsOneCheckedLine) {
 // record 17's bulletin, then a second run that finished the night.
 RunJournal sample_journal() {
     JournalRun eve{{christmas_eve, 0, 5, 0}, false, {}, {}, JournalStamp{christmas_eve, 0, 5, 4}};
-    eve.begun = {{3, ActionKind::mail, {}}};
+    eve.begun = {{{3, ActionKind::mail, {}}, {}}};
     eve.done = {{{3, ActionKind::mail, {}}, PostedMail{1, 1200, 1200, false}}};
 
     JournalRun killed{{christmas, 0, 5, 1}, false, {}, {}, {}};
-    killed.begun = {{17, ActionKind::mail, {}},
-                    {17, ActionKind::credit, "sender"},
-                    {17, ActionKind::bulletin, bulletin_17}};
+    killed.begun = {{{17, ActionKind::mail, {}}, {}},
+                    {{17, ActionKind::credit, "sender"}, {}},
+                    {{17, ActionKind::bulletin, bulletin_17}, 0}};
     killed.done = {{{17, ActionKind::mail, {}}, PostedMail{1, 1204, 1205, false}},
                    {{17, ActionKind::credit, "sender"}, {}}};
 
     JournalRun again{{christmas, 7, 30, 0}, true, {}, {}, JournalStamp{christmas, 7, 30, 2}};
-    again.begun = {{17, ActionKind::bulletin, bulletin_17},
-                   {21, ActionKind::bulletin, "/d/21 x.ans"}};
+    again.begun = {{{17, ActionKind::bulletin, bulletin_17}, 0},
+                   {{21, ActionKind::bulletin, "/d/21 x.ans"}, 517}};
     again.done = {{{17, ActionKind::bulletin, bulletin_17}, {}},
                   {{21, ActionKind::bulletin, "/d/21 x.ans"}, {}}};
     return RunJournal({eve, killed, again});
@@ -93,7 +93,7 @@ TEST(JournalFile, ReadsBackWhatItWrites) {
 TEST(JournalFile, BeginIsFollowedByItsDone) {
     RunJournal journal({JournalRun{{christmas, 0, 5, 1},
                                    false,
-                                   {{5, ActionKind::mail, {}}},
+                                   {{{5, ActionKind::mail, {}}, {}}},
                                    {{{5, ActionKind::mail, {}}, PostedMail{2, 9, 9, false}}},
                                    {}}});
     EXPECT_EQ(journal_file_text(journal),
@@ -135,7 +135,7 @@ TEST(JournalFile, ATornLastLineIsNotDone) {
         ASSERT_EQ(parsed.journal.runs().size(), 1U) << c.what;
         EXPECT_TRUE(parsed.journal.runs()[0].done.empty()) << c.what;
         EXPECT_EQ(parsed.journal.interrupted(christmas),
-                  (std::vector<ActionKey>{{17, ActionKind::mail, {}}}))
+                  (std::vector<BegunAction>{{{17, ActionKind::mail, {}}, {}}}))
             << c.what;
     }
     // A torn header: a journal that was never more than begun.
@@ -229,7 +229,33 @@ TEST(JournalQueries, AnActionBegunAndNeverDoneIsInterrupted) {
     std::vector<JournalRun> runs = journal.runs();
     runs.pop_back();
     EXPECT_EQ(RunJournal(runs).interrupted(christmas),
-              (std::vector<ActionKey>{{17, ActionKind::bulletin, bulletin_17}}));
+              (std::vector<BegunAction>{{{17, ActionKind::bulletin, bulletin_17}, 0}}));
+}
+
+TEST(JournalFile, ABulletinBeginGivesTheFileLength) {
+    struct Case {
+        const char* line;
+        std::optional<std::int64_t> length;
+    };
+    const Case cases[] = {
+        {"begin 4 bulletin at=0 C:\\TRIBBS\\DISPLAY\\4.ans", 0},
+        {"begin 4 bulletin at=123456789012 /srv/a b/4.rip", 123456789012},
+        {"begin 4 bulletin C:\\TRIBBS\\DISPLAY\\4.ans", std::nullopt},  // malformed
+        {"begin 4 bulletin at=-1 /d/4.ans", std::nullopt},
+        {"begin 4 bulletin at=12", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const JournalParse parsed = parse_journal(
+            journal_line("zelmora journal 1") + journal_line("run 2026-12-25 00:05:01") +
+            journal_line(c.line) + journal_line("end 2026-12-25 00:05:09"));
+        if (!c.length) {
+            EXPECT_EQ(parsed.damaged_line, 3U) << c.line;
+            continue;
+        }
+        ASSERT_FALSE(parsed.damaged_line) << c.line << ": " << parsed.damage;
+        ASSERT_EQ(parsed.journal.runs()[0].begun.size(), 1U);
+        EXPECT_EQ(parsed.journal.runs()[0].begun[0].file_length, c.length) << c.line;
+    }
 }
 
 TEST(JournalQueries, CompletedRunsAndTheLastOfThem) {

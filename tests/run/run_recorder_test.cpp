@@ -189,7 +189,7 @@ TEST(ActionLog, ARunThatDidNothingSaysSo) {
 }
 
 TEST(ActionLog, ADayAlreadyDoneSaysWhenAndWhat) {
-    JournalRun killed{{christmas, 0, 5, 1}, false, {mail_17}, {posted_17}, {}};
+    JournalRun killed{{christmas, 0, 5, 1}, false, {{mail_17, {}}}, {posted_17}, {}};
     JournalRun finished{{christmas, 7, 30, 0},
                         false,
                         {},
