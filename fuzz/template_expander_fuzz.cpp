@@ -46,6 +46,9 @@ class FuzzRun : public zelmora::RunState {
     }
     void set_init_error(int) override {}
     void note_bulletin_failure(std::string_view) override {}
+    zelmora::RunRecorder* recorder() override { return nullptr; }
+    void note_unwritten(std::string_view) override {}
+    void note_in_log(std::string_view) override {}
 
     zelmora::CurrentSubscriber who;
 

@@ -1,15 +1,21 @@
 #include "run/logon_bulletins.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "bbs/shared_file.h"
 #include "config/settings.h"
+#include "platform/binary_file.h"
+#include "platform/dos_path.h"
+#include "platform/file_system.h"
 #include "platform/printable_text.h"
 #include "platform/text_file.h"
 #include "run/after_screen_report.h"
 #include "run/reminder_texts.h"
+#include "run/run_recorder.h"
 #include "run/run_state.h"
 #include "run/template_expander.h"
 #include "ui/keyboard.h"
@@ -36,13 +42,44 @@ constexpr std::array<Variant, 3> expired_variants = {{
 
 // `what` is "open" or "write": a full disk must not read as a file that
 // could not be opened.
-void report_failure(RunState& run, const char* what, const std::string& path) {
+void report_failure(RunState& run, const char* what, const std::string& path,
+                    const std::string& reason) {
     run.set_init_error(init_error::bulletin_file_unopened);
-    const std::string line = std::string("Unable to ") + what + " bulletin output file: " + path;
+    // The words the sysop knows, then where on the host and why.
+    const std::string host = platform::resolve_path(path).host;
+    const std::string line = std::string("Unable to ") + what + " bulletin output file: " + path +
+                             " (" + host + "): " + reason;
     run.note_bulletin_failure(line);
     // Headless, where cron mails it to the sysop; at the screen, once the
     // screen is gone, besides the transaction log.
     report_after_screen(stderr, platform::printable_text(line));
+}
+
+// How long the file is now; 0 when it does not exist yet.
+std::int64_t file_length(const std::string& path) {
+    const auto status = platform::file_status(path);
+    return status && !status->is_directory ? status->size : 0;
+}
+
+// Asks the journal whether the bulletin is to be written now, first cutting
+// back what a stopped run of today left of it: its begin entry says how long
+// the file was before, so the text ends up there once. False when it is
+// not to be written.
+bool journal_allows(RunState& run, const ActionKey& key, const std::string& path) {
+    RunRecorder* recorder = run.recorder();
+    if (recorder == nullptr) return !run.fake_run();
+    std::int64_t length = file_length(path);
+    if (run.fake_run()) {
+        (void)recorder->before(key, length);  // only so the log can say it was done
+        return false;
+    }
+    if (const auto begun = recorder->interrupted(key);
+        begun && begun->file_length && length > *begun->file_length) {
+        platform::BinaryFile file;
+        if (file.open(path, "r+b") && file.truncate(*begun->file_length))
+            length = *begun->file_length;
+    }
+    return recorder->before(key, length);
 }
 
 void write_variant(RunState& run, const Variant& variant) {
@@ -53,12 +90,16 @@ void write_variant(RunState& run, const Variant& variant) {
         std::to_string(run.current_record()) + "." +
         bulletin_extension(std::string(variant.extension), settings.language());
     const std::string path = join_path(settings.display_dir(), name);
+    const ActionKey key{run.current_record(), ActionKind::bulletin, path};
+    if (!journal_allows(run, key, path)) return;
 
     // Appended, never truncated: the BBS removes a bulletin once shown, and
     // until then a second reminder goes below the first.
     platform::TextFile file;
     if (!file.open(path, platform::TextFile::Mode::append)) {
-        report_failure(run, "open", path);
+        const std::string reason = std::strerror(file.error());
+        report_failure(run, "open", path, reason);
+        if (RunRecorder* recorder = run.recorder()) recorder->failed(key, reason);
         return;
     }
     TemplateExpander expander(&run);
@@ -67,11 +108,19 @@ void write_variant(RunState& run, const Variant& variant) {
         idle_release();
         file.write_line(text);
     }
-    if (!file.close()) report_failure(run, "write", path);
+    const bool written = file.close();
+    RunRecorder* recorder = run.recorder();
+    if (!written) {
+        const std::string reason = std::strerror(file.error() != 0 ? file.error() : EIO);
+        report_failure(run, "write", path, reason);
+        if (recorder != nullptr) recorder->failed(key, reason);
+    } else if (recorder != nullptr) {
+        recorder->after(DoneAction{key, {}});
+    }
 }
 
 void write_group(RunState& run, const std::array<Variant, 3>& variants) {
-    if (run.fake_run()) return;
+    if (run.fake_run() && run.recorder() == nullptr) return;
     for (const Variant& variant : variants)
         write_variant(run, variant);
 }

@@ -14,6 +14,7 @@
 #include "platform/fatal_error.h"
 #include "platform/printable_text.h"
 #include "run/after_screen_report.h"
+#include "run/run_recorder.h"
 #include "run/run_state.h"
 #include "run/template_expander.h"
 #include "ui/keyboard.h"
@@ -249,6 +250,28 @@ Layout plan(std::size_t lines, int line_limit, std::size_t sender, std::size_t r
 }  // namespace
 
 void MessageWriter::post() {
+    post_message();
+    credit_sender();
+    credit_recipient();
+    count_in_system();
+}
+
+void MessageWriter::credit_sender() {
+    credit_sender_posting(find_user_slot(sender_) >= 0 ? sender_ : sysop_name_of_system());
+}
+
+void MessageWriter::credit_recipient() {
+    credit_recipient_mail(recipient_, static_cast<std::int16_t>(conference_));
+}
+
+void MessageWriter::count_in_system() {
+    count_posted_message();
+}
+
+MessageWriter::Numbers MessageWriter::post_message() {
+    Numbers numbers;
+    attachment_unwritten_ = false;
+    attachment_missing_ = false;
     const Layout layout =
         plan(body_.size(), line_limit_, sender_.size(), recipient_.size(), subject_.size());
     const bool sender_is_user = find_user_slot(sender_) >= 0;
@@ -258,12 +281,14 @@ void MessageWriter::post() {
     if (!attachment_.empty()) {
         const AttachmentCopy copy = copy_attachment(attachment_);
         if (copy.outcome == AttachmentCopy::Outcome::missing) {
+            attachment_missing_ = true;
             report_after_screen(
                 stdout, "Attachment missing (" + platform::printable_text(attachment_) + ")");
         }
         // The message still goes out, but the sysop must learn that the file
         // did not go with it (a full disk in MWORK, say).
         if (copy.outcome == AttachmentCopy::Outcome::failed) {
+            attachment_unwritten_ = true;
             report_after_screen(
                 stderr, "Unable to copy attachment: " + platform::printable_text(attachment_));
         }
@@ -276,6 +301,7 @@ void MessageWriter::post() {
         ConferenceLock reservation(conference_);
         const ConferenceRecord record = reservation.read();
         message_number_ = std::max(record.last_message_number(), last_header_number(conference_));
+        numbers.first = message_number_ + 1;
         conference_flag_ = record.flag_bit0();
 
         header_.set_from(sender_);
@@ -308,15 +334,13 @@ void MessageWriter::post() {
         }
         posting.close_part();
     }
-    credit_posted_mail(sender_is_user ? sender_ : sysop_name_of_system(), recipient_,
-                       static_cast<std::int16_t>(conference_));
-    count_posted_message();
+    numbers.last = message_number_;
+    return numbers;
 }
 
-void send_reminder(RunState& run) {
-    const Settings& settings = run.settings();
-    if (run.fake_run() || settings.message().empty() || settings.language() > 1) return;
-    MessageWriter& writer = run.message_writer();
+namespace {
+
+void compose_reminder(RunState& run, MessageWriter& writer) {
     writer.clear_body();
     TemplateExpander expander(&run);
     for (const std::string& line : run.template_lines(TemplateKind::message)) {
@@ -324,7 +348,68 @@ void send_reminder(RunState& run) {
     }
     writer.set_subject("Subscription Expiry");
     writer.set_recipient(run.subscriber().name);
+}
+
+void note_attachment(RunState& run, const MessageWriter& writer) {
+    if (writer.attachment_unwritten())
+        run.note_unwritten("Unable to copy attachment: " + writer.attachment());
+    // Not a failure of the run, but the log must tell why no file went out.
+    if (writer.attachment_missing())
+        run.note_in_log("Attachment missing (" + writer.attachment() + ")");
+}
+
+// The posting and each step of its bookkeeping as an action of the journal:
+// what an earlier run of today did is not done again, so a run stopped
+// between the posting and the counters finishes the counters only.
+void send_recorded(RunState& run, RunRecorder& recorder, std::optional<CalendarDate> late) {
+    MessageWriter& writer = run.message_writer();
+    const std::uint32_t n = run.current_record();
+    const ActionKey mail{n, ActionKind::mail, {}};
+    compose_reminder(run, writer);
+    bool posted = false;
+    if (recorder.before(mail)) {
+        if (run.fake_run()) return;
+        const MessageWriter::Numbers numbers = writer.post_message();
+        note_attachment(run, writer);
+        recorder.after(DoneAction{mail, PostedMail{writer.conference(), numbers.first, numbers.last,
+                                                   late.has_value()}},
+                       late);
+        posted = true;
+    } else {
+        posted = recorder.held(mail) != nullptr;
+    }
+    if (!posted || run.fake_run()) return;
+    struct Step {
+        const char* target;
+        void (MessageWriter::*credit)();
+    };
+    constexpr Step steps[] = {
+        {"sender", &MessageWriter::credit_sender},
+        {"recipient", &MessageWriter::credit_recipient},
+        {"system", &MessageWriter::count_in_system},
+    };
+    for (const Step& step : steps) {
+        const ActionKey key{n, ActionKind::credit, step.target};
+        if (!recorder.before(key)) continue;
+        (writer.*step.credit)();
+        recorder.after(DoneAction{key, {}});
+    }
+}
+
+}  // namespace
+
+void send_reminder(RunState& run, std::optional<CalendarDate> late) {
+    const Settings& settings = run.settings();
+    if (settings.message().empty() || settings.language() > 1) return;
+    if (RunRecorder* recorder = run.recorder()) {
+        send_recorded(run, *recorder, late);
+        return;
+    }
+    if (run.fake_run()) return;
+    MessageWriter& writer = run.message_writer();
+    compose_reminder(run, writer);
     writer.post();
+    note_attachment(run, writer);
 }
 
 }  // namespace zelmora

@@ -59,7 +59,7 @@ NightPlan plan_night(const std::string& home_dir, const std::string& ini_path,
                 break;
             case platform::RunLock::Result::failed:
                 plan.verdict = NightVerdict::fatal;
-                plan.message = "Zelmora - Error: the run lock " +
+                plan.message = "The run lock " +
                                platform::printable_text(plan.lock.host_path().empty()
                                                             ? lock_path_for(home_dir, ini_path)
                                                             : plan.lock.host_path()) +
@@ -72,7 +72,7 @@ NightPlan plan_night(const std::string& home_dir, const std::string& ini_path,
     JournalLoad load = load_journal(plan.journal_path);
     if (!load.loaded) {
         plan.verdict = NightVerdict::fatal;
-        plan.message = "Zelmora - Error: " + load.error;
+        plan.message = load.error;
         return plan;
     }
     plan.journal = std::move(*load.loaded);

@@ -27,7 +27,9 @@ enum class NightVerdict {
 
 struct NightPlan {
     NightVerdict verdict = NightVerdict::fatal;
-    std::string message;  // the line for standard error when the run does not go on
+    // Why the run does not go on: for busy and refused the whole line for
+    // standard error; for fatal the message of the error box.
+    std::string message;
     std::string warning;  // a line to say when it does (a file system without locks)
     platform::RunLock lock;
     LoadedJournal journal;

@@ -64,7 +64,11 @@ RenewalRun::RenewalRun(Settings& settings)
     if (!idle_release_selected()) select_idle_release();
 
     user_count_ = static_cast<std::int32_t>(zelmora::user_count());
-    today_.set_to_today();
+    // One instant for both, so a run just after midnight is not dated a day
+    // before its time.
+    const platform::DosDateTime now = platform::dos_now();
+    today_.set_from_dos_date(now.date);
+    start_time_ = now.time;
     today_day_number_ = today_.day_number();
 
     if (!settings_.message().empty()) {
@@ -120,10 +124,20 @@ std::uint16_t RenewalRun::bump_counter(SubscriberStatus status) {
 }
 
 void RenewalRun::note_bulletin_failure(std::string_view line) {
+    note_in_log(line);
+    something_unwritten_ = true;
+}
+
+void RenewalRun::note_in_log(std::string_view line) {
     if (std::find(bulletin_failures_.begin(), bulletin_failures_.end(), line) ==
         bulletin_failures_.end()) {
         bulletin_failures_.emplace_back(line);
     }
+}
+
+void RenewalRun::note_unwritten(std::string_view line) {
+    something_unwritten_ = true;
+    note_bulletin_failure(line);
 }
 
 void RenewalRun::remove_window() {

@@ -44,7 +44,22 @@ class RenewalRun final : public RunState {
 
     void set_fake_run(bool on) { fake_run_ = on; }
     void set_first_run(bool on) { first_run_ = on; }
-    bool fake_run() const override { return fake_run_; }
+    // Today was done by an earlier run: nothing is written but the log.
+    void set_day_done(bool on) { day_done_ = on; }
+    bool day_done() const { return day_done_; }
+    // What the writers ask: nothing is posted or written in a fake run, nor
+    // in a run over a day already done.
+    bool fake_run() const override { return fake_run_ || day_done_; }
+    // -F itself, as the log reports it.
+    bool fake_switch() const { return fake_run_; }
+
+    RunRecorder* recorder() override { return recorder_; }
+    void set_recorder(RunRecorder* recorder) { recorder_ = recorder; }
+    // Nights missed since the last completed run, caught up in this one.
+    int missed_nights() const { return missed_nights_; }
+    void set_missed_nights(int n) { missed_nights_ = n; }
+    // When the run started, for the log's header.
+    const platform::DosTime& start_time() const { return start_time_; }
     bool first_run() const { return first_run_; }
 
     int init_error() const { return init_error_; }
@@ -81,6 +96,12 @@ class RenewalRun final : public RunState {
     Window& window() { return window_; }
 
     void note_bulletin_failure(std::string_view line) override;
+    void note_unwritten(std::string_view line) override;
+    void note_in_log(std::string_view line) override;
+    // Whether anything the run should have written was not: a bulletin, an
+    // attachment copy, a journal entry, the log.
+    bool something_unwritten() const { return something_unwritten_; }
+    void set_something_unwritten() { something_unwritten_ = true; }
     // The bulletin files that could not be opened or written during the run,
     // in the order met; the transaction log lists them.
     const std::vector<std::string>& bulletin_failures() const { return bulletin_failures_; }
@@ -103,6 +124,11 @@ class RenewalRun final : public RunState {
     int list_row_ = 0;
     bool fake_run_ = false;
     bool first_run_ = false;
+    bool day_done_ = false;
+    bool something_unwritten_ = false;
+    RunRecorder* recorder_ = nullptr;
+    int missed_nights_ = 0;
+    platform::DosTime start_time_;
     std::int16_t init_error_ = 0;
     std::vector<std::string> bulletin_failures_;
     Window window_{3, 2, 74, 22};

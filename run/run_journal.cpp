@@ -246,8 +246,9 @@ std::string run_ended_text(const JournalStamp& when) {
 
 std::string action_begun_text(const BegunAction& action) {
     if (action.key.kind != ActionKind::bulletin) return "begin " + key_text(action.key);
-    return "begin " + std::to_string(action.key.record) + " bulletin at=" +
-           std::to_string(action.file_length.value_or(0)) + " " + action.key.target;
+    return "begin " + std::to_string(action.key.record) +
+           " bulletin at=" + std::to_string(action.file_length.value_or(0)) + " " +
+           action.key.target;
 }
 
 std::string action_done_text(const DoneAction& action) {

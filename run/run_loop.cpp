@@ -5,9 +5,12 @@
 #include "bbs/user_base.h"
 #include "config/settings.h"
 #include "platform/stop_request.h"
+#include "run/after_screen_report.h"
 #include "run/logon_bulletins.h"
 #include "run/message_writer.h"
+#include "run/missed_nights.h"
 #include "run/renewal_run.h"
+#include "run/run_recorder.h"
 #include "run/run_screen.h"
 #include "run/subscriber_classification.h"
 #include "run/transaction_log.h"
@@ -38,6 +41,17 @@ void process_record(RenewalRun& run, const ClassificationRules& rules) {
     run.bump_counter(result.status);
 
     draw_subscriber(run, result.status);
+
+    // A reminder due on a night the board was not run goes out now, once:
+    // unless a run of one of those nights (stopped before it completed)
+    // already sent it.
+    if (!run.first_run() && run.missed_nights() > 0 && run.recorder() != nullptr) {
+        const std::optional<CalendarDate> due =
+            missed_reminder_day(result, rules.days_warning, run.today(), run.missed_nights());
+        if (due && !run.recorder()->journal().mailed_between(n, due->day_number(),
+                                                             rules.today_day_number - 1))
+            send_reminder(run, due);
+    }
 
     if (result.status == SubscriberStatus::warned) {
         if (who.days_left == rules.days_warning || run.first_run()) send_reminder(run);
@@ -78,7 +92,15 @@ RunOutcome run_loop(RenewalRun& run) {
     }
     if (platform::stop_requested()) return RunOutcome::stopped;
 
-    run.log().write();
+    // A journal that could not be written stopped the actions that follow;
+    // the log says so among its errors.
+    if (run.recorder() != nullptr && run.recorder()->journal_error()) {
+        const std::string line =
+            *run.recorder()->journal_error() + "; the actions after it were not done";
+        run.note_unwritten(line);
+        report_after_screen(stderr, "Zelmora - Error: " + line);
+    }
+    if (!run.log().write()) run.set_something_unwritten();
     // Asked to end while the log was written: the log is whole, but the
     // caller still learns that the program was stopped.
     return platform::stop_requested() ? RunOutcome::stopped : RunOutcome::completed;

@@ -69,6 +69,8 @@ class RunRecorder {
     // The first failure to write the journal, when there was one.
     const std::optional<std::string>& journal_error() const { return journal_error_; }
     JournalMode mode() const { return mode_; }
+    // The journal as it was when the run began.
+    const RunJournal& journal() const { return journal_; }
 
   private:
     bool write(const std::string& text);

@@ -17,6 +17,7 @@ namespace zelmora {
 
 class Settings;
 class MessageWriter;
+class RunRecorder;
 
 // The seven templates of a run.
 enum class TemplateKind : std::uint8_t {
@@ -69,7 +70,16 @@ class RunState {
     virtual const std::vector<std::string>& template_lines(TemplateKind kind) const = 0;
     virtual MessageWriter& message_writer() = 0;
 
+    // The run journal's view of this run; nothing when the run keeps none.
+    virtual RunRecorder* recorder() = 0;
+
     virtual void set_init_error(int code) = 0;
+    // Something the run should have written and did not (an attachment
+    // copy, a journal entry): the run still completes, but says so in its
+    // exit code and the log's errors (each line once).
+    virtual void note_unwritten(std::string_view line) = 0;
+    // A line for the log's errors that is no failure of the run.
+    virtual void note_in_log(std::string_view line) = 0;
     // What went wrong with a bulletin file ("Unable to open bulletin output
     // file: <path>"), for the transaction log to list (each line once).
     virtual void note_bulletin_failure(std::string_view line) = 0;

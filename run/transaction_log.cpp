@@ -1,6 +1,8 @@
 #include "run/transaction_log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,10 +12,12 @@
 #include "platform/dos_path.h"
 #include "platform/printable_text.h"
 #include "platform/text_file.h"
+#include "run/action_log.h"
 #include "run/after_screen_report.h"
 #include "run/bbs_date.h"
 #include "run/reminder_texts.h"
 #include "run/renewal_run.h"
+#include "run/run_recorder.h"
 #include "ui/keyboard.h"
 #include "ui/spinner.h"
 #include "ui/timer_task.h"
@@ -64,9 +68,12 @@ class LogBox {
 };
 
 // Headless on standard error at once; at the screen once it is gone.
-void report_unwritten(const std::string& path) {
-    report_after_screen(stderr,
-                        "Unable to write transaction log: " + platform::printable_text(path));
+void report_unwritten(const std::string& path, int error) {
+    const std::string host = platform::resolve_path(path).host;
+    report_after_screen(
+        stderr, "Unable to write transaction log: " + platform::printable_text(path) + " (" +
+                    platform::printable_text(host) +
+                    "): " + std::strerror(error != 0 ? error : EIO));
 }
 
 std::string two_digits(int n) {
@@ -165,20 +172,23 @@ void TransactionLog::add(SubscriberCategory category, std::uint32_t record) {
     lists_[category_index(category)].push_back(record);
 }
 
-void TransactionLog::write() {
+bool TransactionLog::write() {
     LogBox box;
     platform::TextFile file;
     if (!file.open(path_, platform::TextFile::Mode::write)) {
         // The run's outcome does not depend on its report, but a nightly job
         // must not lose it without a word.
-        report_unwritten(path_);
-        return;
+        report_unwritten(path_, file.error());
+        return false;
     }
 
     Settings& settings = run_.settings();
     const CalendarDate& today = run_.today();
+    const platform::DosTime& time = run_.start_time();
     file.write_line("Zelmora v10.0.1.2 - transaction log created " + two_digits(today.month()) +
-                    "/" + two_digits(today.day()) + "/" + std::to_string(today.year()));
+                    "/" + two_digits(today.day()) + "/" + std::to_string(today.year()) + " at " +
+                    two_digits(time.hour) + ":" + two_digits(time.minute) + ":" +
+                    two_digits(time.second));
     file.write_line(std::string(run_notice));
     file.write_line("\n\n[Configuration]\n");
     file.write_line("Settings read from " + shown_ini_path(settings.ini().path()));
@@ -189,7 +199,7 @@ void TransactionLog::write() {
     settings.language_name(language, language_name_limit);
     file.write_line("Language is " + language + ".");
     file.write_line(std::string("First run switch is ") + enabled(run_.first_run()) + ".");
-    file.write_line(std::string("Fake run switch is ") + enabled(run_.fake_run()) + ".");
+    file.write_line(std::string("Fake run switch is ") + enabled(run_.fake_switch()) + ".");
 
     file.write_line("\n\n[Quick Summary]\n");
     file.write_line("Total Records: " + std::to_string(run_.user_count()));
@@ -221,6 +231,22 @@ void TransactionLog::write() {
         file.write_line("\n");
     }
 
+    // What the run did, action by action, or, over a day already done, what
+    // the earlier runs of the day did.
+    if (RunRecorder* recorder = run_.recorder()) {
+        const NameOfRecord name_of = [](std::uint32_t n) {
+            return log_text(read_user(static_cast<long>(n)).name());
+        };
+        const std::vector<std::string> lines =
+            run_.day_done()
+                ? day_done_section(recorder->journal(), today, name_of)
+                : action_section(recorder->reports(), name_of, today, run_.missed_nights());
+        for (const std::string& line : lines) {
+            idle_release();
+            file.write_line(line);
+        }
+    }
+
     // A bulletin that could not be written would otherwise go unnoticed: the
     // caller simply never sees it.
     const auto& failures = run_.bulletin_failures();
@@ -231,7 +257,11 @@ void TransactionLog::write() {
         file.write_line("\n");
     }
     file.write_line("[end of transactions]");
-    if (!file.close()) report_unwritten(path_);
+    if (!file.close()) {
+        report_unwritten(path_, file.error());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace zelmora

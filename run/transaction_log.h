@@ -29,8 +29,8 @@ class TransactionLog {
 
     void add(SubscriberCategory category, std::uint32_t record);
     // Writes the report, showing a "Generating log file" box with a spinner
-    // meanwhile.
-    void write();
+    // meanwhile. False when it could not be written (said on standard error).
+    bool write();
 
     const std::string& path() const { return path_; }
     const std::vector<std::uint32_t>& records(SubscriberCategory category) const {

@@ -50,10 +50,11 @@ class LiveNodes : public ::testing::Test {
 
     // The board's day on a clock that runs ten times as fast, so that the
     // program's one-second retries are short here.
-    std::unique_ptr<test::HeadlessProcess> start_program() const {
+    std::unique_ptr<test::HeadlessProcess> start_program(std::string ini = {}) const {
+        if (ini.empty()) ini = board_.board().ini_path;
         return std::make_unique<test::HeadlessProcess>(
             std::vector<std::string>{"/usr/bin/env", "-C", board_.root().string(), board_.program(),
-                                     board_.board().ini_path},
+                                     ini},
             board_.faster_environment());
     }
 
@@ -121,16 +122,44 @@ TEST_F(LiveNodes, ARunBesideABusyNodeLosesNothingOfEither) {
     check(work, 1);
 }
 
+// Two configurations of one board (each with its own log, journal and
+// lock) run at once beside a node: every number stays apart.
 TEST_F(LiveNodes, TwoProgramsAndANodeOnOneBoardKeepEveryNumberApart) {
+    const fs::path ini = board_.board().ini_file;
+    fs::copy_file(ini, ini.parent_path() / "SECOND.INI");
     NodeSimulator node(board_.board().main_dir, user_count(), 1954, 1000);
     auto first = start_program();
-    auto second = start_program();
+    auto second = start_program((ini.parent_path() / "SECOND.INI").string());
     const auto a = first->wait_exit(std::chrono::seconds(120));
     const auto b = second->wait_exit(std::chrono::seconds(120));
     ASSERT_TRUE(a.has_value() && b.has_value());
     EXPECT_EQ(a->exit_code, 0) << a->err;
     EXPECT_EQ(b->exit_code, 0) << b->err;
     check(node.finish(), 2);
+}
+
+// The same configuration started twice at once: one run does the work, the
+// other finds it in progress, says so, and writes nothing.
+TEST_F(LiveNodes, TwoRunsOfOneConfigurationStartedTogetherDoTheWorkOnce) {
+    NodeSimulator node(board_.board().main_dir, user_count(), 1954, 1000);
+    auto first = start_program();
+    auto second = start_program();
+    const auto a = first->wait_exit(std::chrono::seconds(120));
+    const auto b = second->wait_exit(std::chrono::seconds(120));
+    ASSERT_TRUE(a.has_value() && b.has_value());
+    const bool first_worked = a->exit_code == 0;
+    const auto& worker = first_worked ? *a : *b;
+    const auto& idle = first_worked ? *b : *a;
+    EXPECT_EQ(worker.exit_code, 0) << worker.err;
+    EXPECT_EQ(worker.err, "");
+    EXPECT_EQ(idle.exit_code, 75) << idle.err;
+    const std::string lock = (board_.root() / "ZELMORA" / "ZELMORA.LCK").string();
+    EXPECT_TRUE(idle.err.starts_with("Zelmora - Busy: another run is in progress on this board (" +
+                                     lock + " is held by process "))
+        << idle.err;
+    EXPECT_TRUE(idle.err.ends_with("); nothing was written.\n")) << idle.err;
+    EXPECT_EQ(idle.out, "");
+    check(node.finish(), 1);
 }
 
 }  // namespace

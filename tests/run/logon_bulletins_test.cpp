@@ -104,12 +104,11 @@ TEST_F(Bulletins, AFileThatCannotBeOpenedIsReportedAndTheOthersAreWritten) {
     fs::create_directories(display("7.BBS"));  // a directory where the file should go
     ::testing::internal::CaptureStderr();
     write_logon_bulletins(*run);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs\n");
+    const std::string line = "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs (" +
+                             display("7.BBS").string() + "): Is a directory";
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), line + "\n");
     EXPECT_EQ(run->init_error, 6);
-    EXPECT_EQ(run->failures,
-              (std::vector<std::string>{
-                  "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs"}));
+    EXPECT_EQ(run->failures, (std::vector<std::string>{line}));
     EXPECT_EQ(read_file(display("7.ANS")), "@X1F ANSI for BOB\r\n" + trailer);
     EXPECT_EQ(read_file(display("7.RIP")), "!|RIP BOB BAKER   |\r\n" + trailer);
 }
@@ -131,7 +130,9 @@ TEST_F(Bulletins, AFileThatCannotBeWrittenIsReportedAsSuch) {
         char buffer[512];
         const ssize_t got = ::read(pipe_ends[0], buffer, sizeof buffer);
         const std::string err(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
-        const std::string line = "Unable to write bulletin output file: C:\\TRIBBS\\DISPLAY\\7.ans";
+        const std::string line =
+            "Unable to write bulletin output file: C:\\TRIBBS\\DISPLAY\\7.ans (" +
+            display("7.ANS").string() + "): File too large";
         const bool reported = err.starts_with(line + "\n") && !run->failures.empty() &&
                               run->failures.front() == line && run->init_error == 6;
         std::_Exit(reported ? 0 : 1);

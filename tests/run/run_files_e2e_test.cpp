@@ -186,10 +186,31 @@ TEST_F(RunFiles, ARealRunPostsTheReminderAndWritesTheBulletinsAgainOnTheSecondRu
     EXPECT_EQ(names, (std::vector<std::string>{"10.ANS", "10.BBS", "10.RIP", "6.ANS", "6.BBS",
                                                "6.RIP", "7.ANS", "7.BBS", "7.RIP"}));
 
-    // The same day again: a second reminder, the bulletins appended, the
-    // attachment already there and not copied again.
+    // The same day again: the journal holds the day, so every file of the
+    // board stays byte for byte as the first run left it, and the log says so.
     write_file(board_.host("FILES\\NEWS.ZIP"), "PK-news-2");
-    const auto second = board_.run({board_.board().ini_path});
+    const auto repeat = board_.run({board_.board().ini_path});
+    EXPECT_EQ(repeat.exit_code, 0);
+    EXPECT_EQ(repeat.err, "");
+    EXPECT_EQ(bytes_of(mwork() / "M0001.TXT"), text_bytes(fred_text));
+    EXPECT_EQ(bytes_of(mwork() / "M0001.HDR"), fred_header(0, 42));
+    EXPECT_EQ(bytes_of(mwork() / "MCONF.DAT"), mconf);
+    EXPECT_EQ(bytes_of(board_.board().main_dir / "SYSDAT1.DAT"), sysdat1);
+    EXPECT_EQ(bytes_of(mwork() / "USERS.DAT"), users);
+    EXPECT_EQ(bytes_of(mwork() / "USERS.SPM"), spm);
+    EXPECT_EQ(test::read_file(display("7.ANS").string()), fred_ans);
+    EXPECT_EQ(test::read_file(display("7.BBS").string()), fred_bbs);
+    EXPECT_EQ(test::read_file(display("7.RIP").string()), fred_rip);
+    EXPECT_EQ(test::read_file(display("6.ANS").string()), eve_ans);
+    EXPECT_NE(board_.log_text().find("\r\n[Day Already Done]\r\n\r\nThis date was done by the run "
+                                     "of 03/15/2026 at 10:00:00; nothing new was posted or "
+                                     "written.\r\n"),
+              std::string::npos)
+        << board_.log_text();
+
+    // Forced, it is sent again: a second reminder, the bulletins appended,
+    // the attachment already there and not copied again.
+    const auto second = board_.run({board_.board().ini_path, "--force"});
     EXPECT_EQ(second.exit_code, 0);
     EXPECT_EQ(bytes_of(mwork() / "M0001.TXT"), text_bytes(fred_text + fred_text));
     Bytes headers = fred_header(0, 42);
@@ -331,22 +352,23 @@ TEST_F(RunFiles, DaysWarningMinusOneMailsYesterdaysExpiriesOnly) {
 TEST_F(RunFiles, ABulletinThatCannotBeOpenedIsNamedInTheLog) {
     fs::create_directories(display("7.BBS"));  // a directory where the file would go
     const auto result = board_.run({board_.board().ini_path});
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.err, "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs\n");
+    EXPECT_EQ(result.exit_code, 2);  // completed, but a bulletin was not written
+    const std::string line = "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs (" +
+                             display("7.BBS").string() + "): Is a directory";
+    EXPECT_EQ(result.err, line + "\n");
     EXPECT_TRUE(fs::exists(display("7.ANS")));
     EXPECT_TRUE(fs::exists(display("7.RIP")));
     const std::string log = board_.log_text();
-    EXPECT_NE(log.find("\r\n\r\n\r\n[Errors]\r\n"
-                       "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs\r\n"
-                       "\r\n\r\n[end of transactions]\r\n"),
-              std::string::npos);
+    EXPECT_NE(log.find("\r\n\r\n\r\n[Errors]\r\n" + line + "\r\n\r\n\r\n[end of transactions]\r\n"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(RunFiles, AtTheScreenABulletinThatCannotBeOpenedIsReportedOnceTheScreenIsGone) {
     fs::create_directories(display("7.BBS"));
     test::TerminalSession session({board_.program(), board_.board().ini_path},
                                   board_.session_options());
-    EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_EQ(session.wait_exit(), 2);
     EXPECT_FALSE(session.alternate_screen());
     EXPECT_NE(session.screen_text().find(
                   "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs"),

@@ -40,6 +40,9 @@ class TestRun : public RunState {
     }
     void set_init_error(int code) override { init_error = code; }
     void note_bulletin_failure(std::string_view line) override { failures.emplace_back(line); }
+    RunRecorder* recorder() override { return nullptr; }
+    void note_unwritten(std::string_view line) override { failures.emplace_back(line); }
+    void note_in_log(std::string_view line) override { logged.emplace_back(line); }
 
     std::vector<std::string>& lines(TemplateKind kind) {
         return templates[static_cast<std::size_t>(kind)];
@@ -52,6 +55,7 @@ class TestRun : public RunState {
     std::unique_ptr<MessageWriter> writer;
     int init_error = 0;
     std::vector<std::string> failures;
+    std::vector<std::string> logged;
 
   private:
     const Settings& settings_;

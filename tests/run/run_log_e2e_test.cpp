@@ -28,7 +28,7 @@ const std::string rule(74, '=');
 std::vector<std::string> log_head(const std::string& days_line, const std::string& first,
                                   const std::string& fake) {
     return {
-        "Zelmora v10.0.1.2 - transaction log created 03/15/2026",
+        "Zelmora v10.0.1.2 - transaction log created 03/15/2026 at 10:00:00",
         "Native Linux edition.",
         "",
         "",
@@ -122,6 +122,13 @@ std::vector<std::string> every_kind_log(const std::string& first, const std::str
         "2       Ann Good                        30    06-23-26  100   03-10-26  ",
         "",
         "",
+        "[Actions]",
+        "",
+        "Rec#    Name                            Action",
+        rule,
+        "(nothing was posted or written)",
+        "",
+        "",
         "[end of transactions]",
     };
     lines.insert(lines.end(), rest.begin(), rest.end());
@@ -182,6 +189,13 @@ TEST(RunLog, AnEmptyUserFileGivesZeroRecordsAndNoSections) {
         "",
         "[Detailed Summary]",
         "",
+        "[Actions]",
+        "",
+        "Rec#    Name                            Action",
+        rule,
+        "(nothing was posted or written)",
+        "",
+        "",
         "[end of transactions]",
     };
     lines.insert(lines.end(), rest.begin(), rest.end());
@@ -234,16 +248,18 @@ TEST(RunLog, AHostPathKeepsItsCase) {
     fs::remove_all(outside);
 }
 
-// A log that cannot be written does not fail the run, but a headless job
-// is told.
+// A log that cannot be written does not stop the run, but a headless job
+// is told, with the host path and the reason, and the exit code says it.
 TEST(RunLog, ALogThatCannotBeWrittenIsReportedOnStandardError) {
     RunBoard board;
     describe_every_kind(board);
     const auto& bbs = board.write();
     fs::create_directories(bbs.ini_file.parent_path() / "ZELMORA.LOG");
     const auto result = board.run({bbs.ini_path});
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.err, "Unable to write transaction log: C:\\ZELMORA\\ZELMORA.log\n");
+    EXPECT_EQ(result.exit_code, 2);  // completed, but not all written
+    EXPECT_EQ(result.err, "Unable to write transaction log: C:\\ZELMORA\\ZELMORA.log (" +
+                              (bbs.ini_file.parent_path() / "ZELMORA.LOG").string() +
+                              "): Is a directory\n");
     EXPECT_EQ(result.out, "");
 }
 
@@ -253,7 +269,7 @@ TEST(RunLog, ALogThatCannotBeWrittenIsReportedAtTheScreenToo) {
     const auto& bbs = board.write();
     fs::create_directories(bbs.ini_file.parent_path() / "ZELMORA.LOG");
     test::TerminalSession session({board.program(), bbs.ini_path}, board.session_options());
-    EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_EQ(session.wait_exit(), 2);
     EXPECT_FALSE(session.alternate_screen());
     EXPECT_NE(
         session.screen_text().find("Unable to write transaction log: C:\\ZELMORA\\ZELMORA.log"),
