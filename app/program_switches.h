@@ -8,16 +8,16 @@
 namespace zelmora {
 
 struct ProgramSwitches {
-    Switch setup{'S'};                                  // run the setup program
-    Switch help{'?'};                                   // print the usage text
-    Switch fake_run{'F'};                               // write nothing but the log
-    Switch first_run{'1'};                              // remind everyone in the window
-    Switch language{'L', switch_flags::takes_value};    // language of the bulletins
-    Switch no_multitasker{'M'};                         // give no time slices away
-    Switch conference{'C', switch_flags::takes_value};  // conference of the e-mails
+    Switch setup{'S'};                               // run the setup program
+    Switch help{'?'};                                // print the usage text
+    Switch fake_run{'F'};                            // write nothing but the log
+    Switch first_run{'1'};                           // remind everyone in the window
+    Switch language{'L', SwitchForm::with_value};    // language of the bulletins
+    Switch no_multitasker{'M'};                      // give no time slices away
+    Switch conference{'C', SwitchForm::with_value};  // conference of the e-mails
     // The usage text has always written the conference switch as -#<conf#>;
     // a sysop who copies it from there gets what -C does.
-    Switch conference_as_printed{'#', switch_flags::takes_value};
+    Switch conference_as_printed{'#', SwitchForm::with_value};
 
     SwitchSet set{{&setup, &help, &fake_run, &first_run, &language, &no_multitasker, &conference,
                    &conference_as_printed}};

@@ -12,7 +12,6 @@ namespace zelmora {
 namespace {
 
 constexpr int exit_done = 0;
-constexpr int status_bbs_missing = 4;
 
 // Asked once when the first key does not come: Yes goes on, No or no answer
 // ends the setup program.
@@ -43,7 +42,7 @@ int run_setup(Settings& settings) {
     screen.draw();
     // The BBS was not found: the node main path is what the sysop needs
     // first, and it lives behind the System/Options button.
-    if (settings.status() == status_bbs_missing) screen.handle_key(alt_key_code('S'));
+    if (settings.status() == SettingsStatus::bbs_missing) screen.handle_key(alt_key_code('S'));
 
     const KeyCode first = wait_key_timeout(keyboard_guard_seconds);
     if (first != 0) {

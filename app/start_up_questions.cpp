@@ -16,11 +16,6 @@ namespace {
 constexpr int question_seconds = 5;
 constexpr int message_seconds = 5;
 
-constexpr int status_ini_missing = 1;
-constexpr int status_drive_missing = 2;
-constexpr int status_directory_missing = 3;
-constexpr int status_bbs_missing = 4;
-
 void show_bbs_missing(MessageBox& box) {
     box.set_message("%s", "Couldn't init API - check \"System Options\"");
     box.show();
@@ -40,14 +35,14 @@ std::string ini_directory(const Settings& settings) {
 }  // namespace
 
 StartUp resolve_settings_status(Settings& settings, std::string_view ini_path) {
-    const int status = settings.status();
-    if (status == 0) return StartUp::go_on;
+    const SettingsStatus status = settings.status();
+    if (status == SettingsStatus::loaded) return StartUp::go_on;
 
-    if (status == status_drive_missing) {
+    if (status == SettingsStatus::ini_drive_missing) {
         const int drive = platform::path_drive(settings.ini().path());
         fatal_error("Invalid .INI file drive: %c:", drive >= 0 ? 'A' + drive : '?');
     }
-    if (status == status_directory_missing) {
+    if (status == SettingsStatus::ini_directory_missing) {
         fatal_error("Invalid .INI file path: %s", ini_directory(settings).c_str());
     }
 
@@ -55,7 +50,7 @@ StartUp resolve_settings_status(Settings& settings, std::string_view ini_path) {
     box.set_frame(block_frame);
     box.set_title("%s", "Zelmora - Warning");
 
-    if (status == status_bbs_missing) {
+    if (status == SettingsStatus::bbs_missing) {
         show_bbs_missing(box);
         return StartUp::setup_forced;
     }
@@ -66,15 +61,15 @@ StartUp resolve_settings_status(Settings& settings, std::string_view ini_path) {
     const std::string name = !ini_path.empty() && ini_path.front() == '/'
                                  ? std::string(ini_path)
                                  : platform::upper_ascii(ini_path);
-    if (status == status_ini_missing)
+    if (status == SettingsStatus::ini_missing)
         box.set_message("Missing %s - Create new?", name.c_str());
     else
         box.set_message("%s missing configuration section - Create new?", name.c_str());
     if (box.ask(question_seconds) != 1) return StartUp::declined;
 
-    settings.apply_defaults("");
+    settings.apply_defaults();
     box.hide();
-    if (settings.status() == status_bbs_missing) show_bbs_missing(box);
+    if (settings.status() == SettingsStatus::bbs_missing) show_bbs_missing(box);
     return StartUp::setup_forced;
 }
 

@@ -13,7 +13,6 @@ char upper(char c) {
 }  // namespace
 
 bool Switch::matches(char candidate) const {
-    if (flags_ & switch_flags::case_sensitive) return candidate == letter_;
     return upper(candidate) == upper(letter_);
 }
 

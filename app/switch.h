@@ -8,25 +8,23 @@
 
 namespace zelmora {
 
-namespace switch_flags {
-inline constexpr std::uint8_t none = 0;
-inline constexpr std::uint8_t case_sensitive = 1 << 0;  // the letter matches only in the same case
-inline constexpr std::uint8_t takes_value = 1 << 1;     // the switch carries a text value
-}  // namespace switch_flags
+enum class SwitchForm : std::uint8_t {
+    flag,        // given or not
+    with_value,  // carries a text value
+};
 
 class Switch {
   public:
     // The value a switch without a text value gets when it is seen.
     static constexpr std::string_view seen_marker = "\x01";
 
-    explicit Switch(char letter, std::uint8_t flags = switch_flags::none)
-        : letter_(letter), flags_(flags) {}
+    explicit Switch(char letter, SwitchForm form = SwitchForm::flag)
+        : letter_(letter), form_(form) {}
 
     char letter() const { return letter_; }
-    std::uint8_t flags() const { return flags_; }
-    bool takes_value() const { return (flags_ & switch_flags::takes_value) != 0; }
+    bool takes_value() const { return form_ == SwitchForm::with_value; }
 
-    // Whether `candidate` names this switch.
+    // Whether `candidate` names this switch: letters match in either case.
     bool matches(char candidate) const;
 
     bool present() const { return value_.has_value(); }
@@ -42,7 +40,7 @@ class Switch {
 
   private:
     char letter_;
-    std::uint8_t flags_;
+    SwitchForm form_;
     std::optional<std::string> value_;
 };
 

@@ -1,6 +1,7 @@
 #include "config/ini_file.h"
 
 #include <utility>
+#include <vector>
 
 #include "config/ini_storage.h"
 
@@ -19,35 +20,33 @@ std::string_view one_line(std::string_view value) {
 
 }  // namespace
 
+IniFile::IniFile() {
+    reset_to_global();
+}
+
 void IniFile::reset_to_global() {
     sections_.clear();
     sections_.emplace_back("[Global]");
     current_ = 0;
 }
 
-int IniFile::load(std::string_view path) {
+bool IniFile::load(std::string_view path) {
     reset_to_global();
     path_ = std::string(path);
-    std::string text;
-    if (!read_ini_text(path_, text)) return 1;
-    parse(text);
-    return 0;
+    std::optional<std::vector<std::string>> lines = read_ini_lines(path_);
+    if (!lines) return false;
+    take_lines(std::move(*lines));
+    return true;
 }
 
 void IniFile::parse(std::string_view text) {
+    take_lines(split_dos_text(text));
+}
+
+void IniFile::take_lines(std::vector<std::string> lines) {
     reset_to_global();
-    const std::size_t eof = text.find('\x1a');
-    if (eof != std::string_view::npos) text = text.substr(0, eof);
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (end == std::string_view::npos) end = text.size();
-        std::size_t line_end = end;
-        if (line_end > pos && end < text.size() && text[line_end - 1] == '\r') --line_end;
-        add_line(std::string(text.substr(pos, line_end - pos)));
-        pos = next;
-    }
+    for (std::string& line : lines)
+        add_line(std::move(line));
     current_ = 0;
 }
 
@@ -55,12 +54,12 @@ void IniFile::add_line(std::string text) {
     if (IniSection::is_header(text)) {
         sections_.emplace_back(std::move(text));
         const std::size_t added = sections_.size() - 1;
-        const int earlier = find_section(sections_.back().name());
+        const std::optional<std::size_t> earlier = find_section(sections_.back().name());
         // A header that repeats an earlier section continues it: its lines
         // join the first one and the repeated header line is dropped.
-        if (earlier >= 0 && static_cast<std::size_t>(earlier) < added) {
+        if (earlier && *earlier < added) {
             sections_.pop_back();
-            current_ = static_cast<std::size_t>(earlier);
+            current_ = *earlier;
         } else {
             current_ = added;
         }
@@ -69,33 +68,28 @@ void IniFile::add_line(std::string text) {
     sections_[current_].lines().emplace_back(std::move(text));
 }
 
-int IniFile::find_section(std::string_view name) const {
+std::optional<std::size_t> IniFile::find_section(std::string_view name) const {
     for (std::size_t i = 0; i < sections_.size(); ++i)
-        if (sections_[i].matches(name)) return static_cast<int>(i);
-    return -1;
+        if (sections_[i].matches(name)) return i;
+    return std::nullopt;
 }
 
-int IniFile::select_section(std::string_view name) {
-    if (sections_.empty()) reset_to_global();
-    const int found = find_section(name);
-    if (found >= 0) {
-        current_ = static_cast<std::size_t>(found);
-        return found + 1;
+bool IniFile::select_section(std::string_view name) {
+    if (const std::optional<std::size_t> found = find_section(name)) {
+        current_ = *found;
+        return true;
     }
     sections_.emplace_back("[" + std::string(name) + "]");
-    return 0;
+    return false;
 }
 
-bool IniFile::get_value(std::string_view key, std::string& value, std::size_t max) const {
-    if (sections_.empty()) return false;
+std::optional<std::string> IniFile::value(std::string_view key) const {
     const IniLine* line = sections_[current_].find(key);
-    if (!line) return false;
-    value = std::string(line->value().substr(0, max));
-    return true;
+    if (!line) return std::nullopt;
+    return std::string(line->value());
 }
 
 void IniFile::set_value(std::string_view key, std::string_view value) {
-    if (sections_.empty()) reset_to_global();
     if (key.empty()) return;
     value = one_line(value);
     if (value.empty()) {
@@ -128,7 +122,6 @@ void IniFile::set_value(std::string_view key, std::string_view value) {
 }
 
 void IniFile::remove_key(std::string_view key) {
-    if (sections_.empty()) return;
     auto& lines = sections_[current_].lines();
     for (auto it = lines.begin(); it != lines.end(); ++it) {
         if (it->matches(key)) {
@@ -153,14 +146,8 @@ std::string IniFile::compose() const {
     return text;
 }
 
-int IniFile::save() {
-    return write_ini_text(path_, compose()) ? 0 : 1;
-}
-
-void IniFile::clear() {
-    path_.clear();
-    sections_.clear();
-    current_ = 0;
+bool IniFile::save() const {
+    return write_ini_text(path_, compose());
 }
 
 }  // namespace zelmora

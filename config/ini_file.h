@@ -11,6 +11,7 @@
 // an earlier section (see IniSection::matches) is merged into that section.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,28 +22,27 @@ namespace zelmora {
 
 class IniFile {
   public:
-    IniFile() = default;
-    ~IniFile() { clear(); }
+    // An engine without a file: the global section alone, and no path.
+    IniFile();
     IniFile(const IniFile&) = delete;
     IniFile& operator=(const IniFile&) = delete;
     IniFile(IniFile&&) = default;
     IniFile& operator=(IniFile&&) = default;
 
-    // Reads the file at a DOS or host path. 0 when it was read, 1 when it
-    // cannot be opened for reading; either way the global section exists and
-    // the path is kept, so that keys can be set and the file created by save().
-    int load(std::string_view path);
+    // Reads the file at a DOS or host path. False when it cannot be opened
+    // for reading; either way the global section exists and the path is
+    // kept, so that keys can be set and the file created by save().
+    [[nodiscard]] bool load(std::string_view path);
 
-    // Makes the first section whose name matches current and returns its
-    // index plus 1. When none matches, appends an empty section "[" + name +
-    // "]" (so that a later save writes it), keeps the current section and
-    // returns 0.
-    int select_section(std::string_view name);
+    // Makes the first section whose name matches current; true then. When
+    // none matches, appends an empty section "[" + name + "]" (so that a
+    // later save writes it and a second call selects it), keeps the current
+    // section and answers false.
+    bool select_section(std::string_view name);
 
-    // The value of `key` in the current section, cut to `max` characters,
-    // into `value`; false (and `value` untouched) when the key is missing.
-    bool get_value(std::string_view key, std::string& value,
-                   std::size_t max = std::string::npos) const;
+    // The value of `key` in the current section; nothing when the key is
+    // missing.
+    std::optional<std::string> value(std::string_view key) const;
 
     // Sets `key` in the current section; an empty value removes it.
     void set_value(std::string_view key, std::string_view value);
@@ -50,12 +50,9 @@ class IniFile {
     // Removes the first line with that key from the current section.
     void remove_key(std::string_view key);
 
-    // Writes every section back as a DOS text file. 0 when written; 1 when the
-    // file cannot be written, and then the file on disk is as it was.
-    int save();
-
-    // Forgets the path and every section.
-    void clear();
+    // Writes every section back as a DOS text file. False when the file
+    // cannot be written, and then the file on disk is as it was.
+    [[nodiscard]] bool save() const;
 
     // The in-memory core, without any file: replaces the contents with the
     // lines of a DOS text (lines end at LF, a CR before it dropped, the text
@@ -69,8 +66,9 @@ class IniFile {
 
   private:
     void reset_to_global();
+    void take_lines(std::vector<std::string> lines);
     void add_line(std::string text);
-    int find_section(std::string_view name) const;
+    std::optional<std::size_t> find_section(std::string_view name) const;
 
     std::string path_;
     std::vector<IniSection> sections_;

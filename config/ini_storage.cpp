@@ -1,8 +1,5 @@
 #include "config/ini_storage.h"
 
-#include <optional>
-#include <string>
-
 #include "platform/file_replace.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
@@ -17,31 +14,40 @@ constexpr std::size_t piece_size = 4096;
 
 }  // namespace
 
-bool read_ini_text(std::string_view path, std::string& text) {
+std::optional<std::vector<std::string>> read_ini_lines(std::string_view path) {
     // A directory opens for reading on this host but holds no text.
-    if (platform::is_directory(path)) return false;
+    if (platform::is_directory(path)) return std::nullopt;
     platform::TextFile file;
-    if (!file.open(path, platform::TextFile::Mode::read)) return false;
-    text.clear();
-    // The reader has already taken each line's CR LF apart; the line is
-    // handed on with a CR LF of its own, so that IniFile::parse removes
-    // exactly that one and a CR that belongs to the text stays in it.
+    if (!file.open(path, platform::TextFile::Mode::read)) return std::nullopt;
+    std::vector<std::string> lines;
     bool pending = false;  // a line has begun but no line feed has ended it yet
     while (std::optional<platform::TextLine> piece = file.read_line(piece_size)) {
-        text += piece->text;
-        pending = true;
-        if (piece->ended) {
-            text += "\r\n";
-            pending = false;
-        }
+        if (!pending) lines.emplace_back();
+        lines.back() += piece->text;
+        pending = !piece->ended;
     }
     // A file that could not be read to its end is not half used: the keys
     // it is missing would be taken for keys the sysop never set.
-    if (file.error() != 0) return false;
-    // The last line of a file may lack its line feed; it is a line all the same.
-    if (pending) text += "\r\n";
+    if (file.error() != 0) return std::nullopt;
     file.close();
-    return true;
+    return lines;
+}
+
+std::vector<std::string> split_dos_text(std::string_view text) {
+    const std::size_t eof = text.find('\x1a');
+    if (eof != std::string_view::npos) text = text.substr(0, eof);
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end == std::string_view::npos) end = text.size();
+        std::size_t line_end = end;
+        if (line_end > pos && end < text.size() && text[line_end - 1] == '\r') --line_end;
+        lines.emplace_back(text.substr(pos, line_end - pos));
+        pos = next;
+    }
+    return lines;
 }
 
 bool write_ini_text(std::string_view path, std::string_view text) {

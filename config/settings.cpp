@@ -9,8 +9,8 @@
 #include "bbs/shared_file.h"
 #include "bbs/system_files.h"
 #include "bbs/system_records.h"
-#include "config/drive_table.h"
 #include "config/node_file_search.h"
+#include "config/path_check.h"
 #include "config/setting_number.h"
 #include "platform/dos_path.h"
 #include "platform/fatal_error.h"
@@ -21,27 +21,10 @@ namespace zelmora {
 
 namespace {
 
-constexpr std::string_view global_section = "GLOBAL";
-constexpr std::string_view product_section = "Zelmora";
 constexpr std::string_view default_ini_name = "ZELMORA.INI";
 
-namespace key {
-constexpr std::string_view sysop = "Sysop";
-constexpr std::string_view system = "System";
-constexpr std::string_view pay_level = "Pay Level";
-constexpr std::string_view conference = "Automated Message Conference";
-constexpr std::string_view node_main = "Node Main";
-constexpr std::string_view attachment = "Attachment";
-constexpr std::string_view days_warning = "Days Warning";
-constexpr std::string_view language = "Language";
-constexpr std::string_view logon_ansi = "Logon Ansi";
-constexpr std::string_view logon_bbs = "Logon Bbs";
-constexpr std::string_view logon_rip = "Logon Rip";
-constexpr std::string_view expired_ansi = "Expired Ansi";
-constexpr std::string_view expired_bbs = "Expired Bbs";
-constexpr std::string_view expired_rip = "Expired Rip";
-constexpr std::string_view message = "Message";
-}  // namespace key
+// LANGUAGE.MNU names are cut to this length.
+constexpr std::size_t language_name_limit = 80;
 
 // LANGUAGE.MNU lines are read as the BBS reads them, in pieces of this size.
 constexpr std::size_t language_line_limit = 159;
@@ -95,11 +78,13 @@ std::string choose_ini_path(std::string_view ini_name, std::string_view home_dir
 }
 
 Settings::Settings(std::string_view program_path, std::string_view ini_name) {
-    status_ = 0;
     home_dir_ = program_directory(program_path);
     const std::string path = choose_ini_path(ini_name, home_dir_);
+    // Whatever the file turns out to hold, every setting has a value.
+    for (const SettingDescriptor& d : setting_table)
+        take_value(d, d.default_value);
 
-    if (ini_.load(path) != 0) {
+    if (!ini_.load(path)) {
         // A file that is there but cannot be read (a disk error, no right to
         // read it) is not a missing one: offering to create it anew would
         // put defaults in place of the sysop's configuration.
@@ -109,90 +94,84 @@ Settings::Settings(std::string_view program_path, std::string_view ini_name) {
                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             fatal_error("Unable to read: %s", shown.c_str());
         }
-        status_ = 1;
-        const DriveTable drives;
-        switch (drives.check_path(checkable_directory(directory_part(path)))) {
-            case path_no_drive:
-                status_ = 2;
+        status_ = SettingsStatus::ini_missing;
+        switch (check_path(checkable_directory(directory_part(path)))) {
+            case PathCheck::no_drive:
+                status_ = SettingsStatus::ini_drive_missing;
                 break;
-            case path_no_directory:
-                status_ = 3;
+            case PathCheck::no_directory:
+                status_ = SettingsStatus::ini_directory_missing;
                 break;
-            default:
+            case PathCheck::ok:
+            case PathCheck::not_ready:
                 break;
         }
         return;
     }
 
-    ini_.select_section(global_section);
-    std::string hint;
-    ini_.get_value(key::node_main, hint);
-    status_ = 1;
-    apply_defaults(hint);
-    read_global_keys();
+    ini_.select_section(global_section_name);
+    const std::string hint = ini_.value(setting(SettingId::node_main).key).value_or("");
+    defaults_and_board(hint);
+    read_section(SettingSection::global);
 
-    if (ini_.select_section(product_section) == 0) {
-        status_ = 5;
+    if (!ini_.select_section(product_section_name)) {
+        status_ = SettingsStatus::product_section_missing;
         return;
     }
-    read_product_keys();
+    read_section(SettingSection::product);
 }
 
-void Settings::read_global_keys() {
-    ini_.select_section(global_section);
-    ini_.get_value(key::sysop, sysop_name_);
-    ini_.get_value(key::system, bbs_name_);
-    std::string text;
-    if (ini_.get_value(key::pay_level, text)) {
-        pay_level_ = parse_setting_number(text);
-        pay_level_or_higher_ = (!text.empty() && text.back() == '+') ? 1 : 0;
+void Settings::take_value(const SettingDescriptor& d, std::string_view value) {
+    const std::size_t slot = index_of(d.id);
+    switch (d.kind) {
+        case SettingKind::name:
+        case SettingKind::path:
+            texts_[slot] = std::string(value);
+            break;
+        case SettingKind::pay_level:
+            pay_level_or_higher_ = !value.empty() && value.back() == '+';
+            numbers_[slot] = parse_setting_number(value);
+            break;
+        case SettingKind::number:
+            numbers_[slot] = parse_setting_number(value);
+            break;
     }
-    if (ini_.get_value(key::conference, text)) conference_ = parse_setting_number(text);
 }
 
-void Settings::read_product_keys() {
-    std::string text;
-    ini_.get_value(key::attachment, attachment_);
-    if (ini_.get_value(key::days_warning, text)) days_warning_ = parse_setting_number(text);
-    if (ini_.get_value(key::language, text)) language_ = parse_setting_number(text);
-    ini_.get_value(key::logon_ansi, logon_ansi_);
-    ini_.get_value(key::logon_bbs, logon_bbs_);
-    ini_.get_value(key::logon_rip, logon_rip_);
-    ini_.get_value(key::expired_ansi, expired_ansi_);
-    ini_.get_value(key::expired_bbs, expired_bbs_);
-    ini_.get_value(key::expired_rip, expired_rip_);
-    ini_.get_value(key::message, message_);
+// Reads the keys of the current section, which is `section`; a key that is
+// present overrides the default.
+void Settings::read_section(SettingSection section) {
+    for (const SettingDescriptor& d : setting_table) {
+        if (d.section != section) continue;
+        if (const std::optional<std::string> value = ini_.value(d.key)) take_value(d, *value);
+    }
 }
 
-void Settings::apply_defaults(std::string_view node_main_hint) {
-    pay_level_ = 30;
-    pay_level_or_higher_ = 1;
-    conference_ = 1;
-    language_ = 0;
-    days_warning_ = 15;
-    for (std::string* text :
-         {&attachment_, &display_dir_, &mwork_dir_, &sysop_name_, &bbs_name_, &logon_ansi_,
-          &logon_bbs_, &logon_rip_, &expired_ansi_, &expired_bbs_, &expired_rip_, &message_}) {
-        text->clear();
-    }
-    // A configuration that is missing a section may also have been read while
-    // the BBS could not be found; its defaults come from the BBS all the
-    // same, so the BBS is looked for again then.
-    if (status_ == 1 || !bbs_located_) {
-        status_ = 0;
-        if (locate_bbs(node_main_hint) != 0) return;
-    }
-    sysop_name_ = sysop_name_of_system();
-    bbs_name_ = bbs_name_of_system();
+void Settings::apply_defaults() {
+    defaults_and_board("");
+}
+
+void Settings::defaults_and_board(std::string_view node_main_hint) {
+    for (const SettingDescriptor& d : setting_table)
+        take_value(d, d.default_value);
+    display_dir_.clear();
+    mwork_dir_.clear();
+    // The board is looked for while it has not been found: at construction,
+    // and again when the sysop agrees to a new configuration after one that
+    // was missing (or missing its section) was read without the board. Its
+    // defaults come from the board all the same.
+    if (!bbs_located_ && !locate_bbs(node_main_hint)) return;
+    texts_[index_of(SettingId::sysop_name)] = sysop_name_of_system();
+    texts_[index_of(SettingId::bbs_name)] = bbs_name_of_system();
     take_bbs_directories();
 }
 
-int Settings::locate_bbs(std::string_view node_main_hint) {
+bool Settings::locate_bbs(std::string_view node_main_hint) {
     const std::optional<std::string> found = find_node_file(node_main_hint, home_dir_);
     if (!found) {
         bbs_located_ = false;
-        status_ = 4;
-        return 4;
+        status_ = SettingsStatus::bbs_missing;
+        return false;
     }
     BbsPaths& paths = bbs_paths();
     paths.set_system_directory(directory_part(*found));
@@ -202,13 +181,13 @@ int Settings::locate_bbs(std::string_view node_main_hint) {
     if (paths.main_path.empty() || !is_file(main_path_file("MWORK", "MCONF.DAT")) ||
         !is_file(main_path_file("SYSDAT1.DAT"))) {
         bbs_located_ = false;
-        status_ = 4;
-        return 4;
+        status_ = SettingsStatus::bbs_missing;
+        return false;
     }
     open_bbs_files();
     bbs_located_ = true;
-    status_ = 0;
-    return 0;
+    status_ = SettingsStatus::loaded;
+    return true;
 }
 
 void Settings::take_bbs_directories() {
@@ -222,48 +201,43 @@ void Settings::take_bbs_directories() {
     mwork_dir_ = as_directory(join_path(main, "MWORK"));
 }
 
-void Settings::select_product_section() {
-    if (ini_.select_section(product_section) != 0) return;
-    // The section is missing, as in a configuration that is being created:
-    // the engine has just added it, and the value goes there rather than
-    // being dropped; the status still tells that the section was missing.
-    status_ = 5;
-    ini_.select_section(product_section);
+void Settings::select(SettingSection section) {
+    if (ini_.select_section(section_name(section))) return;
+    // Only the product section can be missing (the global one is always
+    // there), as in a configuration that is being created: the engine has
+    // just added it, and the value goes there rather than being dropped; the
+    // status still tells that the section was missing.
+    status_ = SettingsStatus::product_section_missing;
+    ini_.select_section(section_name(section));
 }
 
-void Settings::store_text(std::string& member, std::string_view key, std::string_view text) {
-    member = std::string(text);
-    ini_.set_value(key, text);
+void Settings::store(SettingId id, std::string_view text) {
+    const SettingDescriptor& d = setting(id);
+    if (is_number(d.kind)) {
+        store_number(id, parse_setting_number(text));
+        return;
+    }
+    if (id == SettingId::node_main) {
+        store_node_main(text);
+        return;
+    }
+    select(d.section);
+    texts_[index_of(id)] = std::string(text);
+    ini_.set_value(d.key, text);
 }
 
-void Settings::store_number(std::int16_t& member, std::string_view key, int number) {
-    member = clamp_to_int16(number);
-    ini_.set_value(key, std::to_string(member));
+void Settings::store_number(SettingId id, int number) {
+    const SettingDescriptor& d = setting(id);
+    select(d.section);
+    const std::int16_t value = clamp_to_int16(number);
+    numbers_[index_of(id)] = value;
+    ini_.set_value(d.key, d.kind == SettingKind::pay_level
+                              ? format_pay_level(value, pay_level_or_higher_)
+                              : std::to_string(value));
 }
 
-void Settings::set_sysop_name(std::string_view text) {
-    ini_.select_section(global_section);
-    store_text(sysop_name_, key::sysop, text);
-}
-
-void Settings::set_bbs_name(std::string_view text) {
-    ini_.select_section(global_section);
-    store_text(bbs_name_, key::system, text);
-}
-
-void Settings::set_pay_level(int level) {
-    ini_.select_section(global_section);
-    pay_level_ = clamp_to_int16(level);
-    ini_.set_value(key::pay_level, format_pay_level(pay_level_, pay_level_or_higher_ == 1));
-}
-
-void Settings::set_conference(int number) {
-    ini_.select_section(global_section);
-    store_number(conference_, key::conference, number);
-}
-
-void Settings::set_node_main(std::string_view path) {
-    ini_.select_section(global_section);
+void Settings::store_node_main(std::string_view path) {
+    select(SettingSection::global);
     // A SYSDAT2.DAT too short to hold a record is passed over like a missing
     // one: the setup program saves right after this, and ending the program
     // here would lose everything the sysop has just entered.
@@ -277,97 +251,51 @@ void Settings::set_node_main(std::string_view path) {
         }
     }
     const std::string& main_path = bbs_paths().main_path;
-    ini_.set_value(key::node_main, main_path.empty() ? path : std::string_view(main_path));
+    ini_.set_value(setting(SettingId::node_main).key,
+                   main_path.empty() ? path : std::string_view(main_path));
+}
+
+std::string Settings::field_text(SettingId id) {
+    if (id == SettingId::node_main) return node_main_text();
+    if (is_number(setting(id).kind)) return std::to_string(number(id));
+    return text(id);
 }
 
 std::string Settings::node_main_text() {
     if (!bbs_paths().main_path.empty()) return bbs_paths().main_path;
-    std::string hint;
-    ini_.select_section(global_section);
-    ini_.get_value(key::node_main, hint);
-    return hint;
+    ini_.select_section(global_section_name);
+    return ini_.value(setting(SettingId::node_main).key).value_or("");
 }
 
-void Settings::set_attachment(std::string_view text) {
-    select_product_section();
-    store_text(attachment_, key::attachment, text);
-}
-
-void Settings::set_days_warning(int days) {
-    select_product_section();
-    store_number(days_warning_, key::days_warning, days);
-}
-
-void Settings::set_language(int number) {
-    select_product_section();
-    store_number(language_, key::language, number);
-}
-
-void Settings::set_logon_ansi(std::string_view text) {
-    select_product_section();
-    store_text(logon_ansi_, key::logon_ansi, text);
-}
-
-void Settings::set_logon_bbs(std::string_view text) {
-    select_product_section();
-    store_text(logon_bbs_, key::logon_bbs, text);
-}
-
-void Settings::set_logon_rip(std::string_view text) {
-    select_product_section();
-    store_text(logon_rip_, key::logon_rip, text);
-}
-
-void Settings::set_expired_ansi(std::string_view text) {
-    select_product_section();
-    store_text(expired_ansi_, key::expired_ansi, text);
-}
-
-void Settings::set_expired_bbs(std::string_view text) {
-    select_product_section();
-    store_text(expired_bbs_, key::expired_bbs, text);
-}
-
-void Settings::set_expired_rip(std::string_view text) {
-    select_product_section();
-    store_text(expired_rip_, key::expired_rip, text);
-}
-
-void Settings::set_message(std::string_view text) {
-    select_product_section();
-    store_text(message_, key::message, text);
-}
-
-int Settings::language_name(std::string& name, std::size_t max) {
-    name = std::string("Invalid Language").substr(0, max);
-    if (language_ == 0) {
-        name = std::string("Default").substr(0, max);
-        return 0;
-    }
+std::optional<std::string> Settings::language_name() {
+    const auto cut = [](std::string name) {
+        if (name.size() > language_name_limit) name.resize(language_name_limit);
+        return name;
+    };
+    std::int16_t& language = numbers_[index_of(SettingId::language)];
+    if (language == 0) return "Default";
     platform::TextFile file;
     const bool opened =
         !bbs_paths().main_path.empty() && is_file(main_path_file("NWORK", "LANGUAGE.MNU")) &&
         file.open(main_path_file("NWORK", "LANGUAGE.MNU"), platform::TextFile::Mode::read);
     if (!opened) {
-        if (language_ > 1) return 2;
-        language_ = 0;
-        name = std::string("Default").substr(0, max);
-        return 0;
+        if (language > 1) return std::nullopt;
+        language = 0;
+        return "Default";
     }
     // Line n names language n; a number below 1 takes the first line. A line
     // counts only once a line feed has ended it: the BBS reads the file the
     // same way, and does not offer a last line that has none.
-    const int wanted = language_ < 1 ? 1 : language_;
+    const int wanted = language < 1 ? 1 : language;
     std::optional<platform::TextLine> line;
     for (int i = 0; i < wanted; ++i) {
         line = file.read_line(language_line_limit);
-        if (!line) return 3;
+        if (!line) return std::nullopt;
     }
     // A piece cut at the read limit is a line of its own when its line goes
     // on; one that the end of the file cut off is not.
-    if (!line->ended && !file.read_line(1)) return 3;
-    name = line->text.substr(0, max);
-    return 0;
+    if (!line->ended && !file.read_line(1)) return std::nullopt;
+    return cut(std::move(line->text));
 }
 
 }  // namespace zelmora

@@ -1,28 +1,35 @@
 #pragma once
 // The program's configuration for one invocation: the sysop's choices kept
-// in the INI file, and the places of the BBS found by reading the BBS's own
-// system files (kept in the process-wide BbsPaths).
+// in the INI file (the settings of config/setting_table.h), and the places
+// of the BBS found by reading the BBS's own system files (kept in the
+// process-wide BbsPaths).
 //
-// Construction loads everything and leaves the outcome in status():
-//   0  the INI file was read and the BBS was located
-//   1  the INI file cannot be opened (it is missing)
-//   2  ... and the drive of its directory does not exist
-//   3  ... and its directory does not exist
-//   4  SYSDAT2.DAT was not found, or its main path lacks MWORK\MCONF.DAT or
-//      SYSDAT1.DAT
-//   5  the INI file has no "Zelmora" section (also set by a product setter
-//      that finds none; the section is then added in memory)
-// The entry routine turns these into questions and messages; it is also the
-// one to install the boxed fatal-error report once a Settings exists.
+// Construction loads everything and leaves the outcome in status(). The
+// entry routine turns it into questions and messages; it is also the one to
+// install the boxed fatal-error report once a Settings exists.
 
-#include <cstddef>
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "config/ini_file.h"
+#include "config/setting_table.h"
 
 namespace zelmora {
+
+enum class SettingsStatus : std::uint8_t {
+    loaded,                  // the INI file was read and the BBS was located
+    ini_missing,             // the INI file cannot be opened
+    ini_drive_missing,       // ... and the drive of its directory does not exist
+    ini_directory_missing,   // ... and its directory does not exist
+    bbs_missing,             // SYSDAT2.DAT was not found, or its main path lacks
+                             // MWORK\MCONF.DAT or SYSDAT1.DAT
+    product_section_missing  // the INI file has no "Zelmora" section (also set
+                             // by storing a product setting while there is
+                             // none; the section is then added in memory)
+};
 
 class Settings {
   public:
@@ -35,72 +42,71 @@ class Settings {
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
 
-    std::int16_t status() const { return status_; }
+    SettingsStatus status() const { return status_; }
 
     // Every setting back to its default; locates the BBS first when the INI
-    // file was missing (status 1) or the BBS has not been found yet, then
-    // takes the names and directories from the BBS.
-    void apply_defaults(std::string_view node_main_hint);
+    // file was missing or the BBS has not been found yet, then takes the
+    // names and directories from the BBS.
+    void apply_defaults();
 
     // Looks for SYSDAT2.DAT (the hint, the program's directory, the current
     // directory and the PATH, then C:\TRIBBS\SYSDAT2.DAT), reads the main
-    // path from it and opens the BBS data files. 0 when found, else 4; the
-    // result is also the new status.
-    int locate_bbs(std::string_view node_main_hint);
+    // path from it and opens the BBS data files. Whether the BBS was found;
+    // the status becomes loaded or bbs_missing accordingly.
+    bool locate_bbs(std::string_view node_main_hint);
 
-    // The setters store the member and its INI key (an empty text removes
-    // the key). A product setter that finds no "Zelmora" section adds it,
-    // stores the value there and sets status 5.
-    void set_sysop_name(std::string_view text);
-    void set_bbs_name(std::string_view text);
-    void set_pay_level(int level);
-    void set_conference(int number);
-    // Takes the main path from SYSDAT2.DAT in `path` when there is a whole
-    // one there; "Node Main" then holds the main path in force.
-    // While no SYSDAT2.DAT has been found at all, "Node Main" keeps `path`
+    // Stores a setting as its setup field holds it: a number is read as
+    // parse_setting_number reads it, a text is taken as given (an empty one
+    // removes the key). A product setting while the file has no "Zelmora"
+    // section adds the section, stores the value there and sets the status
+    // product_section_missing.
+    //
+    // Node Main takes the main path from SYSDAT2.DAT in the given directory
+    // when there is a whole one there; the key then holds the main path in
+    // force. While no SYSDAT2.DAT has been found at all, it keeps the path
     // as given, so that a save does not wipe the only clue to the board.
-    void set_node_main(std::string_view path);
+    void store(SettingId id, std::string_view text);
+    // The setting as its setup field starts: numbers in decimal (the pay
+    // level without its '+'), Node Main as node_main_text().
+    std::string field_text(SettingId id);
+
+    // The run's overrides from the command line, and the test screen's
+    // trial of a language number.
+    void set_days_warning(int days) { store_number(SettingId::days_warning, days); }
+    void set_language(int number) { store_number(SettingId::language, number); }
+    void set_conference(int number) { store_number(SettingId::conference, number); }
+    // The "and above" flag alone; storing the pay level writes it to the file.
+    void set_pay_level_or_higher(bool or_higher) { pay_level_or_higher_ = or_higher; }
+
     // What the setup program's Node 1 Main Path field starts with: the main
     // path of the BBS, or, while none has been found, the file's "Node Main".
     std::string node_main_text();
-    void set_attachment(std::string_view text);
-    void set_days_warning(int days);
-    void set_language(int number);
-    void set_logon_ansi(std::string_view text);
-    void set_logon_bbs(std::string_view text);
-    void set_logon_rip(std::string_view text);
-    void set_expired_ansi(std::string_view text);
-    void set_expired_bbs(std::string_view text);
-    void set_expired_rip(std::string_view text);
-    void set_message(std::string_view text);
-    // The "and above" flag alone; set_pay_level writes it to the file.
-    void set_pay_level_or_higher(bool or_higher) { pay_level_or_higher_ = or_higher ? 1 : 0; }
 
-    // The name of the configured language, cut to `max` characters: 0 with
-    // the name (or "Default" for language 0, and for language 1 when the BBS
-    // has no NWORK\LANGUAGE.MNU, which also sets the language to 0); 2 when
-    // there is no such file for a language above 1; 3 when the file has too
-    // few lines. `name` holds "Invalid Language" after 2 and 3.
-    int language_name(std::string& name, std::size_t max);
+    // The name of the configured language, cut to 80 characters: "Default"
+    // for language 0, and for language 1 when the BBS has no
+    // NWORK\LANGUAGE.MNU (which also sets the language to 0). Nothing when
+    // there is no such file for a language above 1, or when the file has too
+    // few lines.
+    std::optional<std::string> language_name();
 
-    std::int16_t pay_level() const { return pay_level_; }
-    std::int16_t pay_level_or_higher() const { return pay_level_or_higher_; }
-    std::int16_t days_warning() const { return days_warning_; }
-    std::int16_t conference() const { return conference_; }
-    std::int16_t language() const { return language_; }
-    const std::string& attachment() const { return attachment_; }
+    std::int16_t pay_level() const { return number(SettingId::pay_level); }
+    bool pay_level_or_higher() const { return pay_level_or_higher_; }
+    std::int16_t days_warning() const { return number(SettingId::days_warning); }
+    std::int16_t conference() const { return number(SettingId::conference); }
+    std::int16_t language() const { return number(SettingId::language); }
+    const std::string& attachment() const { return text(SettingId::attachment); }
     const std::string& display_dir() const { return display_dir_; }
     const std::string& mwork_dir() const { return mwork_dir_; }
     const std::string& home_dir() const { return home_dir_; }
-    const std::string& sysop_name() const { return sysop_name_; }
-    const std::string& bbs_name() const { return bbs_name_; }
-    const std::string& logon_ansi() const { return logon_ansi_; }
-    const std::string& logon_bbs() const { return logon_bbs_; }
-    const std::string& logon_rip() const { return logon_rip_; }
-    const std::string& expired_ansi() const { return expired_ansi_; }
-    const std::string& expired_bbs() const { return expired_bbs_; }
-    const std::string& expired_rip() const { return expired_rip_; }
-    const std::string& message() const { return message_; }
+    const std::string& sysop_name() const { return text(SettingId::sysop_name); }
+    const std::string& bbs_name() const { return text(SettingId::bbs_name); }
+    const std::string& logon_ansi() const { return text(SettingId::logon_ansi); }
+    const std::string& logon_bbs() const { return text(SettingId::logon_bbs); }
+    const std::string& logon_rip() const { return text(SettingId::logon_rip); }
+    const std::string& expired_ansi() const { return text(SettingId::expired_ansi); }
+    const std::string& expired_bbs() const { return text(SettingId::expired_bbs); }
+    const std::string& expired_rip() const { return text(SettingId::expired_rip); }
+    const std::string& message() const { return text(SettingId::message); }
 
     // The configuration file; its path() is the full path chosen at
     // construction, and the setup program saves through it.
@@ -108,36 +114,30 @@ class Settings {
     const IniFile& ini() const { return ini_; }
 
   private:
-    void read_global_keys();
-    void read_product_keys();
+    void defaults_and_board(std::string_view node_main_hint);
+    void take_value(const SettingDescriptor& d, std::string_view value);
+    void read_section(SettingSection section);
     void take_bbs_directories();
-    void select_product_section();
-    void store_text(std::string& member, std::string_view key, std::string_view text);
-    void store_number(std::int16_t& member, std::string_view key, int number);
+    void select(SettingSection section);
+    void store_number(SettingId id, int number);
+    void store_node_main(std::string_view path);
 
-    std::int16_t status_ = 0;
+    const std::string& text(SettingId id) const { return texts_[index_of(id)]; }
+    std::int16_t number(SettingId id) const { return numbers_[index_of(id)]; }
+
+    SettingsStatus status_ = SettingsStatus::loaded;
     bool bbs_located_ = false;
     IniFile ini_;
 
-    std::int16_t pay_level_ = 30;
-    std::int16_t pay_level_or_higher_ = 1;
-    std::int16_t days_warning_ = 15;
-    std::int16_t conference_ = 1;
-    std::int16_t language_ = 0;
+    // Each setting in the slot of its id: the texts of the text settings,
+    // the values of the number settings.
+    std::array<std::string, setting_count> texts_;
+    std::array<std::int16_t, setting_count> numbers_{};
+    bool pay_level_or_higher_ = true;
 
-    std::string attachment_;
     std::string display_dir_;
     std::string mwork_dir_;
     std::string home_dir_;
-    std::string sysop_name_;
-    std::string bbs_name_;
-    std::string logon_ansi_;
-    std::string logon_bbs_;
-    std::string logon_rip_;
-    std::string expired_ansi_;
-    std::string expired_bbs_;
-    std::string expired_rip_;
-    std::string message_;
 };
 
 // The program's directory for a program path, in DOS form where the drive

@@ -38,10 +38,8 @@ std::string usable(std::string_view text, std::string_view forbidden, std::size_
 
 void check_value(zelmora::IniFile& ini, const std::string& section, const std::string& key,
                  const std::string& value) {
-    if (ini.select_section(section) == 0) std::abort();
-    std::string read;
-    if (!ini.get_value(key, read)) std::abort();
-    if (read != value) std::abort();
+    if (!ini.select_section(section)) std::abort();
+    if (ini.value(key) != value) std::abort();
 }
 
 }  // namespace
@@ -70,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A section that is not there is added by the first select and chosen
     // by the second.
-    if (second.select_section(section) == 0 && second.select_section(section) == 0) std::abort();
+    if (!second.select_section(section) && !second.select_section(section)) std::abort();
     second.set_value(key, value);
     check_value(second, section, key, value);
     zelmora::IniFile saved;

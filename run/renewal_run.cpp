@@ -19,7 +19,6 @@ namespace zelmora {
 namespace {
 
 constexpr int message_line_limit = 140;
-constexpr std::size_t language_name_limit = 80;
 
 struct BulletinSetting {
     TemplateKind kind;
@@ -87,9 +86,7 @@ RenewalRun::RenewalRun(Settings& settings)
         message_writer_->set_taglines(first_tagline, second_tagline);
     }
 
-    std::string language;
-    if (settings_.language_name(language, language_name_limit) != 0)
-        init_error_ = init_error::invalid_language;
+    if (!settings_.language_name()) init_error_ = init_error::invalid_language;
 
     for (const BulletinSetting& bulletin : bulletin_settings) {
         const std::string& path = (settings_.*bulletin.path)();

@@ -34,7 +34,6 @@ constexpr int box_height = 3;
 constexpr int box_width = static_cast<int>(box_text.size()) + 7;
 constexpr int box_text_column = 2;
 constexpr std::size_t file_name_limit = 12;
-constexpr std::size_t language_name_limit = 80;
 constexpr int every_day = 32767;
 constexpr int expired_only = -1;
 
@@ -195,9 +194,7 @@ bool TransactionLog::write() {
     file.write_line("Security level mask is level " + std::to_string(settings.pay_level()) + " " +
                     (settings.pay_level_or_higher() ? "and above" : "only") + ".");
     file.write_line(days_warning_line(settings.days_warning()));
-    std::string language;
-    settings.language_name(language, language_name_limit);
-    file.write_line("Language is " + language + ".");
+    file.write_line("Language is " + settings.language_name().value_or("Invalid Language") + ".");
     file.write_line(std::string("First run switch is ") + enabled(run_.first_run()) + ".");
     file.write_line(std::string("Fake run switch is ") + enabled(run_.fake_switch()) + ".");
 

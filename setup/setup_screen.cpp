@@ -1,9 +1,7 @@
 #include "setup/setup_screen.h"
 
-#include <cstdio>
 #include <string_view>
 
-#include "config/setting_number.h"
 #include "config/settings.h"
 #include "platform/cursor.h"
 #include "platform/file_system.h"
@@ -24,11 +22,17 @@ constexpr std::string_view title_notice = "Tab moves between the fields  -  F1 s
 // path (or a name) of any sensible length may be typed; a record field of
 // the BBS that takes one cuts it to its own width there. A longer value
 // read from the file stays whole in its field until it is edited.
-constexpr int path_capacity = 255;
-constexpr int path_width = 50;
+constexpr int path_width = setting(SettingId::message).field.width;
 constexpr int message_width_with_conference = 37;
-constexpr int name_capacity = 255;
-constexpr int name_width = 40;
+
+// The ring's places that the screen's own rules name.
+static_assert(setting(SettingId::pay_level).field.focus == SetupScreen::pay_level_field);
+static_assert(setting(SettingId::days_warning).field.focus == SetupScreen::days_warning_field);
+static_assert(setting(SettingId::language).field.focus == SetupScreen::language_field);
+static_assert(setting(SettingId::logon_ansi).field.focus == SetupScreen::first_template_field);
+static_assert(setting(SettingId::message).field.focus == SetupScreen::message_field);
+static_assert(setting(SettingId::conference).field.focus == SetupScreen::conference_field);
+static_assert(setting(SettingId::attachment).field.focus == SetupScreen::attachment_field);
 
 constexpr std::uint8_t idle_colour = idle_field_colour;
 constexpr std::uint8_t focus_colour = focus_field_colour;
@@ -76,10 +80,23 @@ constexpr ButtonPlace button_places[] = {
     {"@$2@\xFB@$$@   ~OK  ", 50}, {"@$4@X@$$@ ~Cancel", 62},
 };
 
-std::string number_text(int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    return text;
+// The field a setting is edited in, where the table places it.
+std::unique_ptr<EditField> make_field(const SettingDescriptor& d) {
+    const SettingField& f = d.field;
+    switch (d.kind) {
+        case SettingKind::number:
+        case SettingKind::pay_level: {
+            auto number = std::make_unique<IntegerField>(f.column, f.row);
+            number->resize(f.capacity);
+            number->set_width(f.width);
+            return number;
+        }
+        case SettingKind::path:
+            return std::make_unique<PathField>(f.column, f.row, f.capacity, f.width);
+        case SettingKind::name:
+            break;
+    }
+    return std::make_unique<EditField>(f.column, f.row, f.capacity, f.width);
 }
 
 // A colour code that draws `text` in `colour` and then returns to the
@@ -103,22 +120,7 @@ SetupScreen::SetupScreen(Settings& settings)
       help_viewer_(1, 1, 80, 25),
       help_file_(settings.home_dir() + std::string(help_file_name)),
       main_window_(3, 2, 74, 22),
-      hint_box_(1, 1, 50, 3),
-      pay_level_(22, 7),
-      days_warning_(53, 7),
-      language_(68, 7),
-      logon_ansi_(22, 9, path_capacity, path_width),
-      logon_bbs_(22, 10, path_capacity, path_width),
-      logon_rip_(22, 11, path_capacity, path_width),
-      expired_ansi_(22, 13, path_capacity, path_width),
-      expired_bbs_(22, 14, path_capacity, path_width),
-      expired_rip_(22, 15, path_capacity, path_width),
-      message_(22, 17, path_capacity, path_width),
-      conference_(67, 17),
-      attachment_(22, 18, path_capacity, path_width),
-      bbs_name_(27, 12, name_capacity, name_width),
-      sysop_name_(27, 13, name_capacity, name_width),
-      node_main_(27, 14, path_capacity, name_width) {
+      hint_box_(1, 1, 50, 3) {
     template_viewer_.set_text_colour(viewer_text_colour);
     template_viewer_.set_frame_colour(viewer_frame_colour);
 
@@ -132,34 +134,14 @@ SetupScreen::SetupScreen(Settings& settings)
                                                      button_places[i].caption);
     }
 
-    pay_level_.resize(4);
-    pay_level_.set_width(4);
-    for (IntegerField* small : {&days_warning_, &language_}) {
-        small->resize(2);
-        small->set_width(2);
-    }
-
-    ring_ = {&pay_level_,   &days_warning_, &language_,     &logon_ansi_,
-             &logon_bbs_,   &logon_rip_,    &expired_ansi_, &expired_bbs_,
-             &expired_rip_, &message_,      &conference_,   &attachment_};
-
     // A value longer than its field stays whole in it until the sysop edits
     // the field, so saving an untouched field writes the value as it was.
-    pay_level_.set_text(number_text(settings.pay_level()));
-    days_warning_.set_text(number_text(settings.days_warning()));
-    language_.set_text(number_text(settings.language()));
-    logon_ansi_.set_text(settings.logon_ansi());
-    logon_bbs_.set_text(settings.logon_bbs());
-    logon_rip_.set_text(settings.logon_rip());
-    expired_ansi_.set_text(settings.expired_ansi());
-    expired_bbs_.set_text(settings.expired_bbs());
-    expired_rip_.set_text(settings.expired_rip());
-    message_.set_text(settings.message());
-    conference_.set_text(number_text(settings.conference()));
-    attachment_.set_text(settings.attachment());
-    bbs_name_.set_text(settings.bbs_name());
-    sysop_name_.set_text(settings.sysop_name());
-    node_main_.set_text(settings.node_main_text());
+    for (const SettingDescriptor& d : setting_table) {
+        std::unique_ptr<EditField>& f = setting_fields_[index_of(d.id)];
+        f = make_field(d);
+        if (d.field.focus) ring_[static_cast<std::size_t>(*d.field.focus)] = f.get();
+        f->set_text(settings.field_text(d.id));
+    }
 
     focus_ = 0;
     sub_mode_ = 0;
@@ -197,9 +179,9 @@ void SetupScreen::hide() {
     for (auto& button : buttons_)
         button->hide();
     // In the reverse order of showing, so that each puts back what it found.
-    bbs_name_.hide();
-    sysop_name_.hide();
-    node_main_.hide();
+    field_of(SettingId::bbs_name).hide();
+    field_of(SettingId::sysop_name).hide();
+    field_of(SettingId::node_main).hide();
     for (int i = field_count - 1; i >= 0; --i)
         field(i).hide();
     help_viewer_.hide();
@@ -211,7 +193,7 @@ void SetupScreen::write_relationship() {
     const std::uint8_t kept = main_window_.text_attr();
     main_window_.set_text_attr(idle_colour);
     main_window_.write_format(25, 5, "%-9s",
-                              settings_.pay_level_or_higher() == 1 ? "and above" : "only");
+                              settings_.pay_level_or_higher() ? "and above" : "only");
     main_window_.set_text_attr(kept);
 }
 
@@ -228,23 +210,26 @@ void SetupScreen::write_placeholder(int index, std::uint8_t colour) {
 // template: they come and go with it, and the template field takes the
 // conference field's room while it is gone.
 void SetupScreen::show_mail_companions() {
+    EditField& message = field_of(SettingId::message);
+    EditField& conference = field_of(SettingId::conference);
+    EditField& attachment = field_of(SettingId::attachment);
     if (message_empty()) {
-        if (conference_.is_visible()) {
-            conference_.hide();
-            message_.set_width(path_width);
+        if (conference.is_visible()) {
+            conference.hide();
+            message.set_width(path_width);
         }
-        if (attachment_.is_visible()) {
-            attachment_.hide();
+        if (attachment.is_visible()) {
+            attachment.hide();
             main_window_.write_format(1, attachment_label_row, "%17s", " ");
         }
     } else {
-        if (!conference_.is_visible()) {
-            message_.set_width(message_width_with_conference);
-            conference_.draw();
+        if (!conference.is_visible()) {
+            message.set_width(message_width_with_conference);
+            conference.draw();
         }
-        if (!attachment_.is_visible()) {
+        if (!attachment.is_visible()) {
             main_window_.write_format(1, attachment_label_row, "%16s:", "Attachment");
-            attachment_.draw();
+            attachment.draw();
         }
     }
 }
@@ -420,7 +405,7 @@ KeyCode SetupScreen::handle_main_key(KeyCode key) {
         case ' ':
         case '+':
             if (focus_ == pay_level_field) {
-                settings_.set_pay_level_or_higher(settings_.pay_level_or_higher() != 1);
+                settings_.set_pay_level_or_higher(!settings_.pay_level_or_higher());
                 write_relationship();
             } else {
                 to_field();
@@ -504,28 +489,15 @@ void SetupScreen::report_unsaved() {
 }
 
 bool SetupScreen::save() {
-    const auto text = [](EditField& f) { return std::string(f.trimmed_text()); };
-    const auto number = [](EditField& f) { return parse_setting_number(f.buffer()); };
-
-    settings_.set_logon_ansi(text(logon_ansi_));
-    settings_.set_logon_bbs(text(logon_bbs_));
-    settings_.set_logon_rip(text(logon_rip_));
-    settings_.set_expired_ansi(text(expired_ansi_));
-    settings_.set_expired_bbs(text(expired_bbs_));
-    settings_.set_expired_rip(text(expired_rip_));
-    settings_.set_message(text(message_));
-    settings_.set_attachment(text(attachment_));
-    settings_.set_bbs_name(text(bbs_name_));
-    settings_.set_sysop_name(text(sysop_name_));
-    settings_.set_node_main(text(node_main_));
-
-    settings_.set_pay_level(number(pay_level_));
-    settings_.set_days_warning(number(days_warning_));
-    settings_.set_language(number(language_));
-    settings_.set_conference(number(conference_));
-
+    // A number is read from the field as it stands; a text loses its
+    // trailing blanks.
+    for (const SettingDescriptor& d : setting_table) {
+        EditField& f = field_of(d.id);
+        settings_.store(
+            d.id, is_number(d.kind) ? std::string(f.buffer()) : std::string(f.trimmed_text()));
+    }
     // A file that cannot be written is left on the disk as it was.
-    return settings_.ini().save() == 0;
+    return settings_.ini().save();
 }
 
 }  // namespace zelmora

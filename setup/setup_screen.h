@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "config/setting_table.h"
 #include "setup/edit_field.h"
 #include "setup/system_variables_panel.h"
 #include "setup/text_viewer.h"
@@ -61,9 +62,9 @@ class SetupScreen {
     // What the panel and the test screen work with.
     Settings& settings() { return settings_; }
     EditField& field(int index) { return *ring_[static_cast<std::size_t>(index)]; }
-    EditField& bbs_name_field() { return bbs_name_; }
-    EditField& sysop_name_field() { return sysop_name_; }
-    EditField& node_main_field() { return node_main_; }
+    EditField& bbs_name_field() { return field_of(SettingId::bbs_name); }
+    EditField& sysop_name_field() { return field_of(SettingId::sysop_name); }
+    EditField& node_main_field() { return field_of(SettingId::node_main); }
     // The buttons from 0 (Help) to 4 (Cancel).
     ShadowButton& button(int index) { return *buttons_[static_cast<std::size_t>(index)]; }
     static constexpr int button_count = 5;
@@ -97,7 +98,9 @@ class SetupScreen {
     // false when it could not be written.
     bool save();
     void report_unsaved();
-    bool message_empty() const { return message_.length() == 0; }
+    EditField& field_of(SettingId id) { return *setting_fields_[index_of(id)]; }
+    const EditField& field_of(SettingId id) const { return *setting_fields_[index_of(id)]; }
+    bool message_empty() const { return field_of(SettingId::message).length() == 0; }
     bool focus_on_field() const { return focus_ < field_count; }
     static bool is_template(int index) {
         return index >= first_template_field && index <= message_field;
@@ -111,21 +114,9 @@ class SetupScreen {
     Window hint_box_;
     std::array<std::unique_ptr<ShadowButton>, button_count> buttons_;
 
-    IntegerField pay_level_;
-    IntegerField days_warning_;
-    IntegerField language_;
-    PathField logon_ansi_;
-    PathField logon_bbs_;
-    PathField logon_rip_;
-    PathField expired_ansi_;
-    PathField expired_bbs_;
-    PathField expired_rip_;
-    PathField message_;
-    IntegerField conference_;
-    PathField attachment_;
-    EditField bbs_name_;
-    EditField sysop_name_;
-    PathField node_main_;
+    // The field of every setting, in the slot of its id; the ring holds
+    // those of the main screen in focus order.
+    std::array<std::unique_ptr<EditField>, setting_count> setting_fields_;
     std::array<EditField*, field_count> ring_{};
 
     std::unique_ptr<SystemVariablesPanel> panel_;

@@ -16,9 +16,6 @@ namespace zelmora {
 
 namespace {
 
-// What language_name may fill in; a longer name is simply cut.
-constexpr std::size_t language_name_limit = 80;
-
 // Thrown past the BBS code when a data file that should be there is not:
 // a test of the sysop's paths must not end the setup program with his
 // edits unsaved.
@@ -86,15 +83,13 @@ CheckResult check_conference(std::string_view text) {
 
 CheckResult check_language(Settings& settings, std::string_view text) {
     settings.set_language(parse_setting_number(text));
-    std::string name;
-    return settings.language_name(name, language_name_limit) == 0 ? CheckResult::pass
-                                                                  : CheckResult::fail;
+    return settings.language_name() ? CheckResult::pass : CheckResult::fail;
 }
 
 CheckResult check_data_files(Settings& settings, std::string_view node_main_path) {
     try {
         const FailInsteadOfEnding guard;
-        return settings.locate_bbs(node_main_path) == 0 ? CheckResult::pass : CheckResult::fail;
+        return settings.locate_bbs(node_main_path) ? CheckResult::pass : CheckResult::fail;
     } catch (const DataFileCheckFailed&) {
         return CheckResult::fail;
     }

@@ -86,27 +86,9 @@ TEST(SwitchSet, ParsesTheProgramsCommandLines) {
     }
 }
 
-TEST(SwitchSet, CaseSensitiveSwitchMatchesOnlyItsOwnCase) {
-    Switch lower('x', switch_flags::case_sensitive);
-    Switch upper('X', switch_flags::case_sensitive | switch_flags::takes_value);
-    SwitchSet set({&lower, &upper});
-    const char* argv[] = {"prog", "-x", "-Xvalue"};
-    set.parse_arguments(3, argv);
-    EXPECT_EQ(set.error(), ParseError::none);
-    EXPECT_EQ(lower.value(), Switch::seen_marker);
-    EXPECT_EQ(upper.value(), "value");
-
-    Switch only_lower('y', switch_flags::case_sensitive);
-    SwitchSet strict({&only_lower});
-    const char* wrong_case[] = {"prog", "-Y"};
-    strict.parse_arguments(2, wrong_case);
-    EXPECT_EQ(strict.error(), ParseError::invalid_parameter);
-    EXPECT_FALSE(only_lower.present());
-}
-
 TEST(SwitchSet, LastDeclaredSwitchWinsASharedLetter) {
     Switch first('A');
-    Switch second('a', switch_flags::takes_value);
+    Switch second('a', SwitchForm::with_value);
     SwitchSet set({&first, &second});
     const char* argv[] = {"prog", "-A1"};
     set.parse_arguments(2, argv);

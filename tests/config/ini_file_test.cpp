@@ -12,12 +12,9 @@ namespace zelmora {
 namespace {
 
 // The value of a key in a section, or nothing.
-std::optional<std::string> value_of(IniFile& ini, const char* section, const char* key,
-                                    std::size_t max = std::string::npos) {
-    if (ini.select_section(section) == 0) return std::nullopt;
-    std::string value;
-    if (!ini.get_value(key, value, max)) return std::nullopt;
-    return value;
+std::optional<std::string> value_of(IniFile& ini, const char* section, const char* key) {
+    if (!ini.select_section(section)) return std::nullopt;
+    return ini.value(key);
 }
 
 IniFile parsed(std::string_view text) {
@@ -29,11 +26,13 @@ IniFile parsed(std::string_view text) {
 TEST(IniFile, KeysBeforeAnyHeaderAreGlobalAndKeysIgnoreCase) {
     IniFile ini;
     ini.parse("Sysop = Sam Sysop\r\nSystem=The Board\r\n");
-    EXPECT_EQ(ini.select_section("GLOBAL"), 1);
-    std::string value = "untouched";
-    ASSERT_TRUE(ini.get_value("sysop", value));
+    EXPECT_TRUE(ini.select_section("GLOBAL"));
+    EXPECT_EQ(ini.current_section(), 0u);
+    std::optional<std::string> value = ini.value("sysop");
+    ASSERT_TRUE(value);
     EXPECT_EQ(value, "Sam Sysop");
-    ASSERT_TRUE(ini.get_value("SYSTEM", value));
+    value = ini.value("SYSTEM");
+    ASSERT_TRUE(value);
     EXPECT_EQ(value, "The Board");
 }
 
@@ -72,12 +71,13 @@ TEST(IniFile, ChangingAValueKeepsTheKeySpellingAndTheComment) {
     };
     for (const Case& c : cases) {
         IniFile ini = parsed(std::string("[Zelmora]\r\n") + c.line + "\r\nNext = 1\r\n");
-        ASSERT_EQ(ini.select_section("Zelmora"), 2) << c.line;
+        ASSERT_TRUE(ini.select_section("Zelmora")) << c.line;
+        EXPECT_EQ(ini.current_section(), 1u) << c.line;
         ini.set_value("DAYS WARNING", "20");
         EXPECT_EQ(ini.compose(), std::string("[Zelmora]\r\n") + c.rewritten + "\r\nNext = 1\r\n")
             << c.line;
-        std::string value;
-        EXPECT_TRUE(ini.get_value("Days Warning", value));
+        std::optional<std::string> value = ini.value("Days Warning");
+        EXPECT_TRUE(value);
         EXPECT_EQ(value, "20") << c.line;
     }
 }
@@ -85,7 +85,7 @@ TEST(IniFile, ChangingAValueKeepsTheKeySpellingAndTheComment) {
 TEST(IniFile, ReadingValues) {
     struct Case {
         const char* line;
-        std::optional<std::string> sysop;  // what get_value("Sysop") gives
+        std::optional<std::string> sysop;  // what value("Sysop") gives
     };
     const Case cases[] = {
         {"Sysop=Sam Sysop", "Sam Sysop"},
@@ -107,20 +107,8 @@ TEST(IniFile, ReadingValues) {
     };
     for (const Case& c : cases) {
         IniFile ini = parsed(std::string(c.line) + "\n");
-        std::string value = "untouched";
-        const bool found = ini.get_value("Sysop", value);
-        EXPECT_EQ(found, c.sysop.has_value()) << c.line;
-        EXPECT_EQ(value, c.sysop.value_or("untouched")) << c.line;
+        EXPECT_EQ(ini.value("Sysop"), c.sysop) << c.line;
     }
-}
-
-TEST(IniFile, ValueIsCutToTheCallersMaximum) {
-    IniFile ini = parsed("Attachment = C:\\TRIBBS\\FILES\\RENEW.ZIP\n");
-    std::string value;
-    ASSERT_TRUE(ini.get_value("Attachment", value, 9));
-    EXPECT_EQ(value, "C:\\TRIBBS");
-    ASSERT_TRUE(ini.get_value("Attachment", value, 0));
-    EXPECT_EQ(value, "");
 }
 
 TEST(IniFile, LinesTheEngineDoesNotUnderstandSurviveARewrite) {
@@ -173,12 +161,14 @@ TEST(IniFile, NewKeyTakesTheFirstBlankLineAndABlankLineMovesToTheEnd) {
 
 TEST(IniFile, MissingSectionIsAppendedWithoutChangingTheCurrentOne) {
     IniFile ini = parsed("Sysop = Sam\r\n[Other]\r\nA = 1\r\n");
-    ASSERT_EQ(ini.select_section("Other"), 2);
-    EXPECT_EQ(ini.select_section("Zelmora"), 0);
+    ASSERT_TRUE(ini.select_section("Other"));
     EXPECT_EQ(ini.current_section(), 1u);
-    std::string value;
-    EXPECT_TRUE(ini.get_value("A", value));  // still in [Other]
-    EXPECT_EQ(ini.select_section("Zelmora"), 3);
+    EXPECT_FALSE(ini.select_section("Zelmora"));
+    EXPECT_EQ(ini.current_section(), 1u);
+    std::optional<std::string> value = ini.value("A");
+    EXPECT_TRUE(value);  // still in [Other]
+    EXPECT_TRUE(ini.select_section("Zelmora"));
+    EXPECT_EQ(ini.current_section(), 2u);
     ini.set_value("Days Warning", "15");
     ini.set_value("Message", "MAIL.TXT");
     EXPECT_EQ(ini.compose(),
@@ -189,14 +179,15 @@ TEST(IniFile, MissingSectionIsAppendedWithoutChangingTheCurrentOne) {
 TEST(IniFile, SectionNameThatBeginsTheWantedNameIsSelected) {
     IniFile ini = parsed("[Zel]\r\nA = short\r\n[Zelmora]\r\nA = full\r\n");
     // "[Zelmora]" is merged into "[Zel]" already while reading.
-    EXPECT_EQ(ini.select_section("Zelmora"), 2);
-    std::string value;
-    ASSERT_TRUE(ini.get_value("A", value));
+    EXPECT_TRUE(ini.select_section("Zelmora"));
+    EXPECT_EQ(ini.current_section(), 1u);
+    std::optional<std::string> value = ini.value("A");
+    ASSERT_TRUE(value);
     EXPECT_EQ(value, "short");
     EXPECT_EQ(ini.compose(), "[Zel]\r\nA = short\r\nA = full\r\n");
     // The other way round a longer name does not match a shorter wanted one.
     IniFile longer = parsed("[Zelmora Extra]\r\nA = 1\r\n");
-    EXPECT_EQ(longer.select_section("Zelmora"), 0);
+    EXPECT_FALSE(longer.select_section("Zelmora"));
 }
 
 TEST(IniFile, HeaderNames) {
@@ -216,7 +207,9 @@ TEST(IniFile, HeaderNames) {
     };
     for (const Case& c : cases) {
         IniFile ini = parsed(std::string(c.header) + "\r\nKey = v\r\n");
-        EXPECT_EQ(ini.select_section(c.wanted) > 1, c.selected) << c.header;
+        // Selected means a section of the file, not the global one.
+        EXPECT_EQ(ini.select_section(c.wanted) && ini.current_section() == 1, c.selected)
+            << c.header;
         // However it is read, the line is written back as it stood.
         EXPECT_EQ(ini.compose(), std::string(c.header) + "\r\nKey = v\r\n" +
                                      (c.selected ? "" : "[" + std::string(c.wanted) + "]\r\n"))
@@ -247,8 +240,8 @@ TEST(IniFile, LongKeysAndLinesAreKeptWhole) {
     const std::string other = std::string(79, 'K') + "X";  // same first 79 characters
     const std::string comment = "; " + std::string(300, 'c');
     IniFile ini = parsed(other + " = other\r\n" + key + " = old " + comment + "\r\n");
-    std::string value;
-    ASSERT_TRUE(ini.get_value(key, value));
+    std::optional<std::string> value = ini.value(key);
+    ASSERT_TRUE(value);
     EXPECT_EQ(value, "old");
     ini.set_value(key, "new");
     EXPECT_EQ(ini.compose(), other + " = other\r\n" + key + " = new " + comment + "\r\n");
@@ -265,15 +258,11 @@ TEST(IniFile, ValueCannotBreakItsLine) {
 TEST(IniFile, EmptyEngineTakesKeysIntoTheGlobalSection) {
     IniFile ini;
     ini.set_value("Sysop", "Sam");
-    EXPECT_EQ(ini.select_section("Zelmora"), 0);
-    EXPECT_EQ(ini.select_section("Zelmora"), 2);
+    EXPECT_FALSE(ini.select_section("Zelmora"));
+    EXPECT_TRUE(ini.select_section("Zelmora"));
+    EXPECT_EQ(ini.current_section(), 1u);
     ini.set_value("Days Warning", "15");
     EXPECT_EQ(ini.compose(), "Sysop = Sam\r\n[Zelmora]\r\nDays Warning = 15\r\n");
-    ini.clear();
-    EXPECT_EQ(ini.compose(), "");
-    EXPECT_EQ(ini.path(), "");
-    std::string value;
-    EXPECT_FALSE(ini.get_value("Sysop", value));
 }
 
 }  // namespace

@@ -116,8 +116,8 @@ TEST(IniRoundTrip, PackagedFilesComeBackAsTheyWere) {
         const std::string bytes = read_file(original);
         write_file(copy, bytes);
         IniFile ini;
-        ASSERT_EQ(ini.load(copy), 0);
-        ASSERT_EQ(ini.save(), 0);
+        ASSERT_TRUE(ini.load(copy));
+        ASSERT_TRUE(ini.save());
         const std::string saved = read_file(copy);
         const std::vector<std::string> before = text_lines(bytes);
         const std::vector<std::string> after = text_lines(saved);
@@ -142,8 +142,8 @@ TEST(IniRoundTrip, PackagedFilesComeBackAsTheyWere) {
         // What was saved is a fixed point: loading and saving it again
         // changes no byte.
         IniFile again;
-        ASSERT_EQ(again.load(copy), 0);
-        ASSERT_EQ(again.save(), 0);
+        ASSERT_TRUE(again.load(copy));
+        ASSERT_TRUE(again.save());
         EXPECT_EQ(read_file(copy), saved);
     }
     RecordProperty("exact_files", exact);
@@ -159,10 +159,11 @@ TEST(IniRoundTrip, ChangedKeyInAPackagedFileIsTheOnlyDifference) {
     const std::string bytes = read_file(original);
     write_file(copy, bytes);
     IniFile ini;
-    ASSERT_EQ(ini.load(copy), 0);
-    ASSERT_EQ(ini.select_section("Journal"), 2);
+    ASSERT_TRUE(ini.load(copy));
+    ASSERT_TRUE(ini.select_section("Journal"));
+    EXPECT_EQ(ini.current_section(), 1u);
     ini.set_value("Storage", "volatile");
-    ASSERT_EQ(ini.save(), 0);
+    ASSERT_TRUE(ini.save());
     std::vector<std::string> expected = text_lines(bytes);
     // The new key takes the first blank line of [Journal], if it has one,
     // and a blank line then ends the file.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "config/ini_file.h"
@@ -32,16 +33,17 @@ TEST(IniStorage, LoadAndSaveKeepEveryUnchangedLine) {
                "; Zelmora\r\nSysop = Sam\r\n\r\n[Zelmora]\r\nDays Warning = 15 ; two weeks\r\n"
                "Message = MAIL.TXT");
     IniFile ini;
-    ASSERT_EQ(ini.load(path), 0);
+    ASSERT_TRUE(ini.load(path));
     EXPECT_EQ(ini.path(), path);
-    ASSERT_EQ(ini.select_section("Zelmora"), 2);
+    ASSERT_TRUE(ini.select_section("Zelmora"));
+    EXPECT_EQ(ini.current_section(), 1u);
     ini.set_value("Days Warning", "20");
-    ASSERT_EQ(ini.save(), 0);
+    ASSERT_TRUE(ini.save());
     EXPECT_EQ(read_file(path),
               "; Zelmora\r\nSysop = Sam\r\n\r\n[Zelmora]\r\nDays Warning = 20 ; two weeks\r\n"
               "Message = MAIL.TXT\r\n");
     // Saving leaves the engine as it was: a second save writes the same bytes.
-    ASSERT_EQ(ini.save(), 0);
+    ASSERT_TRUE(ini.save());
     EXPECT_EQ(read_file(path),
               "; Zelmora\r\nSysop = Sam\r\n\r\n[Zelmora]\r\nDays Warning = 20 ; two weeks\r\n"
               "Message = MAIL.TXT\r\n");
@@ -51,13 +53,14 @@ TEST(IniStorage, MissingFileLoadsAsEmptyAndIsCreatedBySave) {
     ScratchDir dir;
     const std::string path = dir / "NEW.INI";
     IniFile ini;
-    EXPECT_EQ(ini.load(path), 1);
-    EXPECT_EQ(ini.select_section("GLOBAL"), 1);
+    EXPECT_FALSE(ini.load(path));
+    EXPECT_TRUE(ini.select_section("GLOBAL"));
+    EXPECT_EQ(ini.current_section(), 0u);
     ini.set_value("Sysop", "Sam");
-    EXPECT_EQ(ini.select_section("Zelmora"), 0);
+    EXPECT_FALSE(ini.select_section("Zelmora"));
     ini.select_section("Zelmora");
     ini.set_value("Days Warning", "15");
-    ASSERT_EQ(ini.save(), 0);
+    ASSERT_TRUE(ini.save());
     EXPECT_EQ(read_file(path), "Sysop = Sam\r\n[Zelmora]\r\nDays Warning = 15\r\n");
 }
 
@@ -68,13 +71,14 @@ TEST(IniStorage, LongLinesStayOneLine) {
     const std::string long_comment = "; " + std::string(1000, 'c');
     write_file(path, "Key = " + long_value + "\n" + long_comment + "\nAfter = 1\n");
     IniFile ini;
-    ASSERT_EQ(ini.load(path), 0);
-    std::string value;
-    ASSERT_TRUE(ini.get_value("Key", value));
+    ASSERT_TRUE(ini.load(path));
+    std::optional<std::string> value = ini.value("Key");
+    ASSERT_TRUE(value);
     EXPECT_EQ(value, long_value);
-    ASSERT_TRUE(ini.get_value("After", value));
+    value = ini.value("After");
+    ASSERT_TRUE(value);
     EXPECT_EQ(value, "1");
-    ASSERT_EQ(ini.save(), 0);
+    ASSERT_TRUE(ini.save());
     EXPECT_EQ(read_file(path), "Key = " + long_value + "\r\n" + long_comment + "\r\nAfter = 1\r\n");
 }
 
@@ -86,11 +90,11 @@ TEST(IniStorage, CarriageReturnsInsideALineSurviveASave) {
     const std::string bytes = "A = 1\r\r\nB = 2\rC\r\n\r\r\nLast = 3\r";
     write_file(path, bytes);
     IniFile ini;
-    ASSERT_EQ(ini.load(path), 0);
-    std::string value;
-    ASSERT_TRUE(ini.get_value("A", value));
+    ASSERT_TRUE(ini.load(path));
+    std::optional<std::string> value = ini.value("A");
+    ASSERT_TRUE(value);
     EXPECT_EQ(value, "1");
-    ASSERT_EQ(ini.save(), 0);
+    ASSERT_TRUE(ini.save());
     EXPECT_EQ(read_file(path), bytes + "\r\n");
 }
 
@@ -99,12 +103,12 @@ TEST(IniStorage, DosPathThroughTheDriveMap) {
     write_file(dir.path() / "bbs" / "Zelmora" / "zelmora.ini", "Sysop = Sam\n");
     test::DriveMapScope drives("D=" + (dir / "bbs"));
     IniFile ini;
-    EXPECT_EQ(ini.load("D:\\ZELMORA\\ZELMORA.INI"), 0);
-    std::string value;
-    EXPECT_TRUE(ini.get_value("Sysop", value));
+    EXPECT_TRUE(ini.load("D:\\ZELMORA\\ZELMORA.INI"));
+    std::optional<std::string> value = ini.value("Sysop");
+    EXPECT_TRUE(value);
     EXPECT_EQ(value, "Sam");
     ini.set_value("System", "Board");
-    EXPECT_EQ(ini.save(), 0);
+    EXPECT_TRUE(ini.save());
     // The existing file is rewritten, not a second one beside it.
     EXPECT_EQ(read_file(dir.path() / "bbs" / "Zelmora" / "zelmora.ini"),
               "Sysop = Sam\r\nSystem = Board\r\n");
@@ -113,28 +117,28 @@ TEST(IniStorage, DosPathThroughTheDriveMap) {
               1);
     // A drive that is not mapped cannot be read or written.
     IniFile other;
-    EXPECT_EQ(other.load("Q:\\ZELMORA.INI"), 1);
+    EXPECT_FALSE(other.load("Q:\\ZELMORA.INI"));
     other.set_value("Sysop", "Sam");
-    EXPECT_EQ(other.save(), 1);
+    EXPECT_FALSE(other.save());
 }
 
 TEST(IniStorage, SaveThatCannotWriteReportsItAndChangesNothing) {
     ScratchDir dir;
     IniFile no_dir;
-    EXPECT_EQ(no_dir.load(dir / "NODIR/ZELMORA.INI"), 1);
+    EXPECT_FALSE(no_dir.load(dir / "NODIR/ZELMORA.INI"));
     no_dir.set_value("Sysop", "Sam");
-    EXPECT_EQ(no_dir.save(), 1);
+    EXPECT_FALSE(no_dir.save());
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "NODIR"));
 
     // A directory standing where the file should be.
     std::filesystem::create_directory(dir.path() / "ZELMORA.INI");
     IniFile on_dir;
-    EXPECT_EQ(on_dir.load(dir / "ZELMORA.INI"), 1);
+    EXPECT_FALSE(on_dir.load(dir / "ZELMORA.INI"));
     on_dir.set_value("Sysop", "Sam");
-    EXPECT_EQ(on_dir.save(), 1);
+    EXPECT_FALSE(on_dir.save());
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "ZELMORA.INI"));
-    std::string value;
-    EXPECT_TRUE(on_dir.get_value("Sysop", value));  // memory is unchanged
+    std::optional<std::string> value = on_dir.value("Sysop");
+    EXPECT_TRUE(value);  // memory is unchanged
     EXPECT_EQ(value, "Sam");
     // No temporary file is left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
@@ -150,9 +154,9 @@ TEST(IniStorage, SaveKeepsPermissionsAndSymbolicLinks) {
     ::chmod(real.c_str(), 0640);
     std::filesystem::create_symlink(real, link);
     IniFile ini;
-    ASSERT_EQ(ini.load(link), 0);
+    ASSERT_TRUE(ini.load(link));
     ini.set_value("Sysop", "Sue");
-    ASSERT_EQ(ini.save(), 0);
+    ASSERT_TRUE(ini.save());
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(read_file(real), "Sysop = Sue \r\n");
     struct stat st {};
@@ -169,9 +173,9 @@ TEST(IniStorage, SaveAsRootKeepsTheOwner) {
     write_file(path, "Sysop = Sam\r\n");
     ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
     IniFile ini;
-    ASSERT_EQ(ini.load(path), 0);
+    ASSERT_TRUE(ini.load(path));
     ini.set_value("Sysop", "Sue");
-    ASSERT_EQ(ini.save(), 0);
+    ASSERT_TRUE(ini.save());
     EXPECT_EQ(read_file(path), "Sysop = Sue \r\n");
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -186,9 +190,9 @@ int save_as(const std::string& path, int uid) {
     if (child == 0) {
         if (uid >= 0 && (::setgid(uid) != 0 || ::setuid(uid) != 0)) ::_exit(3);
         IniFile ini;
-        if (ini.load(path) != 0) ::_exit(4);
+        if (!ini.load(path)) ::_exit(4);
         ini.set_value("Sysop", "Sue");
-        ::_exit(ini.save());
+        ::_exit(ini.save() ? 0 : 1);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -275,12 +279,12 @@ TEST(IniStorage, AFailedRewriteLeavesTheOldTextWhole) {
         std::filesystem::remove(other);
         ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
         IniFile ini;
-        ASSERT_EQ(ini.load(path), 0);
+        ASSERT_TRUE(ini.load(path));
         ini.set_value("Sysop", sysop);
         {
             g_failing_writes = 1;
             platform::FaultScope faults(failing_writes);
-            EXPECT_EQ(ini.save(), 1);
+            EXPECT_FALSE(ini.save());
         }
         EXPECT_EQ(read_file(path), before);
         EXPECT_EQ(status_of(path).st_nlink, 2u);

@@ -19,41 +19,38 @@ class LanguageName : public testing::SettingsTest {};
 
 TEST_F(LanguageName, Cases) {
     struct Case {
-        const char* name;
+        const char* title;
         int language;
         std::optional<std::string> file;  // LANGUAGE.MNU's bytes; none: no file
-        std::size_t max;
-        int result;
-        std::string text;
+        std::optional<std::string> name;  // none: an invalid language
         int language_after;
     };
     const std::string three = "English\r\nDeutsch\r\nFrancais\r\n";
     const std::string long_first = std::string(200, 'L') + "\r\nDeutsch\r\n";
     const Case cases[] = {
-        {"language 0", 0, three, 40, 0, "Default", 0},
-        {"language 0, no file", 0, std::nullopt, 40, 0, "Default", 0},
-        {"language 1, no file", 1, std::nullopt, 40, 0, "Default", 0},
-        {"language 3, no file", 3, std::nullopt, 40, 2, "Invalid Language", 3},
-        {"language 3, two lines", 3, "English\r\nDeutsch\r\n", 40, 3, "Invalid Language", 3},
-        {"language 2, three lines", 2, three, 40, 0, "Deutsch", 2},
-        {"language 3, three lines", 3, three, 40, 0, "Francais", 3},
-        {"language 1, lines ended by LF alone", 1, "English\nDeutsch\n", 40, 0, "English", 1},
+        {"language 0", 0, three, "Default", 0},
+        {"language 0, no file", 0, std::nullopt, "Default", 0},
+        {"language 1, no file", 1, std::nullopt, "Default", 0},
+        {"language 3, no file", 3, std::nullopt, std::nullopt, 3},
+        {"language 3, two lines", 3, "English\r\nDeutsch\r\n", std::nullopt, 3},
+        {"language 2, three lines", 2, three, "Deutsch", 2},
+        {"language 3, three lines", 3, three, "Francais", 3},
+        {"language 1, lines ended by LF alone", 1, "English\nDeutsch\n", "English", 1},
         // The BBS offers no language whose line the file does not end.
-        {"last line without a line end", 2, "English\r\nDeutsch", 40, 3, "Invalid Language", 2},
-        {"line before an unended last line", 1, "English\r\nDeutsch", 40, 0, "English", 1},
-        {"long last line without a line end", 2, std::string(200, 'L'), 80, 3, "Invalid Language",
-         2},
-        {"cut to max", 2, three, 4, 0, "Deut", 2},
-        {"error text cut to max", 9, three, 7, 3, "Invalid", 9},
-        {"default cut to max", 0, three, 3, 0, "Def", 0},
-        {"negative takes the first line", -2, three, 40, 0, "English", -2},
+        {"last line without a line end", 2, "English\r\nDeutsch", std::nullopt, 2},
+        {"line before an unended last line", 1, "English\r\nDeutsch", "English", 1},
+        {"long last line without a line end", 2, std::string(200, 'L'), std::nullopt, 2},
+        {"language 9, three lines", 9, three, std::nullopt, 9},
+        {"negative takes the first line", -2, three, "English", -2},
         // A line longer than a read counts as two: 159 characters, then the rest.
-        {"long line counts twice", 2, long_first, 80, 0, std::string(41, 'L'), 2},
-        {"after a long line", 3, long_first, 80, 0, "Deutsch", 3},
-        {"blank line counts", 2, "English\r\n\r\nDeutsch\r\n", 40, 0, "", 2},
+        {"long line counts twice", 2, long_first, std::string(41, 'L'), 2},
+        // A name is cut to 80 characters.
+        {"long name", 1, long_first, std::string(80, 'L'), 1},
+        {"after a long line", 3, long_first, "Deutsch", 3},
+        {"blank line counts", 2, "English\r\n\r\nDeutsch\r\n", "", 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.title);
         reset_bbs_data();
         auto d = board();
         d.ini = bbsgen::IniSpec{};
@@ -62,11 +59,9 @@ TEST_F(LanguageName, Cases) {
         std::filesystem::remove(mnu);
         if (c.file) write_file(mnu, *c.file);
         Settings s(program_in("ZELMORA"), "");
-        ASSERT_EQ(s.status(), 0);
+        ASSERT_EQ(s.status(), SettingsStatus::loaded);
         s.set_language(c.language);
-        std::string name = "untouched";
-        EXPECT_EQ(s.language_name(name, c.max), c.result);
-        EXPECT_EQ(name, c.text);
+        EXPECT_EQ(s.language_name(), c.name);
         EXPECT_EQ(s.language(), c.language_after);
     }
 }

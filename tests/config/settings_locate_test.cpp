@@ -74,7 +74,7 @@ TEST_F(LocateBbs, EachPlaceInTurn) {
         }
 
         Settings s(program, "C:\\ZELMORA\\ZELMORA.INI");
-        EXPECT_EQ(s.status(), 0);
+        EXPECT_EQ(s.status(), SettingsStatus::loaded);
         EXPECT_EQ(bbs_paths().system_directory,
                   c.place == Place::fixed ? "C:\\TRIBBS\\" : "C:\\BBS\\NODE1\\");
         EXPECT_EQ(bbs_paths().main_path, "C:\\BBS\\");
@@ -91,11 +91,11 @@ TEST_F(LocateBbs, HintWithoutTheFileFallsThroughToTheOtherPlaces) {
     make_bbs(d);  // SYSDAT2.DAT in C:\TRIBBS only
     std::filesystem::create_directories(host("c/EMPTY"));
     Settings s(program_in("ZELMORA"), "");
-    EXPECT_EQ(s.status(), 0);
+    EXPECT_EQ(s.status(), SettingsStatus::loaded);
     EXPECT_EQ(bbs_paths().system_directory, "C:\\TRIBBS\\");
     // A hint naming a drive that is not mapped is passed over as well.
     reset_bbs_data();
-    EXPECT_EQ(s.locate_bbs("Q:\\TRIBBS"), 0);
+    EXPECT_TRUE(s.locate_bbs("Q:\\TRIBBS"));
     EXPECT_EQ(bbs_paths().main_path, "C:\\TRIBBS\\");
 }
 
@@ -104,19 +104,19 @@ TEST_F(LocateBbs, AgainFromTheTestScreen) {
     d.ini = bbsgen::IniSpec{};
     const auto g = make_bbs(d);
     Settings s(program_in("ZELMORA"), "");
-    ASSERT_EQ(s.status(), 0);
+    ASSERT_EQ(s.status(), SettingsStatus::loaded);
     // The sysop points at a node directory that does not exist ...
     std::filesystem::remove(g.node_dir / "SYSDAT2.DAT");
-    EXPECT_EQ(s.locate_bbs("C:\\NOSUCH"), 4);
-    EXPECT_EQ(s.status(), 4);
+    EXPECT_FALSE(s.locate_bbs("C:\\NOSUCH"));
+    EXPECT_EQ(s.status(), SettingsStatus::bbs_missing);
     // ... then at the right one.
     write_file(host("c/NODE2/SYSDAT2.DAT"), [] {
         std::string record(256, '\0');
         record.replace(0, 10, "C:\\TRIBBS\\");
         return record;
     }());
-    EXPECT_EQ(s.locate_bbs("C:\\NODE2\\"), 0);
-    EXPECT_EQ(s.status(), 0);
+    EXPECT_TRUE(s.locate_bbs("C:\\NODE2\\"));
+    EXPECT_EQ(s.status(), SettingsStatus::loaded);
     EXPECT_EQ(bbs_paths().system_directory, "C:\\NODE2\\");
 }
 
@@ -125,8 +125,8 @@ TEST_F(LocateBbs, HostPathsWork) {
     d.ini = bbsgen::IniSpec{};
     const auto g = make_bbs(d);
     Settings s(program_in("ZELMORA"), g.ini_file.string());
-    EXPECT_EQ(s.status(), 0);
-    EXPECT_EQ(s.locate_bbs(g.node_dir.string()), 0);
+    EXPECT_EQ(s.status(), SettingsStatus::loaded);
+    EXPECT_TRUE(s.locate_bbs(g.node_dir.string()));
     EXPECT_EQ(bbs_paths().main_path, "C:\\TRIBBS\\");
 }
 

@@ -46,13 +46,13 @@ TEST_F(SettingsLoad, EverySettingIsReadFromTheFile) {
     d.ini = full_ini();
     make_bbs(d);
     Settings s(program_in("ZELMORA"), "");
-    EXPECT_EQ(s.status(), 0);
+    EXPECT_EQ(s.status(), SettingsStatus::loaded);
     EXPECT_EQ(s.home_dir(), "C:\\ZELMORA\\");
     EXPECT_EQ(s.ini().path(), "C:\\ZELMORA\\ZELMORA.INI");
     EXPECT_EQ(s.sysop_name(), "Sue Sysop");
     EXPECT_EQ(s.bbs_name(), "The Owl's Nest");
     EXPECT_EQ(s.pay_level(), 25);
-    EXPECT_EQ(s.pay_level_or_higher(), 0);
+    EXPECT_FALSE(s.pay_level_or_higher());
     EXPECT_EQ(s.conference(), 2);
     EXPECT_EQ(s.attachment(), "C:\\TRIBBS\\RENEW.ZIP");
     EXPECT_EQ(s.days_warning(), 20);
@@ -78,9 +78,9 @@ TEST_F(SettingsLoad, KeysThatAreMissingKeepTheirDefaults) {
     d.ini->global = {{"Pay Level", "40+"}};
     make_bbs(d);
     Settings s(program_in("ZELMORA"), "");
-    EXPECT_EQ(s.status(), 0);
+    EXPECT_EQ(s.status(), SettingsStatus::loaded);
     EXPECT_EQ(s.pay_level(), 40);
-    EXPECT_EQ(s.pay_level_or_higher(), 1);
+    EXPECT_TRUE(s.pay_level_or_higher());
     EXPECT_EQ(s.conference(), 1);
     EXPECT_EQ(s.days_warning(), 15);
     EXPECT_EQ(s.language(), 0);
@@ -93,17 +93,17 @@ TEST_F(SettingsLoad, Numbers) {
     struct Case {
         const char* pay_level;
         int level;
-        int or_higher;
+        bool or_higher;
         const char* days;
         int days_warning;
     };
     const Case cases[] = {
-        {"25", 25, 0, "20", 20},
-        {"25+", 25, 1, "-3", -3},
-        {"25 +", 25, 1, "+7 days", 7},
-        {"abc", 0, 0, "x1", 0},
+        {"25", 25, false, "20", 20},
+        {"25+", 25, true, "-3", -3},
+        {"25 +", 25, true, "+7 days", 7},
+        {"abc", 0, false, "x1", 0},
         // Beyond the 16-bit range a number stays at its end.
-        {"99999+", 32767, 1, "-99999", -32768},
+        {"99999+", 32767, true, "-99999", -32768},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pay_level);
@@ -114,7 +114,7 @@ TEST_F(SettingsLoad, Numbers) {
         d.ini->product = {{"Days Warning", c.days}};
         make_bbs(d);
         Settings s(program_in("ZELMORA"), "");
-        EXPECT_EQ(s.status(), 0);
+        EXPECT_EQ(s.status(), SettingsStatus::loaded);
         EXPECT_EQ(s.pay_level(), c.level);
         EXPECT_EQ(s.pay_level_or_higher(), c.or_higher);
         EXPECT_EQ(s.days_warning(), c.days_warning);
@@ -124,13 +124,13 @@ TEST_F(SettingsLoad, Numbers) {
 TEST_F(SettingsLoad, MissingFileGivesStatusOneThenDefaultsFromTheBbs) {
     make_bbs(board());
     Settings s(program_in("ZELMORA"), "");
-    EXPECT_EQ(s.status(), 1);
+    EXPECT_EQ(s.status(), SettingsStatus::ini_missing);
     EXPECT_EQ(s.ini().path(), "C:\\ZELMORA\\ZELMORA.INI");
     EXPECT_EQ(s.sysop_name(), "");  // nothing is located before the sysop agrees
-    s.apply_defaults("");
-    EXPECT_EQ(s.status(), 0);
+    s.apply_defaults();
+    EXPECT_EQ(s.status(), SettingsStatus::loaded);
     EXPECT_EQ(s.pay_level(), 30);
-    EXPECT_EQ(s.pay_level_or_higher(), 1);
+    EXPECT_TRUE(s.pay_level_or_higher());
     EXPECT_EQ(s.days_warning(), 15);
     EXPECT_EQ(s.conference(), 1);
     EXPECT_EQ(s.language(), 0);
@@ -147,21 +147,24 @@ TEST_F(SettingsLoad, ConfigurationThatCannotBeOpened) {
     std::filesystem::create_directories(host("c/ZELMORA"));
     struct Case {
         std::string name;
-        int status;
+        SettingsStatus status;
         std::string path;  // what the IniFile holds
     };
     const Case cases[] = {
-        {"C:\\ZELMORA\\OTHER.INI", 1, "C:\\ZELMORA\\OTHER.INI"},
-        {"Q:\\ZELMORA.INI", 2, "Q:\\ZELMORA.INI"},
-        {"Q:ZELMORA.INI", 2, "Q:ZELMORA.INI"},
-        {"C:\\NOSUCH\\ZELMORA.INI", 3, "C:\\NOSUCH\\ZELMORA.INI"},
-        {"c:/nosuch/deeper/zelmora.ini", 3, "c:/nosuch/deeper/zelmora.ini"},
+        {"C:\\ZELMORA\\OTHER.INI", SettingsStatus::ini_missing, "C:\\ZELMORA\\OTHER.INI"},
+        {"Q:\\ZELMORA.INI", SettingsStatus::ini_drive_missing, "Q:\\ZELMORA.INI"},
+        {"Q:ZELMORA.INI", SettingsStatus::ini_drive_missing, "Q:ZELMORA.INI"},
+        {"C:\\NOSUCH\\ZELMORA.INI", SettingsStatus::ini_directory_missing,
+         "C:\\NOSUCH\\ZELMORA.INI"},
+        {"c:/nosuch/deeper/zelmora.ini", SettingsStatus::ini_directory_missing,
+         "c:/nosuch/deeper/zelmora.ini"},
         // A name ending in '\' names a directory, which is no file.
-        {"C:\\ZELMORA\\", 1, "C:\\ZELMORA\\"},
-        {"C:\\", 1, "C:\\"},
-        {"C:\\NOSUCH\\", 3, "C:\\NOSUCH\\"},
-        {"Q:\\", 2, "Q:\\"},
-        {host("nosuch/x.ini").string(), 3, host("nosuch/x.ini").string()},
+        {"C:\\ZELMORA\\", SettingsStatus::ini_missing, "C:\\ZELMORA\\"},
+        {"C:\\", SettingsStatus::ini_missing, "C:\\"},
+        {"C:\\NOSUCH\\", SettingsStatus::ini_directory_missing, "C:\\NOSUCH\\"},
+        {"Q:\\", SettingsStatus::ini_drive_missing, "Q:\\"},
+        {host("nosuch/x.ini").string(), SettingsStatus::ini_directory_missing,
+         host("nosuch/x.ini").string()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,20 +183,20 @@ TEST_F(SettingsLoad, BareNameIsTakenFromTheCurrentDirectoryFirst) {
     make_bbs(d);
     write_file(host("elsewhere/MY.INI"), "Sysop = Here\r\n[Zelmora]\r\n");
     Settings here(program_in("ZELMORA"), "MY.INI");
-    EXPECT_EQ(here.status(), 0);
+    EXPECT_EQ(here.status(), SettingsStatus::loaded);
     EXPECT_EQ(here.ini().path(), "MY.INI");
     EXPECT_EQ(here.sysop_name(), "Here");
 
     reset_bbs_data();
     Settings home(program_in("ZELMORA"), "ZELMORA.INI");
-    EXPECT_EQ(home.status(), 0);
+    EXPECT_EQ(home.status(), SettingsStatus::loaded);
     EXPECT_EQ(home.ini().path(), "C:\\ZELMORA\\ZELMORA.INI");
     EXPECT_EQ(home.sysop_name(), "Sue Sysop");
 
     // Missing in both places: it will be created beside the program.
     reset_bbs_data();
     Settings fresh(program_in("ZELMORA"), "NEW.INI");
-    EXPECT_EQ(fresh.status(), 1);
+    EXPECT_EQ(fresh.status(), SettingsStatus::ini_missing);
     EXPECT_EQ(fresh.ini().path(), "C:\\ZELMORA\\NEW.INI");
 }
 
@@ -238,7 +241,7 @@ TEST_F(SettingsLoad, BbsThatCannotBeFoundGivesStatusFour) {
         d.ini->product = {{"Days Warning", "9"}};
         c.spoil(make_bbs(d));
         Settings s(program_in("ZELMORA"), "");
-        EXPECT_EQ(s.status(), 4);
+        EXPECT_EQ(s.status(), SettingsStatus::bbs_missing);
         // The file is read all the same; what comes from the BBS is empty.
         EXPECT_EQ(s.pay_level(), 50);
         EXPECT_EQ(s.days_warning(), 9);
@@ -255,13 +258,13 @@ TEST_F(SettingsLoad, MissingProductSectionGivesStatusFiveAndIsWrittenOnSave) {
     d.ini->product_section = false;
     const auto g = make_bbs(d);
     Settings s(program_in("ZELMORA"), "");
-    EXPECT_EQ(s.status(), 5);
+    EXPECT_EQ(s.status(), SettingsStatus::product_section_missing);
     EXPECT_EQ(s.sysop_name(), "Sue Sysop");
     EXPECT_EQ(s.bbs_name(), "Night Owl BBS");  // the BBS was located
     EXPECT_EQ(s.days_warning(), 15);
     s.set_days_warning(20);
-    s.set_message("MAIL.TXT");
-    ASSERT_EQ(s.ini().save(), 0);
+    s.store(SettingId::message, "MAIL.TXT");
+    ASSERT_TRUE(s.ini().save());
     EXPECT_EQ(read_file(g.ini_file),
               "Sysop = Sue Sysop\r\nPay Level = 30+\r\n[Zelmora]\r\nDays Warning = 20\r\n"
               "Message = MAIL.TXT\r\n");
@@ -275,10 +278,10 @@ TEST_F(SettingsLoad, MissingSectionAndMissingBbsAreBothReported) {
     const auto g = make_bbs(d);
     std::filesystem::remove(g.node_dir / "SYSDAT2.DAT");
     Settings s(program_in("ZELMORA"), "");
-    EXPECT_EQ(s.status(), 5);
+    EXPECT_EQ(s.status(), SettingsStatus::product_section_missing);
     // Creating the section anew looks for the BBS again, and says it is missing.
-    s.apply_defaults("");
-    EXPECT_EQ(s.status(), 4);
+    s.apply_defaults();
+    EXPECT_EQ(s.status(), SettingsStatus::bbs_missing);
 }
 
 TEST_F(SettingsLoad, SystemFileWithoutAWholeRecordEndsTheProgram) {

@@ -52,7 +52,7 @@ TEST(IniSaveFaults, EverySaveEndsWithTheOldFileOrTheNewOneWhole) {
                     ASSERT_EQ(::link(path.c_str(), (dir / "COPY.INI").c_str()), 0);
                 }
                 IniFile ini;
-                ASSERT_EQ(ini.load(path), 0);
+                ASSERT_TRUE(ini.load(path));
                 ini.select_section("Zelmora");
                 ini.set_value("Days Warning", "20");
                 ini.set_value("Attachment", std::string(3000, 'A'));
@@ -61,21 +61,20 @@ TEST(IniSaveFaults, EverySaveEndsWithTheOldFileOrTheNewOneWhole) {
                     s = 0;
                 g_kind = kind;
                 g_fail_at = n;
-                int saved;
+                bool saved = false;
                 {
                     platform::FaultScope faults(nth_call_fails);
                     saved = ini.save();
                 }
                 const bool fired = g_seen[kind] >= n;
                 const std::string now = test::read_file(path);
-                if (saved == 0) {
+                if (saved) {
                     EXPECT_EQ(now, new_text);
                 } else {
-                    EXPECT_EQ(saved, 1);
                     EXPECT_EQ(now, old_text);
                 }
                 if (!fired) {
-                    EXPECT_EQ(saved, 0);
+                    EXPECT_TRUE(saved);
                     break;
                 }
                 ++cases;

@@ -450,7 +450,7 @@ TEST_F(Reminder, NothingIsPostedInAFakeRunWithoutATemplateOrForALaterLanguage) {
     settings->set_language(2);
     send_reminder(*run);
     settings->set_language(1);
-    settings->set_message("");
+    settings->store(SettingId::message, "");
     send_reminder(*run);
     EXPECT_FALSE(fs::exists(mwork("M0002.HDR")));
     EXPECT_FALSE(fs::exists(mwork("M0002.TXT")));

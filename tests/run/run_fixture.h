@@ -110,7 +110,7 @@ class RunFixture : public testing::SettingsTest {
     void load(const bbsgen::BbsDescription& d) {
         bbs = make_bbs(d);
         settings = std::make_unique<Settings>(program_in("ZELMORA"), "");
-        ASSERT_EQ(settings->status(), 0);
+        ASSERT_EQ(settings->status(), SettingsStatus::loaded);
         run = std::make_unique<TestRun>(*settings);
         run->who.name = "BOB BAKER";
     }

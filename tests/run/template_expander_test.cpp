@@ -19,7 +19,7 @@ class Expander : public RunFixture {
     void SetUp() override {
         RunFixture::SetUp();
         load();
-        settings->set_attachment("C:\\FILES\\renew.zip");
+        settings->store(SettingId::attachment, "C:\\FILES\\renew.zip");
         run->who.name = "JOHN SMITH";
         run->who.expiry_date = CalendarDate(3, 5, 1996);
         run->who.days_left = 1234;
