@@ -5,7 +5,9 @@
 //   ZEL_FAULT_PLAN=<call>:<n>:<errno>[:sticky][:<file>]
 //     call    open, read, write, seek or lock
 //     n       1 for the first such call
-//     errno   ENOSPC, EIO, EACCES (or a number)
+//     errno   ENOSPC, EIO, EACCES (or a number); KILL instead ends the
+//             program there and then with SIGKILL, as a power cut would
+//             (the call is not made)
 //     sticky  every later call of that kind fails too (a disk that stays full)
 //     file    only calls on a file whose host path contains this text, in
 //             any case (USERS.DAT, M0001, .LOG ...)
@@ -13,6 +15,7 @@
 //     at exit, one line "open=<n> read=<n> write=<n> seek=<n> lock=<n>
 //     fired=<0|1>" with the calls that passed the file filter
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -41,6 +44,9 @@ struct Plan {
     bool sticky = false;
     std::string file;  // upper-cased
 };
+
+// Not an errno: the plan's KILL.
+constexpr int kill_marker = 1 << 20;
 
 // Never destroyed: files are still used (and closed) by exit handlers.
 Plan& g_plan = *new Plan;
@@ -74,12 +80,14 @@ int planned_fault(const FaultPoint& point) {
     if (kind != g_plan.call) return 0;
     if (seen == g_plan.n || (g_plan.sticky && seen > g_plan.n)) {
         g_fired.store(true);
+        if (g_plan.error == kill_marker) ::kill(::getpid(), SIGKILL);
         return g_plan.error;
     }
     return 0;
 }
 
 int errno_named(std::string_view name) {
+    if (name == "KILL") return kill_marker;
     if (name == "ENOSPC") return ENOSPC;
     if (name == "EIO") return EIO;
     if (name == "EACCES") return EACCES;
