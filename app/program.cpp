@@ -50,8 +50,9 @@ int run_program(int argc, const char* const* argv) {
     ProgramSwitches switches;
     switches.parse_arguments(argc, argv);
     if (switches.set.error() != ParseError::none) {
-        return show_command_line_error(
+        show_command_line_error(
             command_line_error_message(switches.set.error(), switches.set.error_position()));
+        return exit_stopped;
     }
 
     if (switches.wants_usage()) {

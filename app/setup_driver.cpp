@@ -20,7 +20,7 @@ bool sysop_is_awake() {
     box.set_frame(block_frame);
     box.set_title("%s", "Zelmora - Keyboard timeout");
     box.set_message("%s", "Are you awake?");
-    return box.ask(keyboard_guard_seconds) == 1;
+    return box.ask(keyboard_guard_seconds);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ StartUp resolve_settings_status(Settings& settings, std::string_view ini_path) {
         box.set_message("Missing %s - Create new?", name.c_str());
     else
         box.set_message("%s missing configuration section - Create new?", name.c_str());
-    if (box.ask(question_seconds) != 1) return StartUp::declined;
+    if (!box.ask(question_seconds)) return StartUp::declined;
 
     settings.apply_defaults();
     box.hide();

@@ -68,7 +68,7 @@ RegionLock::RegionLock(SharedHandle& handle, std::int64_t start, std::int64_t le
             return;
         }
         // A stop request ends the program here, the record untouched.
-        if (!platform::retry_wait()) platform::end_for_stop_request();
+        if (!platform::retry_wait(attempt)) platform::end_for_stop_request();
     }
 }
 
@@ -122,7 +122,7 @@ SharedHandlePtr shared_open(std::string_view path, std::string_view mode, Sharin
             last_error = handle->error();
         }
         if (!passing_refusal(last_error) || attempt == platform::retry_attempts) break;
-        if (!platform::retry_wait()) platform::end_for_stop_request();
+        if (!platform::retry_wait(attempt)) platform::end_for_stop_request();
     }
     if (error != nullptr) *error = last_error;
     return nullptr;

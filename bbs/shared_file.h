@@ -4,8 +4,9 @@
 // Every file is opened so that it denies nobody. Every record read or written
 // takes a region lock on exactly the bytes it touches, held for that one
 // access; a lock, or an open, that another program holds up is tried again
-// once a second (platform/retry_wait.h) for up to a minute. Nothing is
-// buffered in the process, so no stale copy of a record is ever served.
+// after waits that grow from a millisecond to a second, for about a minute
+// (platform/retry_wait.h). Nothing is buffered in the process, so no stale
+// copy of a record is ever served.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,8 +46,8 @@ enum class Sharing {
 class SharedHandle;
 using SharedHandlePtr = std::unique_ptr<SharedHandle>;
 
-// Opens with a mode of BinaryFile ("r+b", "w+b", "rb", "wb", ...), trying up
-// to 60 times a second apart while the open is refused for a passing reason
+// Opens with a mode of BinaryFile ("r+b", "w+b", "rb", "wb", ...), trying
+// again for about a minute while the open is refused for a passing reason
 // (a deny-write lock held elsewhere, too many open files, a busy or failing
 // network share). A file that does not exist, a path that is not there, or
 // any other lasting refusal ends the attempts at once. Nothing when all
@@ -69,8 +70,8 @@ class SharedHandle : public platform::BinaryFile {
 
 // A region lock held for one access (or a reservation) and released on
 // every way out: `length` bytes from `start`, taken only when file sharing
-// is in use, and tried again while another program holds them (60 times a
-// second apart). While it is held, reads and writes of the same handle must
+// is in use, and tried again while another program holds them (for about a
+// minute). While it is held, reads and writes of the same handle must
 // go straight to the handle: a lock taken and dropped again on the same
 // bytes would release this one.
 class RegionLock {
@@ -95,9 +96,9 @@ class RegionLock {
 
 // Reads or writes `count` items of `size` bytes at the handle's position,
 // under a lock of exactly those bytes when share_loaded(). A lock held by
-// someone else is tried again up to 60 times a second apart; then nothing is
-// read or written and the result is 0. Otherwise the result is the number of
-// whole items transferred. A stop request (SIGTERM, SIGHUP) during a wait
+// someone else is tried again for about a minute; then nothing is read or
+// written and the result is 0. Otherwise the result is the number of whole
+// items transferred. A stop request (SIGTERM, SIGHUP) during a wait
 // ends the program at once, exit code 1, before the record is touched; so
 // does one while shared_open waits.
 std::size_t locked_read(void* buffer, std::size_t size, std::size_t count, SharedHandle& handle);

@@ -9,6 +9,8 @@
 # fake run again at 8,192, 32,768, 65,521 and 262,144 users. The date is fixed
 # with libfaketime, so every run sees the same mix. Prints medians, the ratios
 # to the floor, peak resident memory, and each goal with its measured value.
+# Last, bench/busy_node.sh: 400 reminders beside a node that keeps the
+# sender's user record busy.
 #
 # Usage: bench/run.sh [--runs N]      (default 7 runs per command)
 # Environment: ZEL_BENCH_BUILD (build directory), TMPDIR (where boards go;
@@ -21,7 +23,7 @@ runs=7
 while [ $# -gt 0 ]; do
     case $1 in
         --runs) runs=$2; shift 2 ;;
-        -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
         *) echo "bench/run.sh: unknown argument: $1" >&2; exit 2 ;;
     esac
 done
@@ -214,3 +216,8 @@ goal(f"time per user flat from {sizes[0]:,} to {sizes[-1]:,} (15 %)",
      f"{spread_net * 100:.0f} % net of start-up ({spread * 100:.0f} % as measured)",
      spread_net <= 0.15)
 PY
+
+# A run beside a node that keeps the sender's record busy, on a board of its
+# own (bench/busy_node.sh, which can also be run alone).
+echo
+ZEL_BENCH_BUILD=$build bash "$here/bench/busy_node.sh" --runs "$runs" | grep -v '^Building'

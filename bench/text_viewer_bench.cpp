@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/video_memory.h"
+#include "platform/screen_cells.h"
 #include "setup/text_viewer.h"
 #include "ui/colour_scheme.h"
 
@@ -36,7 +36,7 @@ class BigFile {
 
 void BM_OpenAndIndex(benchmark::State& state) {
     zelmora::set_startup_colour_scheme();
-    zelmora::platform::clear_video_memory();
+    zelmora::platform::clear_screen_cells();
     const BigFile file(state.range(0));
     zelmora::TextViewer viewer(1, 1, 80, 25);
     for (auto _ : state) {
@@ -54,7 +54,7 @@ BENCHMARK(BM_OpenAndIndex)
 
 void BM_LastPage(benchmark::State& state) {
     zelmora::set_startup_colour_scheme();
-    zelmora::platform::clear_video_memory();
+    zelmora::platform::clear_screen_cells();
     const BigFile file(state.range(0));
     zelmora::TextViewer viewer(1, 1, 80, 25);
     viewer.open_file(file.path());

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "platform/video_memory.h"
+#include "platform/screen_cells.h"
 
 namespace zelmora::platform {
 

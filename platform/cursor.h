@@ -1,7 +1,7 @@
 #pragma once
 // The text cursor: its shape (hidden, or the normal underline) and its place.
 //
-// The screen cursor is console state, not part of video memory: the drawing
+// The screen cursor is console state, not part of the screen cells: the drawing
 // code sets it and the renderer shows it at the next screen update. The state
 // is atomic because the timer thread's prompt cell updates put the terminal
 // cursor back where the main thread last left it.

@@ -2,11 +2,12 @@
 // Making file calls fail on purpose, for tests.
 //
 // The file wrappers of this layer (open_file; the reads, writes and seeks of
-// BinaryFile and TextFile; the region locks; the whole-file replace) ask
-// injected_fault() before each call they make to the host; when a hook is
-// installed and answers with an errno, the wrapper acts as if the host call
-// had failed with it, without making the call. With no hook (always, outside
-// tests) the answer is 0 and costs one atomic load.
+// BinaryFile and TextFile; the region locks and the question whether a file
+// system takes them; the whole-file replace) ask injected_fault() before
+// each call they make to the host; when a hook is installed and answers with
+// an errno, the wrapper acts as if the host call had failed with it, without
+// making the call. With no hook (always, outside tests) the answer is 0 and
+// costs one atomic load.
 //
 // The hook is process-wide, like the files it stands for; tests install it
 // for their scope (FaultScope) and it is reset afterwards.
@@ -22,6 +23,7 @@ enum class FileCall {
     write,  // writing to a descriptor
     seek,   // moving a descriptor's position
     lock,   // lock_region and unlock_region (F_OFD_SETLK)
+    probe,  // region_locks_supported_at asking the file system (F_OFD_GETLK)
 };
 
 struct FaultPoint {

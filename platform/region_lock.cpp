@@ -45,6 +45,16 @@ int set_lock(int fd, struct flock& lock) {
     return fcntl(fd, F_OFD_SETLK, &lock);
 }
 
+// fcntl(F_OFD_GETLK), or the failure a test asks for. A test's own disk
+// takes locks, so only this lets it show the program a board without them.
+int ask_lock(int fd, struct flock& lock) {
+    if (const int error = injected_fault(FaultPoint{FileCall::probe, fd, {}})) {
+        errno = error;
+        return -1;
+    }
+    return fcntl(fd, F_OFD_GETLK, &lock);
+}
+
 }  // namespace
 
 LockResult lock_region(int fd, std::int64_t start, std::int64_t length, LockKind kind) {
@@ -87,7 +97,7 @@ std::optional<bool> region_locks_supported_at(std::string_view path) {
     struct flock lock = region(F_RDLCK, 0, 1);
     int rc;
     do {
-        rc = fcntl(opened.fd, F_OFD_GETLK, &lock);
+        rc = ask_lock(opened.fd, lock);
     } while (rc != 0 && errno == EINTR);
     ::close(opened.fd);
     return rc == 0;

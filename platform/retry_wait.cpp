@@ -55,8 +55,8 @@ bool sleep_for(std::chrono::milliseconds duration) {
     }
 }
 
-bool retry_wait() {
-    return sleep_for(retry_interval());
+bool retry_wait(int wait) {
+    return sleep_for(retry_delay(wait, retry_interval()));
 }
 
 }  // namespace zelmora::platform

@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -24,9 +25,9 @@
 #include "platform/cursor.h"
 #include "platform/headless.h"
 #include "platform/printable_text.h"
+#include "platform/screen_cells.h"
 #include "platform/signals.h"
 #include "platform/terminal_colours.h"
-#include "platform/video_memory.h"
 #include "platform/wait_hook.h"
 
 // term.h defines macros for every capability name (lines, columns, ...);
@@ -39,9 +40,12 @@ namespace zelmora::platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int cell_count = screen_columns * screen_rows;
 // A value no cell can have (character | attribute << 8 fits 16 bits).
 constexpr std::uint32_t unknown_cell = 0xFFFFFFFF;
+
+std::uint32_t cell_value(ScreenCell c) {
+    return static_cast<std::uint32_t>(c.ch | (c.attr << 8));
+}
 
 struct Session {
     SCREEN* screen = nullptr;
@@ -50,7 +54,7 @@ struct Session {
     // Where the locale cannot encode a line-drawing, block or shade glyph,
     // the terminal's own alternate character set draws it (see line_art).
     std::array<const cchar_t*, 256> line_art{};
-    std::array<std::uint32_t, cell_count> shown{};
+    std::array<std::uint32_t, screen_cell_count> shown{};
     int rows = 0;
     int cols = 0;
     int cursor_state = -1;  // what curs_set was last given
@@ -279,10 +283,11 @@ void place_cursor(Session& s) {
 
 // Caller holds g_mutex.
 void draw_frame(Session& s) {
-    std::array<std::uint8_t, video_bytes> frame;
+    std::array<ScreenCell, screen_cell_count> frame;
     {
-        std::lock_guard video(video_mutex());
-        std::memcpy(frame.data(), video_memory(colour_segment), video_bytes);
+        std::lock_guard cells(screen_mutex());
+        const auto screen = screen_cells();
+        std::copy(screen.begin(), screen.end(), frame.begin());
     }
     if (take_window_resize()) {
         // The terminal may have kept, cut or garbled anything: clear it and
@@ -307,7 +312,7 @@ void draw_frame(Session& s) {
     for (int r = 0; r < visible_rows; ++r) {
         for (int c = 0; c < visible_cols; ++c) {
             const int index = r * screen_columns + c;
-            const std::uint32_t value = frame[index * 2] | (frame[index * 2 + 1] << 8);
+            const std::uint32_t value = cell_value(frame[static_cast<std::size_t>(index)]);
             if (s.shown[index] == value) continue;
             draw_cell(s, index, value);
             s.shown[index] = value;
@@ -469,11 +474,11 @@ void show_timer_cells() {
     std::array<std::uint32_t, 16> values;
     int n = 0;
     {
-        std::lock_guard video(video_mutex());
+        std::lock_guard lock_cells(screen_mutex());
         n = take_timer_cells(cells.data(), static_cast<int>(cells.size()));
-        const std::uint8_t* memory = video_memory(colour_segment);
+        const auto screen = screen_cells();
         for (int i = 0; i < n; ++i) {
-            values[i] = memory[cells[i] * 2] | (memory[cells[i] * 2 + 1] << 8);
+            values[i] = cell_value(screen[static_cast<std::size_t>(cells[i])]);
         }
     }
     if (s == nullptr || n == 0) return;

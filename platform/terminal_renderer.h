@@ -1,5 +1,5 @@
 #pragma once
-// Shows the emulated video memory on the terminal, through ncursesw.
+// Shows the screen cells (screen_cells.h) on the terminal, through ncursesw.
 //
 // The console starts lazily: the first screen update, idle call or key wait
 // takes the terminal over (alternate screen, raw keyboard, colours), unless
@@ -16,7 +16,7 @@
 // shows the top-left part of the screen.
 //
 // Every ncurses call happens under one mutex, because the timer thread shows
-// its cells itself (show_timer_cells); the main thread's video memory is only
+// its cells itself (show_timer_cells); the main thread's screen cells are only
 // ever read on the main thread.
 
 #include <string>

@@ -59,9 +59,6 @@ std::string_view template_setting_key(TemplateKind kind) {
 
 RenewalRun::RenewalRun(Settings& settings)
     : settings_(settings), message_writer_(std::make_unique<MessageWriter>()) {
-    // The long loops of the run give time back between records.
-    if (!idle_release_selected()) select_idle_release();
-
     user_count_ = static_cast<std::int32_t>(zelmora::user_count());
     // One instant for both, so a run just after midnight is not dated a day
     // before its time.

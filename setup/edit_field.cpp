@@ -8,8 +8,6 @@ namespace zelmora {
 namespace {
 constexpr std::uint8_t left_arrow = 0x11;
 constexpr std::uint8_t right_arrow = 0x10;
-constexpr int ctrl_t = 20;
-constexpr int ctrl_y = 25;
 }  // namespace
 
 // The window is as wide as the text cells and starts at the left arrow cell;
@@ -130,10 +128,10 @@ int EditField::handle_key(int k) {
         case key::backspace:
             backspace();
             return 0;
-        case ctrl_t:
+        case key::ctrl('T'):
             delete_word();
             return 0;
-        case ctrl_y:
+        case key::ctrl('Y'):
             clear();
             return 0;
         case key::home:

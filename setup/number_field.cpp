@@ -6,13 +6,11 @@
 namespace zelmora {
 
 namespace {
-constexpr int ctrl_t = 20;
-
 // The keys that move within a number or delete from it.
 bool is_number_key(int k) {
     switch (k) {
         case key::backspace:
-        case ctrl_t:
+        case key::ctrl('T'):
         case key::home:
         case key::left:
         case key::right:

@@ -363,19 +363,19 @@ KeyCode SetupScreen::handle_main_key(KeyCode key) {
 
     switch (key) {
         case key::esc:
-        case 302:  // Alt-C
+        case key::alt('C'):
             move_focus(cancel_button);
             return press_button(old_focus);
         case key::ctrl_enter:
-        case 280:  // Alt-O
-        case 301:  // Alt-X
+        case key::alt('O'):
+        case key::alt('X'):
         case key::f10:
             move_focus(ok_button);
             return press_button(old_focus);
-        case 287:  // Alt-S
+        case key::alt('S'):
             move_focus(system_button);
             return press_button(old_focus);
-        case 276:  // Alt-T
+        case key::alt('T'):
             move_focus(test_button);
             return press_button(old_focus);
         case key::enter:
@@ -411,7 +411,7 @@ KeyCode SetupScreen::handle_main_key(KeyCode key) {
                 to_field();
             }
             return 0;
-        case 303:  // Alt-V
+        case key::alt('V'):
             if (is_template(focus_) && field(focus_).length() > 0 &&
                 platform::path_exists(field(focus_).buffer())) {
                 platform::hide_cursor();
@@ -419,7 +419,7 @@ KeyCode SetupScreen::handle_main_key(KeyCode key) {
                 sub_mode_ |= template_open;
             }
             return 0;
-        case 316:  // F2
+        case key::f2:
             if (is_template(focus_) && field(focus_).length() == 0) {
                 EditField& f = field(focus_);
                 f.set_text(settings_.home_dir() +

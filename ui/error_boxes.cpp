@@ -40,9 +40,8 @@ void show_for(const char* title, std::string_view message, int seconds) {
 
 }  // namespace
 
-int show_command_line_error(std::string_view message) {
+void show_command_line_error(std::string_view message) {
     show_for("Command-line Error", message, command_line_error_seconds);
-    return 1;
 }
 
 void show_fatal_error_box(const char* message) {

@@ -14,9 +14,8 @@ inline constexpr int command_line_error_seconds = 10;
 inline constexpr int fatal_error_seconds = 5;
 
 // Shows message under the title "Command-line Error" until a key is pressed
-// or for 10 seconds, then removes the box. Returns 1, the exit code the entry
-// routine then returns.
-int show_command_line_error(std::string_view message);
+// or for 10 seconds, then removes the box.
+void show_command_line_error(std::string_view message);
 
 // Shows message under the title "Zelmora - Error" until a key is pressed or
 // for 5 seconds, then removes the box. As the handler of fatal_error it

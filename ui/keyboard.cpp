@@ -1,7 +1,5 @@
 #include "ui/keyboard.h"
 
-#include <sched.h>
-
 #include <atomic>
 #include <chrono>
 
@@ -12,6 +10,7 @@
 #include "platform/signals.h"
 #include "platform/stop_request.h"
 #include "platform/terminal_renderer.h"
+#include "platform/time_slice.h"
 
 namespace zelmora {
 
@@ -22,7 +21,6 @@ namespace {
 std::atomic<int> g_slot{-1};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-std::atomic<bool> g_selected{false};
 std::atomic<bool> g_no_release{false};
 constexpr unsigned idle_release_period = 32;
 
@@ -50,7 +48,6 @@ KeyCode read_key() {
     for (;;) {
         if (int pushed = take_pushed_key(); pushed >= 0) return static_cast<KeyCode>(pushed);
         if (platform::stop_requested()) platform::end_for_stop_request();
-        if (!g_selected.load()) select_idle_release();
         if (platform::is_headless()) return key::esc;
         platform::flush_screen();
         if (int code = platform::console_wait_key(-1)) return from_console(code);
@@ -64,7 +61,6 @@ bool key_available() {
 
 KeyCode wait_key_timeout(int seconds) {
     if (seconds <= 0) return 0;
-    if (!g_selected.load()) select_idle_release();
     if (platform::is_headless()) return slot_full() ? static_cast<KeyCode>(take_pushed_key()) : 0;
     platform::flush_screen();
     using Clock = std::chrono::steady_clock;
@@ -93,36 +89,17 @@ KeyCode wait_key_timeout(int seconds) {
     return 0;
 }
 
-int push_key(KeyCode key) {
+bool push_key(KeyCode key) {
     int expected = -1;
-    if (!g_slot.compare_exchange_strong(expected, key)) return -1;
-    return key;
+    return g_slot.compare_exchange_strong(expected, key);
 }
 
 KeyCode alt_key_code(int ch) {
-    // 256 + the PC keyboard scan code of the key.
-    static constexpr KeyCode letters[26] = {286, 304, 302, 288, 274, 289, 290, 291, 279,
-                                            292, 293, 294, 306, 305, 280, 281, 272, 275,
-                                            287, 276, 278, 303, 273, 301, 277, 300};
-    static constexpr KeyCode digits[10] = {385, 376, 377, 378, 379, 380, 381, 382, 383, 384};
-    if (ch >= 'a' && ch <= 'z') return letters[ch - 'a'];
-    if (ch >= 'A' && ch <= 'Z') return letters[ch - 'A'];
-    if (ch >= '0' && ch <= '9') return digits[ch - '0'];
-    return 0;
-}
-
-// Linux needs no probing for a multitasker: the scheduler is the
-// multitasker, and sched_yield is its time-slice release.
-void select_idle_release() {
-    g_selected.store(true);
-}
-
-bool idle_release_selected() {
-    return g_selected.load();
+    return key::alt(ch);
 }
 
 void idle_release() {
-    // The screen is the host's business, not the multitasker's, so it stays
+    // The screen is the host's business, not the scheduler's, so it stays
     // current with -M too.
     platform::flush_screen_if_due();
     if (g_no_release.load()) return;
@@ -132,7 +109,9 @@ void idle_release() {
     // every 32nd turn: still many times a millisecond, far more often than a
     // scheduler's time slice runs out.
     static std::atomic<unsigned> turns{0};
-    if (turns.fetch_add(1, std::memory_order_relaxed) % idle_release_period == 0) sched_yield();
+    if (turns.fetch_add(1, std::memory_order_relaxed) % idle_release_period == 0) {
+        platform::release_time_slice();
+    }
 }
 
 void set_no_time_slice_release(bool off) {
@@ -150,7 +129,6 @@ void install_break_handler() {
 
 void reset_keyboard() {
     g_slot.store(-1);
-    g_selected.store(false);
     g_no_release.store(false);
     platform::reset_console_input();
 }

@@ -12,37 +12,9 @@
 // (SIGTERM, SIGHUP) that comes in while the program waits for a key ends the
 // program with exit code 1.
 
-#include <cstdint>
+#include "ui/key_code.h"
 
 namespace zelmora {
-
-// 1-255 a character (code page 437); 256 + scan code an extended key; 0 no key.
-using KeyCode = std::uint16_t;
-
-namespace key {
-inline constexpr KeyCode backspace = 8;
-inline constexpr KeyCode tab = 9;
-inline constexpr KeyCode ctrl_enter = 10;
-inline constexpr KeyCode enter = 13;
-inline constexpr KeyCode esc = 27;
-inline constexpr KeyCode shift_tab = 271;
-inline constexpr KeyCode f1 = 315;  // F2 to F10 follow: 316-324
-inline constexpr KeyCode f10 = 324;
-inline constexpr KeyCode home = 327;
-inline constexpr KeyCode up = 328;
-inline constexpr KeyCode page_up = 329;
-inline constexpr KeyCode left = 331;
-inline constexpr KeyCode right = 333;
-inline constexpr KeyCode end = 335;
-inline constexpr KeyCode down = 336;
-inline constexpr KeyCode page_down = 337;
-inline constexpr KeyCode ins = 338;
-inline constexpr KeyCode del = 339;
-inline constexpr KeyCode ctrl_left = 371;
-inline constexpr KeyCode ctrl_right = 372;
-inline constexpr KeyCode ctrl_end = 373;
-inline constexpr KeyCode ctrl_home = 375;
-}  // namespace key
 
 // The pushed-back key if there is one (emptying the slot), else the next key
 // typed, waiting as long as it takes.
@@ -53,17 +25,13 @@ bool key_available();
 // counted in changes of the clock's seconds value, so the wait lasts between
 // seconds - 1 and seconds; 0 seconds answers 0 at once without looking.
 KeyCode wait_key_timeout(int seconds);
-// Stores the key in the push-back slot and returns it; when the slot is full
-// nothing is stored and the answer is -1 (the earlier key stays). Safe to call
-// from a signal handler.
-int push_key(KeyCode key);
-// The Alt KeyCode of a letter (either case) or digit; 0 for anything else.
+// Stores the key in the push-back slot; when the slot is full nothing is
+// stored and the answer is false (the earlier key stays). Safe to call from a
+// signal handler.
+bool push_key(KeyCode key);
+// key::alt for a character known only at run time.
 KeyCode alt_key_code(int ch);
 
-// Chooses how waits give the processor away; done once, lazily by the waits
-// or explicitly by the renewal run.
-void select_idle_release();
-bool idle_release_selected();
 // Keeps the screen current and yields the processor; with
 // no_time_slice_release set it does not yield.
 void idle_release();
@@ -74,7 +42,7 @@ bool no_time_slice_release();
 // Start-up: Ctrl-Break (Ctrl-C, SIGINT) pushes Esc back and never aborts.
 void install_break_handler();
 
-// Tests: an empty slot, no release selected, time slices given away.
+// Tests: an empty slot, time slices given away.
 void reset_keyboard();
 
 }  // namespace zelmora

@@ -8,7 +8,7 @@
 #include "platform/cursor.h"
 #include "platform/headless.h"
 #include "platform/printable_text.h"
-#include "platform/video_memory.h"
+#include "platform/screen_cells.h"
 #include "ui/keyboard.h"
 #include "ui/markup.h"
 #include "ui/shadow_button.h"
@@ -25,9 +25,6 @@ constexpr int margin = 6;
 // width that still fits.
 constexpr int widest_text = platform::screen_columns - margin;
 constexpr int flash_ms = 250;
-// The answers' Alt keys (alt_key_code of 'Y' and 'N').
-constexpr int key_alt_y = 277;
-constexpr int key_alt_n = 305;
 
 // The whole text: only the box cuts it, where it is drawn, so that the line
 // on standard error still names all of a long path.
@@ -64,7 +61,7 @@ MessageBox::MessageBox() : Window() {
 }
 
 MessageBox::~MessageBox() {
-    if (is_visible()) MessageBox::hide();
+    if (is_visible()) hide();
 }
 
 int MessageBox::box_width() const {
@@ -90,10 +87,6 @@ void MessageBox::show() {
     set_text_attr(scheme.box_message_attr);
     write((w - visible_length(message)) / 2, 3, message);
     report_headless();
-}
-
-void MessageBox::hide() {
-    Window::hide();
 }
 
 void MessageBox::set_title(const char* format, ...) {
@@ -129,17 +122,16 @@ void MessageBox::report_headless() {
     std::fflush(stderr);
 }
 
-int MessageBox::show_and_wait() {
+void MessageBox::show_and_wait() {
     platform::hide_cursor();
     box_height_ = message_height;
     show();
     read_key();
     hide();
     platform::show_cursor();
-    return 0;
 }
 
-int MessageBox::ask(int seconds) {
+bool MessageBox::ask(int seconds) {
     const ColourScheme& scheme = colour_scheme();
     const int w = box_width();
     platform::hide_cursor();
@@ -190,11 +182,11 @@ int MessageBox::ask(int seconds) {
             case key::enter:
                 answer = yes_focused ? 'Y' : 'N';
                 break;
-            case key_alt_y:
+            case key::alt('Y'):
                 answer = 'Y';
                 break;
             case key::esc:
-            case key_alt_n:
+            case key::alt('N'):
                 answer = 'N';
                 break;
             case 'Y':
@@ -219,7 +211,7 @@ int MessageBox::ask(int seconds) {
     yes.hide();
     hide();
     platform::show_cursor();
-    return said_yes ? 1 : 0;
+    return said_yes;
 }
 
 }  // namespace zelmora

@@ -19,17 +19,16 @@ class MessageBox : public Window {
 
     // Places the box (when not yet visible) and draws title and message.
     void show() override;
-    void hide() override;
     // printf-style. The box shows as much as fits on the screen; the text
     // is kept whole for the line on standard error. A visible box is redrawn.
-    virtual void set_title(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    virtual void set_message(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // Asks Yes/No: 1 for Yes, 0 for No. Only the wait for the first key is
-    // limited to `seconds`; no key by then answers No. A time-out of 0 or less
-    // waits for the answer without limit (headless: No).
-    virtual int ask(int seconds);
-    // Shows the box until a key is pressed, then hides it; returns 0.
-    virtual int show_and_wait();
+    void set_title(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void set_message(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Asks Yes/No: true for Yes. Only the wait for the first key is limited
+    // to `seconds`; no key by then answers No. A time-out of 0 or less waits
+    // for the answer without limit (headless: No).
+    bool ask(int seconds);
+    // Shows the box until a key is pressed, then hides it.
+    void show_and_wait();
 
     const std::string& title() const { return title_; }
     // Title and message as one line of plain text ("Title: message"), with

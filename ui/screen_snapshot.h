@@ -3,11 +3,11 @@
 //
 // Windows save what lies under them when shown and put it back when hidden;
 // a snapshot can also be put back at another place. Cells are copied row by
-// row as raw character/attribute pairs, so a restore is exact.
+// row as they are, character and attribute, so a restore is exact.
 
-#include <cstddef>
-#include <cstdint>
 #include <vector>
+
+#include "platform/screen_cells.h"
 
 namespace zelmora {
 
@@ -31,23 +31,20 @@ class ScreenSnapshot {
     bool holds_cells() const { return held_; }
     int column() const { return column_; }  // 0-based
     int row() const { return row_; }        // 0-based
-    int width_bytes() const { return width_bytes_; }
+    int columns() const { return columns_; }
     int rows() const { return rows_; }
 
   private:
-    // Copies between video memory and the buffer; cells that would fall
-    // outside video memory are left out both ways.
-    void copy(std::ptrdiff_t top_left, bool to_screen);
-    std::ptrdiff_t top_left_offset(int column, int row) const;
+    // Copies between the screen and the saved cells, the rectangle's
+    // top-left cell at the 0-based screen position (column, row).
+    void copy(int column, int row, bool to_screen);
 
     int column_ = 0;
     int row_ = 0;
-    int width_bytes_ = 0;
+    int columns_ = 0;
     int rows_ = 0;
     bool held_ = false;
-    std::vector<std::uint8_t> cells_;
-    std::uint16_t segment_ = 0;
-    std::ptrdiff_t offset_ = 0;
+    std::vector<platform::ScreenCell> cells_;
 };
 
 }  // namespace zelmora

@@ -1,6 +1,6 @@
 #include "ui/spinner.h"
 
-#include "platform/video_memory.h"
+#include "platform/screen_cells.h"
 
 namespace zelmora {
 

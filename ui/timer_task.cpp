@@ -6,16 +6,16 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/screen_cells.h"
 #include "platform/terminal_renderer.h"
-#include "platform/video_memory.h"
 
 namespace zelmora {
 
 namespace {
 
 // The shared state of the mechanism. The task list and the tick counter are
-// guarded by the video mutex, which the tick thread holds while tasks run:
-// linking a task in under it is the "interrupts off" of the PC.
+// guarded by the screen mutex, which the tick thread holds while tasks run:
+// linking a task in under it keeps a tick from walking a half-linked list.
 struct TickState {
     TimerTask* head = nullptr;
     std::uint16_t ticks = 0;
@@ -36,13 +36,11 @@ TickState& tick_state() {
     return *state;
 }
 
-std::uint16_t g_task_count = 0;
-
 void run_tasks(TickState& s) {
     {
         // The tasks draw through windows, whose accesses then find the lock
         // already held by this thread.
-        platform::VideoAccess video;
+        platform::ScreenAccess screen;
         ++s.ticks;
         const auto counter = static_cast<std::int16_t>(s.ticks);
         for (TimerTask* task = s.head; task != nullptr;) {
@@ -94,29 +92,21 @@ void stop_at_exit() {
 // The period is 16 bits; one that is 0 there would divide the tick counter by
 // zero, so it is 1 like a period of 0.
 TimerTask::TimerTask(int period)
-    : period_(static_cast<std::uint16_t>(period <= 0 || (period & 0xFFFF) == 0 ? 1 : period)) {
-    id_ = ++g_task_count;
-}
+    : period_(static_cast<std::uint16_t>(period <= 0 || (period & 0xFFFF) == 0 ? 1 : period)) {}
 
-TimerTask::~TimerTask() {
-    --g_task_count;
-}
-
-std::uint16_t TimerTask::live_count() {
-    return g_task_count;
-}
+TimerTask::~TimerTask() = default;
 
 TimerHook::TimerHook() {
     TickState& s = tick_state();
     std::unique_lock lock(s.control);
     if (++s.hooks != 1) return;
     {
-        std::lock_guard video(platform::video_mutex());
+        std::lock_guard screen(platform::screen_mutex());
         s.head = nullptr;
     }
     static bool exit_handler = [] { return std::atexit(stop_at_exit) == 0; }();
     (void)exit_handler;
-    // From now on the main thread's drawing takes the video lock too.
+    // From now on the main thread's drawing takes the screen lock too.
     platform::set_timer_thread_running(true);
     s.thread = std::thread(tick_loop, std::ref(s));
 }
@@ -130,10 +120,8 @@ TimerHook::~TimerHook() {
 void TimerHook::add(TimerTask* task) {
     if (task == nullptr) return;
     TickState& s = tick_state();
-    std::lock_guard video(platform::video_mutex());
-    task->previous_ = nullptr;
+    std::lock_guard screen(platform::screen_mutex());
     task->next_ = s.head;
-    if (s.head != nullptr) s.head->previous_ = task;
     s.head = task;
 }
 
@@ -145,7 +133,7 @@ int TimerHook::live_hooks() {
 
 std::uint16_t TimerHook::tick_count() {
     TickState& s = tick_state();
-    std::lock_guard video(platform::video_mutex());
+    std::lock_guard screen(platform::screen_mutex());
     return s.ticks;
 }
 

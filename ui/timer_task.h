@@ -11,7 +11,7 @@
 //
 // tick() runs on the tick thread between any two steps of the main program.
 // It may touch only its own members and its own screen cell: no allocation,
-// no file, no other drawing. The tick thread holds platform::video_mutex()
+// no file, no other drawing. The tick thread holds platform::screen_mutex()
 // while the tasks run, which is what makes their cell writes safe against the
 // renderer; a task that writes a cell marks it (platform::mark_timer_cell) so
 // that the terminal shows it at once.
@@ -30,19 +30,12 @@ class TimerTask {
     virtual void tick() = 0;
     virtual ~TimerTask();
 
-    std::uint16_t id() const { return id_; }
     std::uint16_t period() const { return period_; }
     TimerTask* next() const { return next_; }
-    TimerTask* previous() const { return previous_; }
-
-    // The number of tasks alive; each new task takes the count as its id.
-    static std::uint16_t live_count();
 
   private:
     friend class TimerHook;
     TimerTask* next_ = nullptr;
-    TimerTask* previous_ = nullptr;
-    std::uint16_t id_ = 0;
     std::uint16_t period_ = 1;
 };
 

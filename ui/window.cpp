@@ -3,10 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "platform/video_memory.h"
+#include "platform/screen_cells.h"
 #include "ui/markup.h"
 #include "ui/redraw_around.h"
-#include "ui/video_segment.h"
 
 namespace zelmora {
 
@@ -43,8 +42,6 @@ void Window::set_bounds(int column, int row, int width, int height) {
         // margins are the shadow's extent to the right and below.
         if (x_ + width_ + 2 > screen_columns) x_ = screen_columns - width_;
         if (y_ + height_ + 1 > screen_rows) y_ = screen_rows - height_;
-        origin_segment_ = video_segment();
-        origin_offset_ = static_cast<std::ptrdiff_t>(y_) * row_stride_ + x_ * 2;
     });
 }
 
@@ -57,17 +54,8 @@ int Window::x() const {
 int Window::y() const {
     return y_;
 }
-void Window::set_column(int column) {
-    move_to(column, y() + 1);
-}
-void Window::set_row(int row) {
-    move_to(x() + 1, row);
-}
 int Window::tab_width() const {
     return tab_width_;
-}
-void Window::set_tab_width(int n) {
-    tab_width_ = n;
 }
 
 void Window::show() {
@@ -160,19 +148,12 @@ void Window::put_char_clipped(int column, int row, std::uint8_t ch) {
     }
 }
 
-std::ptrdiff_t Window::cell_offset(int column, int row) const {
-    return origin_offset_ + static_cast<std::ptrdiff_t>(row) * row_stride_ + column * 2;
-}
-
 void Window::put_char(int column, int row, std::uint8_t ch) {
-    // Callers keep inside the window; a position off the emulated buffer is
-    // dropped rather than written into memory that is not the screen.
-    const std::ptrdiff_t at = cell_offset(column, row);
-    if (at < 0 || at + 1 >= static_cast<std::ptrdiff_t>(platform::video_bytes)) return;
-    platform::VideoAccess access;  // a spinner may be turning in this cell
-    std::uint8_t* cell = platform::video_memory(origin_segment_) + at;
-    cell[0] = ch;
-    cell[1] = text_attr_;
+    // Callers keep inside the window; a position off the screen is dropped.
+    platform::ScreenCell* cell = screen_cell(column, row);
+    if (cell == nullptr) return;
+    platform::ScreenAccess access;  // a spinner may be turning in this cell
+    *cell = {ch, text_attr_};
 }
 
 int Window::write(int column, int row, std::string_view text, bool plain) {
@@ -225,25 +206,11 @@ int Window::write_format(int column, int row, const char* format, ...) {
 void Window::clear_line(int row, int start) {
     const int from = start + (frame_blank(3) ? 0 : 1);
     const int to = width_ - (frame_blank(5) ? 0 : 1);
-    // As put_char cell by cell, with the buffer and its guard taken once:
-    // the run screen clears a line for every user it lists.
-    platform::VideoAccess access;
-    std::uint8_t* video = platform::video_memory(origin_segment_);
+    // As put_char cell by cell, with the guard taken once: the run screen
+    // clears a line for every user it lists.
+    platform::ScreenAccess access;
     for (int c = from; c < to; ++c) {
-        const std::ptrdiff_t at = cell_offset(c, row);
-        if (at < 0 || at + 1 >= static_cast<std::ptrdiff_t>(platform::video_bytes)) continue;
-        video[at] = ' ';
-        video[at + 1] = text_attr_;
-    }
-}
-
-void Window::recolour_row(int row, int foreground, int background) {
-    const auto attr = static_cast<std::uint8_t>(foreground + 16 * background);
-    for (int c = 1; c <= width_ - 3; ++c) {
-        const std::ptrdiff_t at = cell_offset(c, row);
-        if (at < 0 || at + 1 >= static_cast<std::ptrdiff_t>(platform::video_bytes)) continue;
-        platform::VideoAccess access;
-        platform::video_memory(origin_segment_)[at + 1] = attr;
+        if (platform::ScreenCell* cell = screen_cell(c, row)) *cell = {' ', text_attr_};
     }
 }
 
@@ -261,11 +228,10 @@ void Window::shade_cell(int screen_column, int screen_row, int and_mask, int or_
         screen_row >= screen_rows) {
         return;
     }
-    platform::VideoAccess access;
-    std::uint8_t* cell = platform::video_memory(video_segment()) +
-                         static_cast<std::ptrdiff_t>(screen_row) * row_stride_ + screen_column * 2;
-    if (ch >= 0) cell[0] = static_cast<std::uint8_t>(ch);
-    cell[1] = static_cast<std::uint8_t>((cell[1] & and_mask) | or_mask);
+    platform::ScreenAccess access;
+    platform::ScreenCell& cell = *platform::cell(screen_column, screen_row);
+    if (ch >= 0) cell.ch = static_cast<std::uint8_t>(ch);
+    cell.attr = static_cast<std::uint8_t>((cell.attr & and_mask) | or_mask);
 }
 
 void Window::draw_attr_shadow() {
@@ -305,10 +271,10 @@ int Window::height() const {
 }
 
 std::uint8_t Window::attr_at(int column, int row) const {
-    const std::ptrdiff_t at = cell_offset(column, row);
-    if (at < 0 || at + 1 >= static_cast<std::ptrdiff_t>(platform::video_bytes)) return 0;
-    platform::VideoAccess access;
-    return platform::video_memory(origin_segment_)[at + 1];
+    const platform::ScreenCell* cell = screen_cell(column, row);
+    if (cell == nullptr) return 0;
+    platform::ScreenAccess access;
+    return cell->attr;
 }
 
 }  // namespace zelmora

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/video_memory.h"
+#include "platform/screen_cells.h"
 #include "ui/colour_scheme.h"
 #include "ui/screen_snapshot.h"
 
@@ -28,46 +28,40 @@ class Window {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // The virtual operations keep this order; derived classes replace show and
-    // hide and append their own after attr_at.
-    virtual void set_bounds(int column, int row, int width, int height);
-    virtual void move_to(int column, int row);
-    virtual int x() const;
-    virtual int y() const;
-    virtual void set_column(int column);
-    virtual void set_row(int row);
-    virtual int tab_width() const;
-    virtual void set_tab_width(int n);
+    void set_bounds(int column, int row, int width, int height);
+    void move_to(int column, int row);
+    int x() const;
+    int y() const;
+    int tab_width() const;
+    // A message box draws its texts over the window it shows: a window
+    // redrawn because its look changed shows them again.
     virtual void show();
-    virtual void hide();
-    virtual bool is_visible() const;
-    virtual void clear();
-    virtual void set_frame(const FrameChars& chars);
-    virtual const FrameChars& frame_chars() const;
-    virtual void set_text_attr(std::uint8_t a);
-    virtual std::uint8_t text_attr() const;
-    virtual void set_face_attr(std::uint8_t a);
-    virtual std::uint8_t face_attr() const;
-    virtual std::uint8_t frame_attr() const;
-    virtual void set_frame_attr(std::uint8_t a);
-    virtual void put_char_clipped(int column, int row, std::uint8_t ch);
-    virtual void put_char(int column, int row, std::uint8_t ch);
+    void hide();
+    bool is_visible() const;
+    void clear();
+    void set_frame(const FrameChars& chars);
+    const FrameChars& frame_chars() const;
+    void set_text_attr(std::uint8_t a);
+    std::uint8_t text_attr() const;
+    void set_face_attr(std::uint8_t a);
+    std::uint8_t face_attr() const;
+    std::uint8_t frame_attr() const;
+    void set_frame_attr(std::uint8_t a);
+    void put_char_clipped(int column, int row, std::uint8_t ch);
+    void put_char(int column, int row, std::uint8_t ch);
     // Writes marked-up text from (column, row); plain ignores the colour codes
     // (they are still not shown). Returns the number of cells written.
-    virtual int write(int column, int row, std::string_view text, bool plain = false);
+    int write(int column, int row, std::string_view text, bool plain = false);
     // printf-style, into a 2048-byte buffer, then write.
-    virtual int write_format(int column, int row, const char* format, ...)
+    int write_format(int column, int row, const char* format, ...)
         __attribute__((format(printf, 4, 5)));
-    virtual void clear_line(int row, int start);
-    virtual void recolour_row(int row, int foreground, int background);
-    virtual void draw_rule(int row, std::uint8_t ch);
-    virtual void draw_attr_shadow();
-    virtual void draw_half_block_shadow();
-    virtual void add_style(std::uint8_t bits);
-    virtual void remove_style(std::uint8_t bits);
-    virtual int width() const;
-    virtual int height() const;
-    virtual std::uint8_t attr_at(int column, int row) const;
+    void clear_line(int row, int start);
+    void draw_rule(int row, std::uint8_t ch);
+    void add_style(std::uint8_t bits);
+    void remove_style(std::uint8_t bits);
+    int width() const;
+    int height() const;
+    std::uint8_t attr_at(int column, int row) const;
 
     // Hides a visible window first.
     virtual ~Window();
@@ -75,8 +69,12 @@ class Window {
     std::uint8_t style() const { return style_; }
 
   private:
-    // The byte offset in video memory of a window position.
-    std::ptrdiff_t cell_offset(int column, int row) const;
+    void draw_attr_shadow();
+    void draw_half_block_shadow();
+    // The screen cell of a window position; nullptr off the screen.
+    platform::ScreenCell* screen_cell(int column, int row) const {
+        return platform::cell(x_ + column, y_ + row);
+    }
     bool frame_blank(int index) const { return frame_[index] == ' '; }
     // A shadow cell in screen coordinates; off-screen cells are skipped.
     void shade_cell(int screen_column, int screen_row, int and_mask, int or_mask, int ch);
@@ -86,9 +84,6 @@ class Window {
     int width_ = 80;
     int height_ = 25;
     int tab_width_ = 8;
-    std::uint16_t origin_segment_ = 0;
-    std::ptrdiff_t origin_offset_ = 0;
-    int row_stride_ = platform::screen_columns * 2;
     FrameChars frame_{};
     std::uint8_t face_attr_ = 0;
     std::uint8_t text_attr_ = 0;

@@ -211,7 +211,7 @@ TEST_F(ConferenceLocks, AReservationWaitsForANodeThatHoldsTheRecord) {
 TEST_F(ConferenceLocks, ARecordHeldForTheWholeMinuteEndsTheProgram) {
     ASSERT_TRUE(node_->lock(1024, 1024));
     EXPECT_THROW(ConferenceLock reservation(2), test::FatalReport);
-    EXPECT_EQ(g_waits, 59);  // 60 attempts, a wait between each two
+    EXPECT_EQ(g_waits, 68);  // 69 attempts, a wait between each two
 }
 
 // Attachments.

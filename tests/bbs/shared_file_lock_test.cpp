@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bbs/shared_file.h"
 #include "platform/fatal_error.h"
@@ -84,14 +85,14 @@ TEST_F(SharedFileLocks, AReadWaitsForANodesLockAndSucceedsOnceItIsReleased) {
     EXPECT_EQ(g_waits, 3);
 }
 
-TEST_F(SharedFileLocks, AReadOrWriteGivesUpAfterSixtyAttempts) {
+TEST_F(SharedFileLocks, AReadOrWriteGivesUpAfterSixtyNineAttempts) {
     ASSERT_TRUE(node_->lock(at(2), size));
     SharedHandle& handle = *users_.handle();
     char buffer[size];
     std::memset(buffer, 'x', sizeof buffer);
     ASSERT_TRUE(handle.seek(at(2), SEEK_SET));
     EXPECT_EQ(locked_read(buffer, size, 1, handle), 0u);
-    EXPECT_EQ(g_waits, 59);  // 60 attempts, a wait between each two
+    EXPECT_EQ(g_waits, 68);  // 69 attempts, a wait between each two
     EXPECT_EQ(buffer[0], 'x');
     ASSERT_TRUE(handle.seek(at(2), SEEK_SET));
     EXPECT_EQ(locked_write(buffer, size, 1, handle), 0u);
@@ -129,6 +130,57 @@ TEST_F(SharedFileLocks, ARecordWeHoldCannotBeLockedByAnotherProgram) {
     EXPECT_EQ(t_.get("tribbs/mwork/users.dat")[at(2)], 'U');
 }
 
+TEST_F(SharedFileLocks, ClosingAnotherHandleOfTheFileLeavesOurRecordLocked) {
+    // Opening the file again elsewhere in the program (another file kind's
+    // open, the check of the board's file system) and closing it must not
+    // hand the record we are changing to a node.
+    bool checked = false;
+    users_.update_record(2, [&](std::span<std::uint8_t> record) {
+        {
+            SharedFile other{size};
+            other.open("C:\\TRIBBS\\MWORK\\USERS.DAT");
+            other.read_record(1);
+        }
+        detect_share(t_.path("tribbs/mwork/users.dat"));
+        EXPECT_FALSE(node_->lock(at(2), size));
+        EXPECT_FALSE(node_->lock(at(2) + size - 1, 1));
+        record[0] = 'U';
+        checked = true;
+    });
+    ASSERT_TRUE(checked);
+    EXPECT_TRUE(node_->lock(at(2), size));
+    EXPECT_EQ(t_.get("tribbs/mwork/users.dat")[at(2)], 'U');
+}
+
+TEST_F(SharedFileLocks, TwoHandlesOfOneFileInThisProgramWaitForEachOther) {
+    // As two DOS handles would: the second waits for the record the first
+    // holds, for the whole bound, and then touches nothing.
+    SharedFile again{size};
+    again.open("C:\\TRIBBS\\MWORK\\USERS.DAT");
+    bool checked = false;
+    users_.update_record(2, [&](std::span<std::uint8_t> record) {
+        SharedHandle& other = *again.handle();
+        char buffer[size];
+        std::memset(buffer, 'x', sizeof buffer);
+        ASSERT_TRUE(other.seek(at(2), SEEK_SET));
+        EXPECT_EQ(locked_read(buffer, size, 1, other), 0u);
+        EXPECT_EQ(g_waits, 68);
+        EXPECT_EQ(buffer[0], 'x');
+        // Its neighbours are free to the second handle.
+        again.read_record(3);
+        EXPECT_EQ(again.record()[0], '3');
+        EXPECT_EQ(g_waits, 68);
+        record[0] = 'V';
+        checked = true;
+    });
+    ASSERT_TRUE(checked);
+    // Released: the second handle gets the record now, at once.
+    g_waits = 0;
+    again.read_record(2);
+    EXPECT_EQ(again.record()[0], 'V');
+    EXPECT_EQ(g_waits, 0);
+}
+
 TEST_F(SharedFileLocks, AWriteReleasesExactlyTheBytesItLocked) {
     ASSERT_TRUE(node_->lock(at(1), size));
     users_.read_record(3);
@@ -153,8 +205,8 @@ TEST_F(SharedFileLocks, ARecordHeldForeverEndsTheRunAfterAFewReopens) {
     EXPECT_THROW(users_.read_record(2), std::runtime_error);
     EXPECT_EQ(test::last_fatal_message(),
               "Unable to read record 2 of C:\\TRIBBS\\MWORK\\USERS.DAT");
-    // The first try and 3 reopens, 60 attempts each with 59 waits between.
-    EXPECT_EQ(g_waits, 4 * 59);
+    // The first try and 3 reopens, 69 attempts each with 68 waits between.
+    EXPECT_EQ(g_waits, 4 * 68);
 }
 
 // Lock calls that fail otherwise than by a conflict, the first
@@ -197,7 +249,33 @@ TEST_F(SharedFileLocks, ARecordIsNeverWrittenOrReadUnlocked) {
     g_waits = 0;
     EXPECT_EQ(shared_open(t_.path("tribbs/mwork/users.dat"), "rb", Sharing::deny_write, &error),
               nullptr);
-    EXPECT_EQ(g_waits, 59);
+    EXPECT_EQ(g_waits, 68);
+}
+
+// A file system that takes no locks: the question whether it does, and
+// every lock call, fail with ENOLCK.
+int no_locks_here(const platform::FaultPoint& point) {
+    const bool refused =
+        point.call == platform::FileCall::probe || point.call == platform::FileCall::lock;
+    return refused ? ENOLCK : 0;
+}
+
+TEST_F(SharedFileLocks, OnAFileSystemWithoutLocksNoRecordWaits) {
+    // Were locks taken for granted there, every access would fail its lock,
+    // wait out the bound and reopen, and the run would end on the first
+    // record.
+    platform::FaultScope faults(no_locks_here);
+    detect_share(t_.path("tribbs/mwork/users.dat"));
+    EXPECT_FALSE(share_loaded());
+    users_.read_record(2);
+    EXPECT_EQ(first_byte(), '2');
+    users_.update_record(3, [](std::span<std::uint8_t> record) { record[0] = 'u'; });
+    users_.write_record(4);  // the buffer, as the update left it, appended
+    EXPECT_EQ(g_waits, 0);
+    const std::string users = t_.get("tribbs/mwork/users.dat");
+    EXPECT_EQ(users.size(), 4u * size);
+    EXPECT_EQ(users.substr(at(3), 2), "u3");
+    EXPECT_EQ(users.substr(at(4), 2), "u3");
 }
 
 TEST_F(SharedFileLocks, WithoutFileSharingNoLockIsRequested) {
@@ -216,7 +294,7 @@ TEST_F(SharedFileLocks, DenyWriteKeepsWritersOutForAsLongAsTheFileIsOpen) {
     EXPECT_EQ(shared_open("C:\\TRIBBS\\MWORK\\USERS.DAT", "rb", Sharing::deny_write, &error),
               nullptr);
     EXPECT_EQ(error, EAGAIN);
-    EXPECT_EQ(g_waits, 59);
+    EXPECT_EQ(g_waits, 68);
     ASSERT_TRUE(node_->unlock(at(3), 1));
 
     auto source = shared_open("C:\\TRIBBS\\MWORK\\USERS.DAT", "rb", Sharing::deny_write);
@@ -256,17 +334,37 @@ TEST_F(SharedFileLocks, AStopRequestWhileWaitingForARecordEndsTheProgramAtOnce) 
     }
 }
 
-TEST_F(SharedFileLocks, TheRealRetryIntervalIsASecond) {
-    // The one test that waits out a real interval.
+// When each wait began, for the test of the real schedule.
+std::vector<std::chrono::steady_clock::time_point> g_wait_times;
+void note_wait() {
+    g_wait_times.push_back(std::chrono::steady_clock::now());
+    on_wait();
+}
+
+TEST_F(SharedFileLocks, TheRealWaitsBeginAtAMillisecondAndGrowToASecond) {
+    // The one test that waits out the real schedule: the node lets go on the
+    // eleventh wait, after 1 + 2 + ... + 512 ms, and that wait is a second.
+    using namespace std::chrono_literals;
     platform::reset_retry_interval();
+    platform::set_before_wait_hook(note_wait);
+    g_wait_times.clear();
     ASSERT_TRUE(node_->lock(at(1), size));
-    g_release_at = 1;
+    g_release_at = 11;
     g_release_start = at(1);
-    auto start = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
     users_.read_record(1);
-    auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(g_waits, 1);
-    EXPECT_GE(waited, std::chrono::milliseconds(1000));
+    g_wait_times.push_back(std::chrono::steady_clock::now());
+    EXPECT_EQ(first_byte(), '1');
+    ASSERT_EQ(g_waits, 11);
+    ASSERT_EQ(g_wait_times.size(), 12u);
+    const std::chrono::milliseconds least[] = {1ms,  2ms,   4ms,   8ms,   16ms,  32ms,
+                                               64ms, 128ms, 256ms, 512ms, 1000ms};
+    for (std::size_t i = 0; i < 11; ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_GE(g_wait_times[i + 1] - g_wait_times[i], least[i]);
+    }
+    // The ten short waits take about a second in all, not ten.
+    EXPECT_LT(g_wait_times[10] - start, 3s);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "bbs/data_files.h"
 #include "bbs/shared_file.h"
 #include "bbs/user_base.h"
+#include "platform/fault_injection.h"
 #include "tests/bbs/bbs_fixture.h"
 #include "tests/support/env_var.h"
 
@@ -100,6 +101,30 @@ TEST_F(SystemFiles, LocksAreDecidedOnTheBoardsOwnFileSystem) {
         loaded = share_loaded();
     }
     EXPECT_TRUE(loaded);
+}
+
+// A share whose file system takes no locks: the question fails with
+// ENOLCK, and every lock call asked for is counted.
+int g_lock_calls = 0;
+int share_without_locks(const platform::FaultPoint& point) {
+    if (point.call == platform::FileCall::probe) return ENOLCK;
+    if (point.call == platform::FileCall::lock) ++g_lock_calls;
+    return 0;
+}
+
+TEST_F(SystemFiles, ABoardWhoseFileSystemTakesNoLocksIsReadWithoutThem) {
+    // The board's own answer decides, even when the temporary directory
+    // would take locks: locking there would make every record of the board
+    // wait out its retries for nothing.
+    bbsgen::BbsDescription d;
+    d.users = {user("Sysop Sam", 100), user("Olga Oak")};
+    generate(d);
+    platform::FaultScope faults(share_without_locks);
+    g_lock_calls = 0;
+    open_bbs_files();
+    EXPECT_FALSE(share_loaded());
+    EXPECT_EQ(read_user(2).name(), "Olga Oak");
+    EXPECT_EQ(g_lock_calls, 0);
 }
 
 TEST_F(SystemFiles, StartUpCreatesMissingFilesEmpty) {

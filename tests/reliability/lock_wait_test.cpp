@@ -1,5 +1,5 @@
-// A record that a node holds locked: the program waits for it, a second at a
-// time, and goes on as soon as the node lets go.
+// A record that a node holds locked: the program waits for it, trying again
+// and again, and goes on as soon as the node lets go.
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,9 @@ using Clock = std::chrono::steady_clock;
 
 class LockWait : public BoardTest {};
 
-// The program's clock runs 10 times as fast: its one-second retries come
-// every 100 ms here (the real second is waited out by the shared-file test).
+// The program's clock runs 10 times as fast: its waits of up to a second
+// take up to 100 ms here (the real ones are waited out by the shared-file
+// test).
 TEST_F(LockWait, AReadWaitsForTheNodesLockAndSucceedsOnceItIsReleased) {
     const auto& board = make_board();
     NodeLock node(board.main_dir / "SYSDAT1.DAT", 0, 4096);

@@ -79,12 +79,12 @@ TEST_P(StopSignals, AtATerminalTheQuestionEndsWithOneAndTheTerminalIsRestored) {
 }
 
 // Headless, the program is waiting for SYSDAT1.DAT's record, which a node
-// holds: the wait (a second at a time, up to a minute) ends at once.
+// holds: the wait (waits growing to a second, up to a minute) ends at once.
 TEST_P(StopSignals, HeadlessAWaitForALockedRecordEndsAtOnceWithOne) {
     const auto& board = make_board();
     NodeLock node(board.main_dir / "SYSDAT1.DAT", 0, 4096);
     auto p = start_headless({board.ini_path});
-    std::this_thread::sleep_for(300ms);  // into its first retry
+    std::this_thread::sleep_for(300ms);  // into its retries
     const auto sent = Clock::now();
     p->send_signal(GetParam().signal);
     const auto result = p->wait_exit(5s);

@@ -37,8 +37,7 @@ class AskingChild : public ::testing::Environment {
         MessageBox box;
         box.set_title("Zelmora - Keyboard timeout");
         box.set_message("Are you awake?");
-        const int answer = box.ask(std::atoi(seconds));
-        std::exit(answer == 1 ? exit_yes : exit_no);
+        std::exit(box.ask(std::atoi(seconds)) ? exit_yes : exit_no);
     }
 };
 ::testing::Environment* const asking_child = ::testing::AddGlobalTestEnvironment(new AskingChild);
@@ -53,7 +52,8 @@ std::unique_ptr<TerminalSession> start_asking(int seconds) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     // Any one cheap test: the asking copy ends before running it.
     return std::make_unique<TerminalSession>(
-        std::vector<std::string>{self, "--gtest_filter=MenuItem.WithoutLabelOrActionIsASeparator"},
+        std::vector<std::string>{self,
+                                 "--gtest_filter=MenuItem.HotKeyKeyCodeAndLengthComeFromTheLabel"},
         options);
 }
 

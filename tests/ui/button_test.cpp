@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <vector>
 
 #include "tests/ui/screen_fixture.h"
-#include "ui/button.h"
 #include "ui/delay.h"
 #include "ui/keyboard.h"
-#include "ui/label.h"
 #include "ui/menu_item.h"
 #include "ui/shadow_button.h"
 #include "ui/window.h"
@@ -26,54 +23,22 @@ using testing::text_at;
 TEST(MenuItem, HotKeyKeyCodeAndLengthComeFromTheLabel) {
     struct Case {
         const char* label;
-        int key_code_given;
         int hot_key;
         int key_code;
         int visible;
     };
     const Case cases[] = {
-        {"~Yes", 0, 'Y', 277, 3},    {"O~ff", 0, 'F', 289, 3},   {"  ~No  ", 0, 'N', 305, 6},
-        {"~yes", 0, 'Y', 277, 3},    {"E~xit~", 0, 'X', 301, 4}, {"Plain", 0, 0, 0, 5},
-        {"~3 days", 0, '3', 378, 6}, {"~Save", 13, 'S', 13, 4},  {"@X1F~Go", 0, 'G', 290, 2},
+        {"~Yes", 'Y', 277, 3},    {"O~ff", 'F', 289, 3},    {"  ~No  ", 'N', 305, 6},
+        {"~yes", 'Y', 277, 3},    {"E~xit~", 'X', 301, 4},  {"Plain", 0, 0, 5},
+        {"~3 days", '3', 378, 6}, {"@X1F~Go", 'G', 290, 2},
     };
     for (const Case& c : cases) {
-        MenuItem item(c.label, {}, c.key_code_given);
+        MenuItem item(c.label);
         EXPECT_EQ(item.hot_key(), c.hot_key) << c.label;
         EXPECT_EQ(item.key_code(), c.key_code) << c.label;
         EXPECT_EQ(item.visible_length(), c.visible) << c.label;
         EXPECT_EQ(item.label(), c.label);
-        EXPECT_TRUE(item.enabled());
-        EXPECT_FALSE(item.is_separator());
     }
-}
-
-TEST(MenuItem, HandleKeyRunsTheActionOnTheHotKeyOnly) {
-    int calls = 0;
-    MenuItem item("~Yes", [&] { return ++calls; });
-    EXPECT_EQ(item.handle_key('y'), 0);
-    EXPECT_EQ(item.handle_key('Y'), 0);
-    EXPECT_EQ(calls, 2);
-    // The Alt key is not a menu item's business.
-    EXPECT_EQ(item.handle_key(277), 277);
-    EXPECT_EQ(item.handle_key('n'), 'n');
-    EXPECT_EQ(item.handle_key(0), 0);
-    EXPECT_EQ(calls, 2);
-
-    item.disable();
-    EXPECT_EQ(item.handle_key('y'), 'y');
-    EXPECT_EQ(item.execute(), 0);
-    EXPECT_EQ(calls, 2);
-    item.enable();
-    EXPECT_EQ(item.execute(), 3);
-}
-
-TEST(MenuItem, WithoutLabelOrActionIsASeparator) {
-    MenuItem separator(std::nullopt);
-    EXPECT_TRUE(separator.is_separator());
-    EXPECT_FALSE(separator.enabled());
-    EXPECT_EQ(separator.hot_key(), 0);
-    EXPECT_EQ(separator.handle_key('a'), 'a');
-    EXPECT_EQ(separator.execute(), 0);
 }
 
 class ButtonTest : public testing::ScreenTest {
@@ -89,8 +54,8 @@ class ButtonTest : public testing::ScreenTest {
     }
 };
 
-TEST_F(ButtonTest, ButtonDefaultsAndKeyHandling) {
-    Button b(5, 5, "~Ok");
+TEST_F(ButtonTest, ButtonDefaults) {
+    ShadowButton b(5, 5, "~Ok");
     EXPECT_EQ(b.colour(), 0x70);
     EXPECT_EQ(b.hot_key_colour(), 0x04);
     EXPECT_EQ(b.focus_colour(), 0x7F);
@@ -98,23 +63,6 @@ TEST_F(ButtonTest, ButtonDefaultsAndKeyHandling) {
     EXPECT_EQ(b.window().style(), SaveUnder);
     EXPECT_FALSE(b.focused());
     EXPECT_FALSE(b.pressed());
-    EXPECT_EQ(b.handle_key(b.key_code()), 0);
-    EXPECT_EQ(b.handle_key('o'), b.key_code());
-}
-
-TEST_F(ButtonTest, EveryKindOfLabelAnswersToItsKeyCodeOnly) {
-    // Unlike a bare menu item, the hot-key character itself is not theirs:
-    // only the Alt key code is.
-    Label label(1, 1, "~File");
-    Button button(1, 3, "~File");
-    ShadowButton shadow(1, 5, "~File");
-    for (MenuItem* item : std::initializer_list<MenuItem*>{&label, &button, &shadow}) {
-        ASSERT_EQ(item->key_code(), 289);
-        EXPECT_EQ(item->handle_key(289), 0);
-        EXPECT_EQ(item->handle_key('f'), 289);
-        EXPECT_EQ(item->handle_key('F'), 289);
-        EXPECT_EQ(item->handle_key(key::esc), 289);
-    }
 }
 
 TEST_F(ButtonTest, SetColourDerivesTheFocusColour) {
@@ -123,26 +71,12 @@ TEST_F(ButtonTest, SetColourDerivesTheFocusColour) {
     };
     const Case cases[] = {{0x70, 0x7F}, {0x4F, 0x4C}, {0x1E, 0x19}, {0x07, 0x08}};
     for (const Case& c : cases) {
-        Button b(1, 1, "x");
+        ShadowButton b(1, 1, "x");
         b.set_colour(c.colour);
         EXPECT_EQ(b.colour(), c.colour);
         EXPECT_EQ(b.window().face_attr(), c.colour);
         EXPECT_EQ(b.window().frame_attr(), c.colour);
         EXPECT_EQ(b.focus_colour(), c.focus) << int(c.colour);
-    }
-}
-
-TEST_F(ButtonTest, SetBackgroundRecolursHotKeyAndFocus) {
-    struct Case {
-        int background;
-        std::uint8_t hot, focus;
-    };
-    const Case cases[] = {{7, 0x74, 0x7F}, {9, 0x94, 0x91}, {0, 0x04, 0x08}, {4, 0x44, 0x4C}};
-    for (const Case& c : cases) {
-        Button b(1, 1, "x");
-        b.set_background(c.background);
-        EXPECT_EQ(b.hot_key_colour(), c.hot) << c.background;
-        EXPECT_EQ(b.focus_colour(), c.focus) << c.background;
     }
 }
 
@@ -180,11 +114,9 @@ TEST_F(ButtonTest, FocusMarkersInTheFocusColour) {
     b.set_focused(true);
     EXPECT_EQ(cell(9, 5), (Cell{0x10, 0x7F}));
     EXPECT_EQ(cell(16, 5), (Cell{0x11, 0x7F}));
-    b.set_focus_colour(0x7C);
-    EXPECT_EQ(cell(9, 5), (Cell{0x10, 0x7C}));
     b.set_focused(false);
-    EXPECT_EQ(cell(9, 5), (Cell{' ', 0x7C}));
-    EXPECT_EQ(cell(16, 5), (Cell{' ', 0x7C}));
+    EXPECT_EQ(cell(9, 5), (Cell{' ', 0x7F}));
+    EXPECT_EQ(cell(16, 5), (Cell{' ', 0x7F}));
 }
 
 TEST_F(ButtonTest, PressedButtonIsPushedIntoTheBackground) {
@@ -291,20 +223,6 @@ TEST_F(ButtonTest, FlashHoldsPressedThenReleased) {
     EXPECT_EQ(at(g_screens_at_pause[1], 12, 5), (Cell{'N', 0x74}));
     EXPECT_EQ(at(g_screens_at_pause[1], 17, 5), (Cell{' ', 0x00}));
     EXPECT_FALSE(b.pressed());
-}
-
-TEST_F(ButtonTest, LabelShowsItsTextWithTheHotKey) {
-    fill_pattern();
-    const auto before = screen_bytes();
-    Label label(3, 4, "~File");
-    EXPECT_EQ(label.colour(), 0x1F);
-    EXPECT_EQ(label.hot_key_colour(), 0x0F);
-    label.show();
-    EXPECT_EQ(text_at(2, 3, 4), "File");
-    EXPECT_EQ(cell(2, 3).attr, 0x1F);
-    EXPECT_EQ(cell(3, 3).attr, 0x1F);
-    label.hide();
-    EXPECT_TRUE(screen_equals(before));
 }
 
 }  // namespace

@@ -31,11 +31,11 @@ class ErrorBoxesTest : public testing::ScreenTest {
     }
 };
 
-TEST_F(ErrorBoxesTest, CommandLineErrorHeadlessWritesTheMessageAndReturnsOne) {
+TEST_F(ErrorBoxesTest, CommandLineErrorHeadlessWritesTheMessage) {
     fill_pattern();
     const auto before = screen_bytes();
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(show_command_line_error("Invalid parameter - Q"), 1);
+    show_command_line_error("Invalid parameter - Q");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Command-line Error: Invalid parameter - Q\n");
     EXPECT_TRUE(screen_equals(before));

@@ -27,7 +27,7 @@ class Keyboard : public testing::Test {
 
 TEST_F(Keyboard, PushedBackKeyIsReadFirstAndOnlyOnce) {
     EXPECT_FALSE(key_available());
-    EXPECT_EQ(push_key(78), 78);
+    EXPECT_TRUE(push_key(78));
     EXPECT_TRUE(key_available());
     EXPECT_TRUE(key_available());  // looking consumes nothing
     EXPECT_EQ(read_key(), 78);
@@ -35,10 +35,10 @@ TEST_F(Keyboard, PushedBackKeyIsReadFirstAndOnlyOnce) {
 }
 
 TEST_F(Keyboard, SecondPushIsRefusedAndTheFirstKeyStays) {
-    EXPECT_EQ(push_key(key::f1), key::f1);
-    EXPECT_EQ(push_key('N'), -1);
+    EXPECT_TRUE(push_key(key::f1));
+    EXPECT_FALSE(push_key('N'));
     EXPECT_EQ(read_key(), key::f1);
-    EXPECT_EQ(push_key('N'), 'N');
+    EXPECT_TRUE(push_key('N'));
     EXPECT_EQ(read_key(), 'N');
 }
 
@@ -68,19 +68,6 @@ TEST_F(Keyboard, AltCodesOfEveryLetterAndDigit) {
         EXPECT_EQ(alt_key_code('0' + d), test::alt_digit_codes[d]) << d;
     for (int ch : {int{'-'}, int{'~'}, int{' '}, 0, 0x82, int{'@'}, int{'['}, int{'`'}, int{'{'}})
         EXPECT_EQ(alt_key_code(ch), 0) << ch;
-}
-
-TEST_F(Keyboard, WaitsChooseTheIdleReleaseOnce) {
-    EXPECT_FALSE(idle_release_selected());
-    wait_key_timeout(1);
-    EXPECT_TRUE(idle_release_selected());
-    reset_keyboard();
-    push_key('x');
-    read_key();
-    // The pushed-back key comes first, before anything is chosen.
-    EXPECT_FALSE(idle_release_selected());
-    select_idle_release();
-    EXPECT_TRUE(idle_release_selected());
 }
 
 TEST_F(Keyboard, NoTimeSliceReleaseStillLetsIdleAndWaitsWork) {

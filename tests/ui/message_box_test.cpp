@@ -228,7 +228,7 @@ TEST_F(MessageBoxTest, ShowAndWaitTakesAKeyAndPutsTheScreenBack) {
     box.set_message("Couldn't init API - check \"System Options\"");
     push_key('x');
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(box.show_and_wait(), 0);
+    box.show_and_wait();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Couldn't init API - check \"System Options\"\n");
     EXPECT_FALSE(key_available());  // the key was taken
@@ -236,7 +236,7 @@ TEST_F(MessageBoxTest, ShowAndWaitTakesAKeyAndPutsTheScreenBack) {
     EXPECT_TRUE(screen_equals(before));
     // Headless with no key it does not wait at all.
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(box.show_and_wait(), 0);
+    box.show_and_wait();
     ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(screen_equals(before));
 }
@@ -256,13 +256,13 @@ ButtonPlaces places_for_default_box() {
 TEST_F(MessageBoxTest, DecisionKeysAndTheFlashOfTheChosenButton) {
     struct Case {
         KeyCode key;
-        int answer;
+        bool said_yes;
         const char* name;
     };
     const Case cases[] = {
-        {key::enter, 1, "Enter"}, {'y', 1, "y"},        {'Y', 1, "Y"},
-        {277, 1, "Alt+Y"},        {'n', 0, "n"},        {'N', 0, "N"},
-        {305, 0, "Alt+N"},        {key::esc, 0, "Esc"},
+        {key::enter, true, "Enter"}, {'y', true, "y"},         {'Y', true, "Y"},
+        {277, true, "Alt+Y"},        {'n', false, "n"},        {'N', false, "N"},
+        {305, false, "Alt+N"},       {key::esc, false, "Esc"},
     };
     const ButtonPlaces at = places_for_default_box();
     for (const Case& c : cases) {
@@ -273,9 +273,9 @@ TEST_F(MessageBoxTest, DecisionKeysAndTheFlashOfTheChosenButton) {
         MessageBox box;
         box.set_title("Zelmora - Keyboard timeout");
         box.set_message("Are you awake?");
-        ASSERT_EQ(push_key(c.key), c.key);
+        ASSERT_TRUE(push_key(c.key));
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(box.ask(20), c.answer) << c.name;
+        EXPECT_EQ(box.ask(20), c.said_yes) << c.name;
         ::testing::internal::GetCapturedStderr();
 
         ASSERT_EQ(g_pauses.size(), 2u) << c.name;
@@ -284,8 +284,8 @@ TEST_F(MessageBoxTest, DecisionKeysAndTheFlashOfTheChosenButton) {
         // The question box: 8 rows, its title on row 8.
         EXPECT_EQ(cell_of(pressed, 20, 7).ch, 0xDA) << c.name;
         EXPECT_EQ(cell_of(pressed, 20, 14).ch, 0xC0) << c.name;
-        const int chosen = c.answer ? at.yes : at.no;
-        const int other = c.answer ? at.no : at.yes;
+        const int chosen = c.said_yes ? at.yes : at.no;
+        const int other = c.said_yes ? at.no : at.yes;
         // Pressed: one column to the right with the focus markers; the
         // other button stays raised without them.
         EXPECT_EQ(cell_of(pressed, chosen + 1, at.row), (Cell{0x10, 0x4C})) << c.name;
@@ -331,7 +331,7 @@ TEST_F(MessageBoxTest, HeadlessTimeOutAnswersNoAtOnceWithNoFlashed) {
     MessageBox box;
     box.set_message("Missing ZELMORA.INI - Create?");
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(box.ask(5), 0);
+    EXPECT_FALSE(box.ask(5));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Missing ZELMORA.INI - Create?\n");
     ASSERT_EQ(g_pauses.size(), 2u);
     EXPECT_EQ(cell_of(g_pauses[0], 45, 12), (Cell{0x10, 0x4C}));
@@ -342,7 +342,7 @@ TEST_F(MessageBoxTest, TypedAheadKeyIsTheFirstAnswer) {
     MessageBox box;
     box.set_message("Are you sure?");
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(box.ask(10), 1);
+    EXPECT_TRUE(box.ask(10));
     ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(key_available());
 }
@@ -366,7 +366,7 @@ TEST_F(MessageBoxTest, AMixOfWindowsButtonsAndBoxesHiddenInReverseOrder) {
         push_key(key::esc);
         MessageBox question;
         question.set_message("Are you sure?");
-        EXPECT_EQ(question.ask(10), 0);
+        EXPECT_FALSE(question.ask(10));
         box.hide();
         button.press();
         button.hide();

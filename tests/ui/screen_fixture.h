@@ -1,5 +1,5 @@
 #pragma once
-// Reading and preparing the emulated screen in the toolkit's tests.
+// Reading and preparing the screen cells in the toolkit's tests.
 
 #include <gtest/gtest.h>
 
@@ -7,38 +7,33 @@
 #include <string>
 #include <vector>
 
-#include "platform/video_memory.h"
+#include "platform/screen_cells.h"
 #include "ui/colour_scheme.h"
 
 namespace zelmora::testing {
 
-struct Cell {
-    std::uint8_t ch;
-    std::uint8_t attr;
-    bool operator==(const Cell&) const = default;
-};
+using Cell = platform::ScreenCell;
 
-inline std::ostream& operator<<(std::ostream& out, const Cell& c) {
+}  // namespace zelmora::testing
+
+namespace zelmora::platform {
+inline std::ostream& operator<<(std::ostream& out, const ScreenCell& c) {
     char text[32];
     std::snprintf(text, sizeof text, "{%02X '%c' attr %02X}", c.ch,
                   c.ch >= 0x20 && c.ch < 0x7F ? c.ch : '?', c.attr);
     return out << text;
 }
+}  // namespace zelmora::platform
+
+namespace zelmora::testing {
 
 // The cell at 0-based screen column and row.
 inline Cell cell(int column, int row) {
-    const std::uint8_t* v = platform::video_memory(platform::colour_segment);
-    const std::size_t at =
-        static_cast<std::size_t>(row) * 160 + static_cast<std::size_t>(column) * 2;
-    return {v[at], v[at + 1]};
+    return *platform::cell(column, row);
 }
 
 inline void set_cell(int column, int row, Cell c) {
-    std::uint8_t* v = platform::video_memory(platform::colour_segment);
-    const std::size_t at =
-        static_cast<std::size_t>(row) * 160 + static_cast<std::size_t>(column) * 2;
-    v[at] = c.ch;
-    v[at + 1] = c.attr;
+    *platform::cell(column, row) = c;
 }
 
 // The characters of count cells from (column, row).
@@ -49,9 +44,14 @@ inline std::string text_at(int column, int row, int count) {
     return out;
 }
 
+// Every cell as its character byte and attribute byte, row by row.
 inline std::vector<std::uint8_t> screen_bytes() {
-    const std::uint8_t* v = platform::video_memory(platform::colour_segment);
-    return {v, v + platform::video_bytes};
+    std::vector<std::uint8_t> bytes;
+    for (const Cell& c : platform::screen_cells()) {
+        bytes.push_back(c.ch);
+        bytes.push_back(c.attr);
+    }
+    return bytes;
 }
 
 // Fills the screen with cells that differ in character and attribute from
@@ -91,7 +91,7 @@ class ScreenTest : public ::testing::Test {
   protected:
     void SetUp() override {
         set_startup_colour_scheme();
-        platform::clear_video_memory();
+        platform::clear_screen_cells();
     }
     void TearDown() override { set_startup_colour_scheme(); }
 };

@@ -30,7 +30,7 @@ TEST_F(ScreenSnapshotTest, RestoresExactlyWhatWasSaved) {
     snapshot.save(5, 3, 10, 4);
     EXPECT_EQ(snapshot.column(), 4);
     EXPECT_EQ(snapshot.row(), 2);
-    EXPECT_EQ(snapshot.width_bytes(), 20);
+    EXPECT_EQ(snapshot.columns(), 10);
     EXPECT_EQ(snapshot.rows(), 4);
     scribble(4, 2, 10, 4);
     snapshot.restore(5, 3, true);
@@ -83,7 +83,7 @@ TEST_F(ScreenSnapshotTest, DestroyedWhileHoldingPutsTheCellsBack) {
     EXPECT_TRUE(screen_equals(before));
 }
 
-TEST_F(ScreenSnapshotTest, RectangleRunningOffTheScreenStaysInsideVideoMemory) {
+TEST_F(ScreenSnapshotTest, RectangleRunningOffTheScreenStaysOnIt) {
     // The last row of a rectangle that runs past column 80 would continue
     // beyond the end of the buffer; only the cells inside are kept.
     fill_pattern();

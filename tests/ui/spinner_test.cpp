@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
-#include <cstring>
 
 #include <chrono>
 #include <mutex>
@@ -13,7 +13,7 @@
 
 #include "platform/fatal_error.h"
 #include "platform/headless.h"
-#include "platform/video_memory.h"
+#include "platform/screen_cells.h"
 #include "ui/colour_scheme.h"
 #include "ui/error_boxes.h"
 #include "ui/message_box.h"
@@ -26,19 +26,19 @@ using namespace std::chrono_literals;
 
 // A cell as the tick thread may be writing it.
 std::uint8_t cell_char(int column, int row) {
-    std::lock_guard lock(platform::video_mutex());
-    return platform::video_address(platform::colour_segment, row * 160 + column * 2)[0];
+    std::lock_guard lock(platform::screen_mutex());
+    return platform::cell(column, row)->ch;
 }
 std::uint8_t cell_attr(int column, int row) {
-    std::lock_guard lock(platform::video_mutex());
-    return platform::video_address(platform::colour_segment, row * 160 + column * 2)[1];
+    std::lock_guard lock(platform::screen_mutex());
+    return platform::cell(column, row)->attr;
 }
 
 class SpinnerTest : public testing::Test {
   protected:
     void SetUp() override {
         set_startup_colour_scheme();
-        platform::clear_video_memory();
+        platform::clear_screen_cells();
     }
 };
 
@@ -127,17 +127,15 @@ TEST_F(SpinnerTest, IsPlacedAsAWindowOfSizeZeroWouldBe) {
 }
 
 TEST_F(SpinnerTest, OffTheScreenOrWithoutTextItDrawsNothing) {
-    std::array<std::uint8_t, platform::video_bytes> before;
-    std::memcpy(before.data(), platform::video_memory(platform::colour_segment), before.size());
+    std::array<platform::ScreenCell, platform::screen_cell_count> before;
+    std::ranges::copy(platform::screen_cells(), before.begin());
     Spinner off(80, 25, "|/-\\", 1);
     Spinner empty(10, 10, "", 1);
     for (int i = 0; i < 4; ++i) {
         off.tick();
         empty.tick();
     }
-    EXPECT_EQ(
-        std::memcmp(before.data(), platform::video_memory(platform::colour_segment), before.size()),
-        0);
+    EXPECT_TRUE(std::ranges::equal(before, platform::screen_cells()));
 }
 
 // A spinner that notes, on the tick thread, the character each of its ticks
@@ -148,11 +146,10 @@ class RecordingSpinner : public Spinner {
     RecordingSpinner() : Spinner(2, 2, "|/-\\", 1) {}
     void tick() override {
         Spinner::tick();
-        // The tick thread holds the video lock while tasks run.
+        // The tick thread holds the screen lock while tasks run.
         const int n = count.load();
         if (n < static_cast<int>(drawn.size())) {
-            drawn[n] = static_cast<char>(
-                platform::video_address(platform::colour_segment, 2 * 160 + 2 * 2)[0]);
+            drawn[n] = static_cast<char>(platform::cell(2, 2)->ch);
             count.store(n + 1);
         }
     }

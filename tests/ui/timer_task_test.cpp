@@ -31,23 +31,15 @@ bool wait_ticks(const CountingTask& task, int n) {
     return true;
 }
 
-TEST(TimerTask, PeriodZeroIsOneAndIdsCountLiveTasks) {
-    const int before = TimerTask::live_count();
+TEST(TimerTask, PeriodZeroIsOne) {
     CountingTask a(0);
     EXPECT_EQ(a.period(), 1);
-    EXPECT_EQ(a.id(), before + 1);
-    {
-        CountingTask b(9);
-        EXPECT_EQ(b.id(), before + 2);
-        EXPECT_EQ(TimerTask::live_count(), before + 2);
-    }
-    EXPECT_EQ(TimerTask::live_count(), before + 1);
+    EXPECT_EQ(CountingTask(9).period(), 9);
     // Periods are 16 bits: one that comes to 0 there is 1 too, never a
     // division by zero in the tick.
     EXPECT_EQ(CountingTask(65536).period(), 1);
     EXPECT_EQ(CountingTask(-4).period(), 1);
     EXPECT_EQ(a.next(), nullptr);
-    EXPECT_EQ(a.previous(), nullptr);
 }
 
 TEST(TimerHook, AddPutsTheTaskAtTheHead) {
@@ -57,8 +49,6 @@ TEST(TimerHook, AddPutsTheTaskAtTheHead) {
     TimerHook::add(&a);
     TimerHook::add(&b);
     EXPECT_EQ(b.next(), &a);
-    EXPECT_EQ(b.previous(), nullptr);
-    EXPECT_EQ(a.previous(), &b);
     EXPECT_EQ(a.next(), nullptr);
 }
 

@@ -70,16 +70,6 @@ TEST_F(WindowTest, PlacementKeepsTheWindowOnTheScreen) {
     }
 }
 
-TEST_F(WindowTest, SetColumnAndRowKeepTheOtherCoordinate) {
-    Window w(5, 7, 10, 4);
-    w.set_column(12);
-    EXPECT_EQ(w.x(), 11);
-    EXPECT_EQ(w.y(), 6);
-    w.set_row(3);
-    EXPECT_EQ(w.x(), 11);
-    EXPECT_EQ(w.y(), 2);
-}
-
 TEST_F(WindowTest, ShowDrawsFrameInteriorAndShadow) {
     fill_pattern();
     const auto before = screen_bytes();
@@ -357,10 +347,6 @@ TEST_F(WindowTest, TabsBecomeBlanksUpToTheLimit) {
     EXPECT_EQ(w.write(1, 1, "a\tb"), 10);
     EXPECT_EQ(text_at(1, 1, 10), "a        b");
 
-    w.set_tab_width(3);
-    EXPECT_EQ(w.write(1, 1, "\tx"), 4);
-    EXPECT_EQ(text_at(1, 1, 4), "   x");
-
     // A tab near the edge writes only the blanks that fit.
     Window narrow(1, 5, 8, 3);
     narrow.remove_style(0xFF);
@@ -408,7 +394,7 @@ TEST_F(WindowTest, PutCharClippedKeepsOffBlankSides) {
         {blank_frame, 1, 2, true},       {blank_frame, 1, 3, false},
     };
     for (const Case& c : cases) {
-        platform::clear_video_memory();
+        platform::clear_screen_cells();
         Window w(1, 1, 10, 5);
         w.set_frame(c.frame);
         w.put_char_clipped(c.column, c.row, '*');
@@ -450,20 +436,6 @@ TEST_F(WindowTest, DrawRuleUsesTheFrameColourAndTopCharacter) {
     EXPECT_EQ(w.text_attr(), 0x70);
     w.draw_rule(3, '=');
     EXPECT_EQ(cell(3, 3), (Cell{'=', 0x1F}));
-}
-
-TEST_F(WindowTest, RecolourRowChangesAttributesOnly) {
-    Window w(1, 1, 10, 3);
-    w.remove_style(0xFF);
-    w.show();
-    w.write(1, 1, "abcdefgh");
-    w.recolour_row(1, 0x0E, 0x04);
-    for (int c = 1; c <= 7; ++c)
-        EXPECT_EQ(cell(c, 1).attr, 0x4E) << c;
-    EXPECT_EQ(cell(8, 1).attr, 0x17);
-    EXPECT_EQ(text_at(1, 1, 8), "abcdefgh");
-    EXPECT_EQ(w.attr_at(3, 1), 0x4E);
-    EXPECT_EQ(w.attr_at(0, 0), 0x1F);
 }
 
 TEST_F(WindowTest, PutCharOffTheScreenIsDropped) {

@@ -3,7 +3,8 @@
 // ZEL_FAULT_PLAN and makes the n-th file call of one kind fail.
 //
 //   ZEL_FAULT_PLAN=<call>:<n>:<errno>[:sticky][:<file>]
-//     call    open, read, write, seek or lock
+//     call    open, read, write, seek, lock or probe (whether the file
+//             system takes locks)
 //     n       1 for the first such call
 //     errno   ENOSPC, EIO, EACCES (or a number); KILL instead ends the
 //             program there and then with SIGKILL, as a power cut would
@@ -13,7 +14,7 @@
 //             any case (USERS.DAT, M0001, .LOG ...)
 //   ZEL_FAULT_REPORT=<host path>
 //     at exit, one line "open=<n> read=<n> write=<n> seek=<n> lock=<n>
-//     fired=<0|1>" with the calls that passed the file filter
+//     probe=<n> fired=<0|1>" with the calls that passed the file filter
 
 #include <signal.h>
 #include <unistd.h>
@@ -34,8 +35,8 @@ namespace {
 using zelmora::platform::FaultPoint;
 using zelmora::platform::FileCall;
 
-constexpr const char* call_names[] = {"open", "read", "write", "seek", "lock"};
-constexpr int call_kinds = 5;
+constexpr const char* call_names[] = {"open", "read", "write", "seek", "lock", "probe"};
+constexpr int call_kinds = 6;
 
 struct Plan {
     int call = -1;

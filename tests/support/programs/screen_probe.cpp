@@ -1,6 +1,6 @@
 // zel_screen_probe [--log=FILE] step...
 //
-// Runs its steps in order, drawing straight into video memory and reading
+// Runs its steps in order, drawing straight into the screen cells and reading
 // keys through the keyboard layer, and reports what it read on screen row 25
 // (and, with --log, one line per result in FILE):
 //
@@ -14,7 +14,7 @@
 //   keys:N              reads N keys with read_key; each shows as "k<n>=<code>"
 //   wait:S              wait_key_timeout(S); shows "wait=<key> ms=<elapsed>
 //                       cpu=<processor ms>"
-//   push:K              push_key(K); shows "push=<result>"
+//   push:K              push_key(K); shows "push=K", or "push=-1" when full
 //   console:MS          one wait of the console itself, console_wait_key(MS);
 //                       shows "console=<code>"
 //   spin:C:R:MS         a spinner "|/-\" at C, R with period 1 under a hook for
@@ -42,9 +42,9 @@
 #include "platform/console_input.h"
 #include "platform/cursor.h"
 #include "platform/fatal_error.h"
+#include "platform/screen_cells.h"
 #include "platform/stop_request.h"
 #include "platform/terminal_renderer.h"
-#include "platform/video_memory.h"
 #include "ui/keyboard.h"
 #include "ui/spinner.h"
 #include "ui/timer_task.h"
@@ -56,9 +56,7 @@ using namespace zelmora;
 FILE* g_log = nullptr;
 
 void put(int column, int row, std::uint8_t ch, std::uint8_t attr) {
-    std::uint8_t* cell = platform::video_address(platform::colour_segment, row * 160 + column * 2);
-    cell[0] = ch;
-    cell[1] = attr;
+    *platform::cell(column, row) = {ch, attr};
 }
 
 void write_text(int column, int row, std::uint8_t attr, const std::string& text) {
@@ -139,7 +137,8 @@ int run_step(const std::string& step) {
     } else if (name == "console" && f.size() >= 2) {
         report("console=" + std::to_string(platform::console_wait_key(std::atoi(f[1].c_str()))));
     } else if (name == "push" && f.size() >= 2) {
-        report("push=" + std::to_string(push_key(static_cast<KeyCode>(std::atoi(f[1].c_str())))));
+        const auto key = static_cast<KeyCode>(std::atoi(f[1].c_str()));
+        report("push=" + std::to_string(push_key(key) ? key : -1));
     } else if (name == "spin" && f.size() >= 4) {
         platform::flush_screen();
         {

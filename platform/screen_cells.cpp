@@ -1,0 +1,80 @@
+#include "platform/screen_cells.h"
+
+#include <array>
+#include <atomic>
+
+namespace zelmora::platform {
+
+namespace {
+// One process-wide screen: there is one terminal to show it on.
+std::array<ScreenCell, screen_cell_count> g_cells{};
+
+// A spinner is one cell; a handful of tasks at most ever run together.
+constexpr int timer_cell_capacity = 16;
+std::array<int, timer_cell_capacity> g_timer_cells{};
+int g_timer_cell_count = 0;
+}  // namespace
+
+ScreenCell* cell(int x, int y) {
+    const long index = static_cast<long>(y) * screen_columns + x;
+    if (index < 0 || index >= screen_cell_count) return nullptr;
+    return &g_cells[static_cast<std::size_t>(index)];
+}
+
+std::span<ScreenCell, screen_cell_count> screen_cells() {
+    return g_cells;
+}
+
+void clear_screen_cells() {
+    g_cells.fill(ScreenCell{});
+}
+
+std::mutex& screen_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+namespace screen_access_detail {
+std::atomic<bool> timer_thread{false};
+constinit thread_local int depth = 0;
+}  // namespace screen_access_detail
+
+void set_timer_thread_running(bool running) {
+    screen_access_detail::timer_thread.store(running);
+}
+
+void ScreenAccess::enter() {
+    int& depth = screen_access_detail::depth;
+    if (depth > 0) {
+        ++depth;
+        locked_ = true;
+        return;
+    }
+    if (!screen_access_detail::timer_thread.load()) return;
+    screen_mutex().lock();
+    depth = 1;
+    locked_ = true;
+}
+
+void ScreenAccess::leave() {
+    if (--screen_access_detail::depth == 0) screen_mutex().unlock();
+}
+
+void mark_timer_cell(int column, int row) {
+    if (column < 0 || column >= screen_columns || row < 0 || row >= screen_rows) return;
+    const int index = row * screen_columns + column;
+    for (int i = 0; i < g_timer_cell_count; ++i) {
+        if (g_timer_cells[i] == index) return;
+    }
+    if (g_timer_cell_count < timer_cell_capacity) g_timer_cells[g_timer_cell_count++] = index;
+}
+
+int take_timer_cells(int* out, int capacity) {
+    int n = g_timer_cell_count < capacity ? g_timer_cell_count : capacity;
+    for (int i = 0; i < n; ++i)
+        out[i] = g_timer_cells[i];
+    g_timer_cell_count = 0;
+    return n;
+}
+
+}  // namespace zelmora::platform
