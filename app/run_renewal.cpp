@@ -96,6 +96,10 @@ int run_renewal(Settings& settings, const ProgramSwitches& switches) {
     }
 
     RenewalRun run(settings);
+    for (const std::string& problem : settings.value_problems()) {
+        report_after_screen(stderr, "Zelmora - Warning: " + problem);
+        run.note_in_log(problem);
+    }
     run.set_first_run(switches.first_run.present());
     run.set_fake_run(switches.fake_run.present());
 

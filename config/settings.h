@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/ini_file.h"
 #include "config/setting_table.h"
@@ -113,6 +114,10 @@ class Settings {
     IniFile& ini() { return ini_; }
     const IniFile& ini() const { return ini_; }
 
+    // Number settings whose value in the file is not a number, one line
+    // each with the key, the value and the default used instead.
+    const std::vector<std::string>& value_problems() const { return value_problems_; }
+
   private:
     void defaults_and_board(std::string_view node_main_hint);
     void take_value(const SettingDescriptor& d, std::string_view value);
@@ -133,6 +138,7 @@ class Settings {
     // the values of the number settings.
     std::array<std::string, setting_count> texts_;
     std::array<std::int16_t, setting_count> numbers_{};
+    std::vector<std::string> value_problems_;
     bool pay_level_or_higher_ = true;
 
     std::string display_dir_;

@@ -279,3 +279,27 @@ TEST(RunLog, ALogThatCannotBeWrittenIsReportedAtTheScreenToo) {
 
 }  // namespace
 }  // namespace zelmora
+
+namespace zelmora {
+namespace {
+
+// "Days Warning = ten" used to mean 0, warn every day: it is said, on
+// standard error and in the log, and the default is used.
+TEST(RunLog, ANumberSettingThatIsNotANumberIsSaidAndItsDefaultUsed) {
+    RunBoard board;
+    describe_every_kind(board, {{"Days Warning", "ten"}});
+    const auto& bbs = board.write();
+    const auto result = board.run({bbs.ini_path});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.err,
+              "Zelmora - Warning: Days Warning = ten is not a number; the default 15 is used.\n");
+    const std::string log = board.log_text();
+    EXPECT_NE(log.find("\r\nCallers are warned 15 days in advance.\r\n"), std::string::npos);
+    EXPECT_NE(log.find("\r\n[Errors]\r\nDays Warning = ten is not a number; the default 15 is "
+                       "used.\r\n"),
+              std::string::npos)
+        << log;
+}
+
+}  // namespace
+}  // namespace zelmora
