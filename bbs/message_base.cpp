@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "bbs/data_files.h"
@@ -43,7 +44,11 @@ SharedHandlePtr open_or_create(const std::string& path) {
     if (!handle && error == ENOENT && platform::create_file_if_missing(path, &error)) {
         handle = shared_open(path, "r+b", Sharing::deny_none, &error);
     }
-    if (!handle) fatal_error("Unable to open: %s", path.c_str());
+    if (!handle) {
+        platform::set_fatal_error_cause("Zelmora - Error: " + platform::resolve_path(path).host +
+                                        ": " + std::strerror(error));
+        fatal_error("Unable to open: %s", path.c_str());
+    }
     return handle;
 }
 
@@ -187,8 +192,11 @@ AttachmentCopy copy_attachment(std::string_view source) {
     const bool have_stamp = in->date_time(stamp);
     const std::int64_t length = in->length();
     bool ok = length >= 0;
+    result.target_host = platform::resolve_path(target).host;
+    if (!ok) result.error = in->error();
     {
-        SharedHandlePtr out = ok ? shared_open(target, "wb", Sharing::deny_write) : nullptr;
+        SharedHandlePtr out =
+            ok ? shared_open(target, "wb", Sharing::deny_write, &result.error) : nullptr;
         ok = out != nullptr;
         std::vector<std::uint8_t> block(copy_block);
         std::int64_t copied = 0;
@@ -197,11 +205,18 @@ AttachmentCopy copy_attachment(std::string_view source) {
                 std::min<std::int64_t>(length - copied, static_cast<std::int64_t>(copy_block)));
             const std::size_t got = locked_read(block.data(), 1, want, *in);
             ok = got == want && locked_write(block.data(), 1, got, *out) == got;
+            if (!ok) result.error = got != want ? in->error() : out->error();
             copied += static_cast<std::int64_t>(got);
         }
-        if (ok) ok = out->sync();
+        if (ok) {
+            ok = out->sync();
+            if (!ok) result.error = out->error();
+        }
         if (ok && have_stamp) out->set_date_time(stamp);
-        if (out && !out->close()) ok = false;
+        if (out && !out->close()) {
+            if (ok) result.error = out->error();
+            ok = false;
+        }
         if (!ok && out) platform::remove_file(target);
     }
     result.outcome = ok ? AttachmentCopy::Outcome::copied : AttachmentCopy::Outcome::failed;

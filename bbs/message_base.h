@@ -182,6 +182,10 @@ struct AttachmentCopy {
     // The name in MWORK\ (file-name part, upper-cased); for the header only
     // when the outcome is copied or present.
     std::string stored_name;
+    // For failed: the host path of the copy and the system's reason (0
+    // when the name is no file name).
+    std::string target_host;
+    int error = 0;
 
     bool stored() const { return outcome == Outcome::copied || outcome == Outcome::present; }
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "bbs/bbs_paths.h"
@@ -289,8 +290,11 @@ MessageWriter::Numbers MessageWriter::post_message() {
         // did not go with it (a full disk in MWORK, say).
         if (copy.outcome == AttachmentCopy::Outcome::failed) {
             attachment_unwritten_ = true;
-            report_after_screen(
-                stderr, "Unable to copy attachment: " + platform::printable_text(attachment_));
+            std::string line = "Unable to copy attachment: " + attachment_;
+            if (!copy.target_host.empty()) line += " to " + copy.target_host;
+            if (copy.error != 0) line += ": " + std::string(std::strerror(copy.error));
+            attachment_failure_ = line;
+            report_after_screen(stderr, platform::printable_text(line));
         }
         if (copy.stored()) header_.set_attachment(copy.stored_name);
     }
@@ -351,8 +355,7 @@ void compose_reminder(RunState& run, MessageWriter& writer) {
 }
 
 void note_attachment(RunState& run, const MessageWriter& writer) {
-    if (writer.attachment_unwritten())
-        run.note_unwritten("Unable to copy attachment: " + writer.attachment());
+    if (writer.attachment_unwritten()) run.note_unwritten(writer.attachment_failure());
     // Not a failure of the run, but the log must tell why no file went out.
     if (writer.attachment_missing())
         run.note_in_log("Attachment missing (" + writer.attachment() + ")");

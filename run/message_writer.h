@@ -68,6 +68,8 @@ class MessageWriter {
     // Whether the last post_message() could not copy the attachment (it
     // said so on standard error).
     bool attachment_unwritten() const { return attachment_unwritten_; }
+    // What it said then, with the host path and the reason.
+    const std::string& attachment_failure() const { return attachment_failure_; }
     // Whether it found no attachment to copy (it said so on standard output).
     bool attachment_missing() const { return attachment_missing_; }
 
@@ -101,6 +103,7 @@ class MessageWriter {
     bool private_ = true;
     bool attachment_unwritten_ = false;
     bool attachment_missing_ = false;
+    std::string attachment_failure_;
     std::vector<std::string> body_;
     MessageHeader header_;
 };
