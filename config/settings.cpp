@@ -140,9 +140,14 @@ void Settings::take_value(const SettingDescriptor& d, std::string_view value) {
         case SettingKind::pay_level:
             pay_level_or_higher_ = !value.empty() && value.back() == '+';
             numbers_[slot] = parse_setting_number(value);
+            // The number as written, for the setup field.
+            texts_[slot] =
+                std::string(value.substr(0, value.size() - (pay_level_or_higher_ ? 1 : 0)));
+            stored_or_higher_ = pay_level_or_higher_;
             break;
         case SettingKind::number:
             numbers_[slot] = parse_setting_number(value);
+            texts_[slot] = std::string(value);
             break;
     }
 }
@@ -152,7 +157,10 @@ void Settings::take_value(const SettingDescriptor& d, std::string_view value) {
 void Settings::read_section(SettingSection section) {
     for (const SettingDescriptor& d : setting_table) {
         if (d.section != section) continue;
-        if (const std::optional<std::string> value = ini_.value(d.key)) take_value(d, *value);
+        if (const std::optional<std::string> value = ini_.value(d.key)) {
+            take_value(d, *value);
+            in_file_[index_of(d.id)] = true;
+        }
     }
 }
 
@@ -163,6 +171,7 @@ void Settings::apply_defaults() {
 void Settings::defaults_and_board(std::string_view node_main_hint) {
     for (const SettingDescriptor& d : setting_table)
         take_value(d, d.default_value);
+    in_file_ = {};
     display_dir_.clear();
     mwork_dir_.clear();
     // The board is looked for while it has not been found: at construction,
@@ -223,7 +232,17 @@ void Settings::select(SettingSection section) {
 void Settings::store(SettingId id, std::string_view text) {
     const SettingDescriptor& d = setting(id);
     if (is_number(d.kind)) {
-        store_number(id, parse_setting_number(text));
+        // A number stored as the file already holds it leaves its line alone:
+        // read and written again it could only lose (a number beyond the
+        // 16-bit range) or change its spelling.
+        if (!in_file_[index_of(id)] || text != texts_[index_of(id)]) {
+            store_number(id, parse_setting_number(text));
+        } else if (d.kind == SettingKind::pay_level && pay_level_or_higher_ != stored_or_higher_) {
+            // Only "and above" changed: the number stays as written.
+            select(d.section);
+            ini_.set_value(d.key, std::string(text) + (pay_level_or_higher_ ? "+" : ""));
+            stored_or_higher_ = pay_level_or_higher_;
+        }
         return;
     }
     if (id == SettingId::node_main) {
@@ -240,6 +259,9 @@ void Settings::store_number(SettingId id, int number) {
     select(d.section);
     const std::int16_t value = clamp_to_int16(number);
     numbers_[index_of(id)] = value;
+    texts_[index_of(id)] = std::to_string(value);
+    in_file_[index_of(id)] = true;
+    if (d.kind == SettingKind::pay_level) stored_or_higher_ = pay_level_or_higher_;
     ini_.set_value(d.key, d.kind == SettingKind::pay_level
                               ? format_pay_level(value, pay_level_or_higher_)
                               : std::to_string(value));
@@ -266,7 +288,16 @@ void Settings::store_node_main(std::string_view path) {
 
 std::string Settings::field_text(SettingId id) {
     if (id == SettingId::node_main) return node_main_text();
-    if (is_number(setting(id).kind)) return std::to_string(number(id));
+    if (is_number(setting(id).kind)) {
+        // A plain number shows as written: one beyond the 16-bit range is
+        // held at its end, and showing that end would show a number nobody
+        // wrote.
+        const std::string& written = text(id);
+        const std::size_t digits = written.starts_with('-') || written.starts_with('+') ? 1 : 0;
+        const bool plain = digits < written.size() &&
+                           written.find_first_not_of("0123456789", digits) == std::string::npos;
+        return plain ? written : std::to_string(number(id));
+    }
     return text(id);
 }
 

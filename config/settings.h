@@ -57,8 +57,9 @@ class Settings {
     bool locate_bbs(std::string_view node_main_hint);
 
     // Stores a setting as its setup field holds it: a number is read as
-    // parse_setting_number reads it, a text is taken as given (an empty one
-    // removes the key). A product setting while the file has no "Zelmora"
+    // parse_setting_number reads it (a number as the file already spells it,
+    // with the same "and above", leaves its line as it is), a text is taken
+    // as given (an empty one removes the key). A product setting while the file has no "Zelmora"
     // section adds the section, stores the value there and sets the status
     // product_section_missing.
     //
@@ -67,7 +68,8 @@ class Settings {
     // force. While no SYSDAT2.DAT has been found at all, it keeps the path
     // as given, so that a save does not wipe the only clue to the board.
     void store(SettingId id, std::string_view text);
-    // The setting as its setup field starts: numbers in decimal (the pay
+    // The setting as its setup field starts: numbers as the file writes
+    // them when they are plain decimal numbers, else in decimal (the pay
     // level without its '+'), Node Main as node_main_text().
     std::string field_text(SettingId id);
 
@@ -140,6 +142,12 @@ class Settings {
     std::array<std::int16_t, setting_count> numbers_{};
     std::vector<std::string> value_problems_;
     bool pay_level_or_higher_ = true;
+    // A number setting's text slot holds it as the file spells it (the pay
+    // level without its '+'), while in_file_ says the file has the key; with
+    // the "and above" the file holds, they let a number stored unchanged
+    // keep its line.
+    std::array<bool, setting_count> in_file_{};
+    bool stored_or_higher_ = true;
 
     std::string display_dir_;
     std::string mwork_dir_;

@@ -23,6 +23,10 @@ int open_flags(TextFile::Mode mode) {
     switch (mode) {
         case TextFile::Mode::read:
             return O_RDONLY;
+        case TextFile::Mode::read_regular:
+            // A pipe opens at once without a writer; the look that follows
+            // refuses it.
+            return O_RDONLY | O_NONBLOCK;
         case TextFile::Mode::write:
             return O_WRONLY | O_CREAT | O_TRUNC;
         case TextFile::Mode::append:
@@ -88,6 +92,16 @@ bool TextFile::open(std::string_view path, Mode mode) {
     if (opened.fd < 0) {
         error_ = opened.error;
         return false;
+    }
+    if (mode == Mode::read_regular) {
+        struct stat st;
+        if (fstat(opened.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(opened.fd);
+            error_ = EINVAL;
+            return false;
+        }
+        // Reads of a regular file wait for the disk as they always do.
+        fcntl(opened.fd, F_SETFL, fcntl(opened.fd, F_GETFL) & ~O_NONBLOCK);
     }
     fd_ = opened.fd;
     mode_ = mode;
@@ -180,7 +194,7 @@ std::optional<TextLine> TextFile::read_line(std::size_t limit) {
 }
 
 bool TextFile::put(std::string_view bytes) {
-    if (fd_ < 0 || mode_ == Mode::read) {
+    if (fd_ < 0 || mode_ == Mode::read || mode_ == Mode::read_regular) {
         error_ = EBADF;
         failed_ = true;
         return false;
