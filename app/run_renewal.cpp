@@ -2,12 +2,14 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/exit_code.h"
 #include "app/program_switches.h"
 #include "bbs/user_base.h"
+#include "config/setting_number.h"
 #include "config/settings.h"
 #include "platform/fatal_error.h"
 #include "run/after_screen_report.h"
@@ -32,9 +34,9 @@ int switch_number(std::string_view value) {
 
 // Every valid last-call date of the board, for the clock check of a board
 // whose journal knows no completed run.
-std::vector<CalendarDate> last_calls() {
+std::vector<CalendarDate> last_calls(const Board& board) {
     std::vector<CalendarDate> dates;
-    for (const std::string& text : last_call_texts_unlocked()) {
+    for (const std::string& text : last_call_texts_unlocked(board)) {
         CalendarDate date;
         if (parse_bbs_date(date, text) == DateParse::valid) dates.push_back(date);
     }
@@ -42,11 +44,10 @@ std::vector<CalendarDate> last_calls() {
 }
 
 // The directories the run will write in, as far as this run writes them.
-PreflightNeeds needs_of(const RenewalRun& run) {
-    const Settings& s = run.settings();
+PreflightNeeds needs_of(const Settings& s, const RunOptions& options) {
     PreflightNeeds needs;
     needs.home_dir = s.home_dir();
-    if (run.fake_run()) return needs;
+    if (options.fake_run) return needs;
     const bool bulletins = !s.logon_ansi().empty() || !s.logon_bbs().empty() ||
                            !s.logon_rip().empty() || !s.expired_ansi().empty() ||
                            !s.expired_bbs().empty() || !s.expired_rip().empty();
@@ -86,49 +87,57 @@ void prune(NightPlan& plan, const CalendarDate& today) {
 
 }  // namespace
 
-int run_renewal(Settings& settings, const ProgramSwitches& switches) {
-    if (switches.language.present())
-        settings.set_language(switch_number(switches.language.value()));
+RunOptions run_options(const Settings& settings, const ProgramSwitches& switches) {
+    RunOptions options;
+    // Kept to 16 bits as the configured values are.
+    options.language = switches.language.present()
+                           ? clamp_to_int16(switch_number(switches.language.value()))
+                           : settings.language();
+    options.conference = settings.conference();
     if (const Switch* conference = switches.conference_switch()) {
         const std::string_view value = conference->value();
         const bool digit = !value.empty() && std::isdigit(static_cast<unsigned char>(value[0]));
-        settings.set_conference(digit ? switch_number(value) : 0);
+        options.conference = clamp_to_int16(digit ? switch_number(value) : 0);
     }
+    options.days_warning = days_warning_in_force(settings.days_warning());
+    options.first_run = switches.first_run.present();
+    options.fake_run = switches.fake_run.present();
+    return options;
+}
 
-    RenewalRun run(settings);
+int run_renewal(const Settings& settings, Board& board, const ProgramSwitches& switches) {
+    const RunOptions options = run_options(settings, switches);
+    RenewalRun run(board, settings, options);
+    RunState& state = run.state();
     for (const std::string& problem : settings.value_problems()) {
         report_after_screen(stderr, "Zelmora - Warning: " + problem);
-        run.note_in_log(problem);
+        state.note_in_log(problem);
     }
-    run.set_first_run(switches.first_run.present());
-    run.set_fake_run(switches.fake_run.present());
-
-    switch (run.init_error()) {
-        case init_error::none:
-            break;
-        case init_error::invalid_conference:
-            fatal_error("Invalid conference: %d.", settings.conference());
-        case init_error::invalid_language:
-            fatal_error("Invalid language number: %d.", settings.language());
-        default:
-            fatal_error("Undetermined initialization error: %d", run.init_error());
+    if (const std::optional<InitError> error = run.init_error()) {
+        switch (*error) {
+            case InitError::invalid_conference:
+                fatal_error("Invalid conference: %d.", options.conference);
+            case InitError::invalid_language:
+                fatal_error("Invalid language number: %d.", options.language);
+        }
     }
 
     // Whatever would stop the run part-way is found before it writes.
-    if (const auto failure = preflight_failure(needs_of(run))) fatal_error("%s", failure->c_str());
+    if (const auto failure = preflight_failure(needs_of(settings, options)))
+        fatal_error("%s", failure->c_str());
 
-    const JournalMode mode = switches.fake_run.present() ? JournalMode::fake
-                             : switches.force            ? JournalMode::forced
-                                                         : JournalMode::normal;
-    NightPlan plan = plan_night(settings.home_dir(), settings.ini().path(), run.today(), mode,
-                                [] { return last_calls(); });
+    const JournalMode mode = options.fake_run ? JournalMode::fake
+                             : switches.force ? JournalMode::forced
+                                              : JournalMode::normal;
+    NightPlan plan = plan_night(settings.home_dir(), settings.ini().path(), state.today(), mode,
+                                [&board] { return last_calls(board); });
     switch (plan.verdict) {
         case NightVerdict::go:
             break;
         case NightVerdict::day_done:
             // -1 is the sysop asking for everyone in the window: it still
             // skips what the journal holds, but the day is not closed to it.
-            if (!run.first_run()) run.set_day_done(true);
+            if (!options.first_run) state.set_day_done(true);
             break;
         case NightVerdict::busy:
             return ends_with(ExitCode::busy, plan.message);
@@ -139,33 +148,36 @@ int run_renewal(Settings& settings, const ProgramSwitches& switches) {
     }
     if (!plan.warning.empty()) report_after_screen(stderr, plan.warning);
 
-    const bool records = mode != JournalMode::fake && !run.day_done();
+    // Write order: the run's entry, then for each action its begin entry,
+    // the action, its done entry, each synced before the next step; the end
+    // entry once the log is written. See run/run_recorder.h.
+    const bool records = mode != JournalMode::fake && !state.day_done();
     JournalAppender appender;
     if (records) {
-        prune(plan, run.today());
+        prune(plan, state.today());
         if (!appender.open(plan.journal_path, plan.journal))
             fatal_error("%s. Nothing was written.", appender.error().c_str());
-        JournalStamp started{run.today(), run.start_time().hour, run.start_time().minute,
-                             run.start_time().second};
+        const JournalStamp started{state.today(), state.start_time().hour,
+                                   state.start_time().minute, state.start_time().second};
         if (!appender.append(run_started_text(started, mode == JournalMode::forced)))
             fatal_error("%s. Nothing was written.", appender.error().c_str());
     }
-    RunRecorder recorder(plan.journal.journal, run.today(), records ? mode : JournalMode::fake,
+    RunRecorder recorder(plan.journal.journal, state.today(), records ? mode : JournalMode::fake,
                          records ? &appender : nullptr);
-    run.set_recorder(&recorder);
-    run.set_missed_nights(mode == JournalMode::normal ? plan.missed : 0);
+    state.set_recorder(&recorder);
+    state.set_missed_nights(mode == JournalMode::normal ? plan.missed : 0);
 
     const RunOutcome outcome = run_loop(run);
     if (outcome == RunOutcome::completed && records && !recorder.journal_error() &&
         !appender.append(run_ended_text(now_stamp()))) {
         report_after_screen(stderr, "Zelmora - Error: " + appender.error());
-        run.set_something_unwritten();
+        state.set_something_unwritten();
     }
-    run.remove_window();
+    run.screen().remove();
     // What the sysop must read after the run, past the end of the screen.
     print_reports_kept();
     if (outcome != RunOutcome::completed) return exit_status(ExitCode::fatal);
-    return exit_status(run.something_unwritten() ? ExitCode::incomplete : ExitCode::done);
+    return exit_status(state.something_unwritten() ? ExitCode::incomplete : ExitCode::done);
 }
 
 }  // namespace zelmora

@@ -179,8 +179,8 @@ void Settings::defaults_and_board(std::string_view node_main_hint) {
     // was missing (or missing its section) was read without the board. Its
     // defaults come from the board all the same.
     if (!bbs_located_ && !locate_bbs(node_main_hint)) return;
-    texts_[index_of(SettingId::sysop_name)] = sysop_name_of_system();
-    texts_[index_of(SettingId::bbs_name)] = bbs_name_of_system();
+    texts_[index_of(SettingId::sysop_name)] = sysop_name_of_system(board_);
+    texts_[index_of(SettingId::bbs_name)] = bbs_name_of_system(board_);
     take_bbs_directories();
 }
 
@@ -191,25 +191,25 @@ bool Settings::locate_bbs(std::string_view node_main_hint) {
         status_ = SettingsStatus::bbs_missing;
         return false;
     }
-    BbsPaths& paths = bbs_paths();
+    BbsPaths& paths = board_.paths;
     paths.set_system_directory(directory_part(*found));
     paths.set_main_path(read_node_main_path(paths.system_directory));
     // An empty main path would put the BBS files in the root of the current
     // drive, where they are not.
-    if (paths.main_path.empty() || !is_file(main_path_file("MWORK", "MCONF.DAT")) ||
-        !is_file(main_path_file("SYSDAT1.DAT"))) {
+    if (paths.main_path.empty() || !is_file(main_path_file(board_, "MWORK", "MCONF.DAT")) ||
+        !is_file(main_path_file(board_, "SYSDAT1.DAT"))) {
         bbs_located_ = false;
         status_ = SettingsStatus::bbs_missing;
         return false;
     }
-    open_bbs_files();
+    open_bbs_files(board_);
     bbs_located_ = true;
     status_ = SettingsStatus::loaded;
     return true;
 }
 
 void Settings::take_bbs_directories() {
-    const std::string& main = bbs_paths().main_path;
+    const std::string& main = board_.paths.main_path;
     if (main.empty()) {
         display_dir_.clear();
         mwork_dir_.clear();
@@ -275,13 +275,13 @@ void Settings::store_node_main(std::string_view path) {
     if (!path.empty()) {
         const std::string file = node_file_in(path);
         if (whole_node_file(file)) {
-            BbsPaths& paths = bbs_paths();
+            BbsPaths& paths = board_.paths;
             paths.set_system_directory(directory_part(file));
             paths.set_main_path(read_node_main_path(paths.system_directory));
             take_bbs_directories();
         }
     }
-    const std::string& main_path = bbs_paths().main_path;
+    const std::string& main_path = board_.paths.main_path;
     ini_.set_value(setting(SettingId::node_main).key,
                    main_path.empty() ? path : std::string_view(main_path));
 }
@@ -302,25 +302,36 @@ std::string Settings::field_text(SettingId id) {
 }
 
 std::string Settings::node_main_text() {
-    if (!bbs_paths().main_path.empty()) return bbs_paths().main_path;
+    if (!board_.paths.main_path.empty()) return board_.paths.main_path;
     ini_.select_section(global_section_name);
     return ini_.value(setting(SettingId::node_main).key).value_or("");
 }
 
+bool Settings::open_language_file(platform::TextFile& file) const {
+    return !board_.paths.main_path.empty() &&
+           is_file(main_path_file(board_, "NWORK", "LANGUAGE.MNU")) &&
+           file.open(main_path_file(board_, "NWORK", "LANGUAGE.MNU"),
+                     platform::TextFile::Mode::read);
+}
+
 std::optional<std::string> Settings::language_name() {
+    std::int16_t& language = numbers_[index_of(SettingId::language)];
+    std::optional<std::string> name = language_name(language);
+    // Without a language file the BBS has only its default language.
+    platform::TextFile file;
+    if (name && language != 0 && !open_language_file(file)) language = 0;
+    return name;
+}
+
+std::optional<std::string> Settings::language_name(int language) const {
     const auto cut = [](std::string name) {
         if (name.size() > language_name_limit) name.resize(language_name_limit);
         return name;
     };
-    std::int16_t& language = numbers_[index_of(SettingId::language)];
     if (language == 0) return "Default";
     platform::TextFile file;
-    const bool opened =
-        !bbs_paths().main_path.empty() && is_file(main_path_file("NWORK", "LANGUAGE.MNU")) &&
-        file.open(main_path_file("NWORK", "LANGUAGE.MNU"), platform::TextFile::Mode::read);
-    if (!opened) {
+    if (!open_language_file(file)) {
         if (language > 1) return std::nullopt;
-        language = 0;
         return "Default";
     }
     // Line n names language n; a number below 1 takes the first line. A line

@@ -1,8 +1,8 @@
 #pragma once
 // The program's configuration for one invocation: the sysop's choices kept
 // in the INI file (the settings of config/setting_table.h), and the places
-// of the BBS found by reading the BBS's own system files (kept in the
-// process-wide BbsPaths).
+// of the BBS found by reading the BBS's own system files (kept in its Board,
+// with the BBS files it opens).
 //
 // Construction loads everything and leaves the outcome in status(). The
 // entry routine turns it into questions and messages; it is also the one to
@@ -15,10 +15,15 @@
 #include <string_view>
 #include <vector>
 
+#include "bbs/data_files.h"
 #include "config/ini_file.h"
 #include "config/setting_table.h"
 
 namespace zelmora {
+
+namespace platform {
+class TextFile;
+}
 
 enum class SettingsStatus : std::uint8_t {
     loaded,                  // the INI file was read and the BBS was located
@@ -91,6 +96,8 @@ class Settings {
     // there is no such file for a language above 1, or when the file has too
     // few lines.
     std::optional<std::string> language_name();
+    // The same for language `language`, leaving the settings as they are.
+    std::optional<std::string> language_name(int language) const;
 
     std::int16_t pay_level() const { return number(SettingId::pay_level); }
     bool pay_level_or_higher() const { return pay_level_or_higher_; }
@@ -116,11 +123,16 @@ class Settings {
     IniFile& ini() { return ini_; }
     const IniFile& ini() const { return ini_; }
 
+    // The BBS as located, with its files open once it was found.
+    Board& board() { return board_; }
+    const Board& board() const { return board_; }
+
     // Number settings whose value in the file is not a number, one line
     // each with the key, the value and the default used instead.
     const std::vector<std::string>& value_problems() const { return value_problems_; }
 
   private:
+    bool open_language_file(platform::TextFile& file) const;
     void defaults_and_board(std::string_view node_main_hint);
     void take_value(const SettingDescriptor& d, std::string_view value);
     void read_section(SettingSection section);
@@ -134,6 +146,7 @@ class Settings {
 
     SettingsStatus status_ = SettingsStatus::loaded;
     bool bbs_located_ = false;
+    Board board_;
     IniFile ini_;
 
     // Each setting in the slot of its id: the texts of the text settings,

@@ -72,6 +72,12 @@ std::string record_columns(std::uint32_t record, const NameOfRecord& name_of) {
     char buffer[64];
     std::string name = name_of ? name_of(record) : std::string();
     if (name.size() > name_width) name.resize(name_width);
+    // A control byte in a name would break the log's columns and steer the
+    // terminal of a sysop who types the log out.
+    for (char& c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) c = '?';
+    }
     std::snprintf(buffer, sizeof buffer, "%-6lu  %-30s  ", static_cast<unsigned long>(record),
                   name.c_str());
     return buffer;

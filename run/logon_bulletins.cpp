@@ -44,7 +44,6 @@ constexpr std::array<Variant, 3> expired_variants = {{
 // could not be opened.
 void report_failure(RunState& run, const char* what, const std::string& path,
                     const std::string& reason) {
-    run.set_init_error(init_error::bulletin_file_unopened);
     // The words the sysop knows, then where on the host and why.
     const std::string host = platform::resolve_path(path).host;
     const std::string line = std::string("Unable to ") + what + " bulletin output file: " + path +
@@ -88,7 +87,7 @@ void write_variant(RunState& run, const Variant& variant) {
     const Settings& settings = run.settings();
     const std::string name =
         std::to_string(run.current_record()) + "." +
-        bulletin_extension(std::string(variant.extension), settings.language());
+        bulletin_extension(std::string(variant.extension), run.options().language);
     const std::string path = join_path(settings.display_dir(), name);
     const ActionKey key{run.current_record(), ActionKind::bulletin, path};
     if (!journal_allows(run, key, path)) return;
@@ -102,7 +101,7 @@ void write_variant(RunState& run, const Variant& variant) {
         if (RunRecorder* recorder = run.recorder()) recorder->failed(key, reason);
         return;
     }
-    TemplateExpander expander(&run);
+    const TemplateExpander expander(template_values(run));
     for (const std::string& line : lines) {
         const std::string text = expander.expand(line, TemplateExpander::area_size);
         idle_release();

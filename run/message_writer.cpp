@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "bbs/bbs_paths.h"
+#include "bbs/data_files.h"
 #include "bbs/name_hash.h"
 #include "bbs/system_files.h"
 #include "bbs/user_base.h"
@@ -132,7 +132,7 @@ class MessageWriter::Posting {
         w_.header_.set_text_length(static_cast<std::int32_t>(bytes_ + 1));
         // The text is complete before its header tells the BBS where it is.
         if (!end_message_text(text_)) failed();
-        append_message_header(w_.conference_, w_.header_);
+        append_message_header(w_.board_, w_.conference_, w_.header_);
         // Stored with every part, not only after the last: should a later
         // part fail and end the program, the conference still counts every
         // header already in the file, and no node takes one of its numbers.
@@ -145,7 +145,8 @@ class MessageWriter::Posting {
     // A text that cannot be written in full must not get a header that
     // shows the BBS whatever bytes are there instead.
     [[noreturn]] void failed() {
-        fatal_error("Unable to write: %s", message_file_path(w_.conference_, "TXT").c_str());
+        fatal_error("Unable to write: %s",
+                    message_file_path(w_.board_, w_.conference_, "TXT").c_str());
     }
 
     MessageWriter& w_;
@@ -156,7 +157,7 @@ class MessageWriter::Posting {
     std::string pending_;
 };
 
-MessageWriter::MessageWriter() {
+MessageWriter::MessageWriter(Board& board) : board_(board) {
     reset();
 }
 
@@ -164,7 +165,7 @@ void MessageWriter::reset() {
     body_.clear();
     header_.clear();
     message_number_ = 0;
-    set_sender(sysop_name_of_system());
+    set_sender(sysop_name_of_system(board_));
     set_recipient("All");
     set_subject("...");
     attachment_.clear();
@@ -201,10 +202,10 @@ void MessageWriter::set_taglines(std::string_view first, std::string_view second
 }
 
 int MessageWriter::set_conference(int n) {
-    const int count = bbs_paths().conference_count;
+    const int count = board_.paths.conference_count;
     if (n < 1 || n > count) return count;
     conference_ = n;
-    const ConferenceRecord record = read_conference(n);
+    const ConferenceRecord record = read_conference(board_, n);
     message_number_ = record.last_message_number();
     conference_flag_ = record.flag_bit0();
     return 0;
@@ -258,15 +259,17 @@ void MessageWriter::post() {
 }
 
 void MessageWriter::credit_sender() {
-    credit_sender_posting(find_user_slot(sender_) >= 0 ? sender_ : sysop_name_of_system());
+    credit_sender_posting(board_, find_user_slot(board_, sender_).has_value()
+                                      ? sender_
+                                      : sysop_name_of_system(board_));
 }
 
 void MessageWriter::credit_recipient() {
-    credit_recipient_mail(recipient_, static_cast<std::int16_t>(conference_));
+    credit_recipient_mail(board_, recipient_, static_cast<std::int16_t>(conference_));
 }
 
 void MessageWriter::count_in_system() {
-    count_posted_message();
+    count_posted_message(board_);
 }
 
 MessageWriter::Numbers MessageWriter::post_message() {
@@ -275,12 +278,12 @@ MessageWriter::Numbers MessageWriter::post_message() {
     attachment_missing_ = false;
     const Layout layout =
         plan(body_.size(), line_limit_, sender_.size(), recipient_.size(), subject_.size());
-    const bool sender_is_user = find_user_slot(sender_) >= 0;
+    const bool sender_is_user = find_user_slot(board_, sender_).has_value();
     // Copied before the conference is reserved: a large file must not keep
     // the nodes waiting.
     header_.set_attachment("");
     if (!attachment_.empty()) {
-        const AttachmentCopy copy = copy_attachment(attachment_);
+        const AttachmentCopy copy = copy_attachment(board_, attachment_);
         if (copy.outcome == AttachmentCopy::Outcome::missing) {
             attachment_missing_ = true;
             report_after_screen(
@@ -302,9 +305,10 @@ MessageWriter::Numbers MessageWriter::post_message() {
     {
         // Held until the new last number is stored, so that a node posting
         // to this conference meanwhile waits instead of taking our numbers.
-        ConferenceLock reservation(conference_);
+        ConferenceLock reservation(board_, conference_);
         const ConferenceRecord record = reservation.read();
-        message_number_ = std::max(record.last_message_number(), last_header_number(conference_));
+        message_number_ =
+            std::max(record.last_message_number(), last_header_number(board_, conference_));
         numbers.first = message_number_ + 1;
         conference_flag_ = record.flag_bit0();
 
@@ -317,7 +321,7 @@ MessageWriter::Numbers MessageWriter::post_message() {
         header_.set_posted(posting_time());
         header_.set_flag(header_layout::conference_flag, conference_flag_);
 
-        SharedHandlePtr text = open_message_text(conference_);
+        SharedHandlePtr text = open_message_text(board_, conference_);
         header_.set_text_offset(static_cast<std::int32_t>(text->tell()));
 
         Posting posting(*this, *text, layout, reservation);
@@ -346,7 +350,7 @@ namespace {
 
 void compose_reminder(RunState& run, MessageWriter& writer) {
     writer.clear_body();
-    TemplateExpander expander(&run);
+    const TemplateExpander expander(template_values(run));
     for (const std::string& line : run.template_lines(TemplateKind::message)) {
         writer.add_line(expander.expand(line, TemplateExpander::area_size));
     }
@@ -403,7 +407,7 @@ void send_recorded(RunState& run, RunRecorder& recorder, std::optional<CalendarD
 
 void send_reminder(RunState& run, std::optional<CalendarDate> late) {
     const Settings& settings = run.settings();
-    if (settings.message().empty() || settings.language() > 1) return;
+    if (settings.message().empty() || run.options().language > 1) return;
     if (RunRecorder* recorder = run.recorder()) {
         send_recorded(run, *recorder, late);
         return;

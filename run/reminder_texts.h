@@ -8,6 +8,10 @@
 namespace zelmora {
 
 inline constexpr std::string_view program_banner = "Zelmora v10.0.1.2";
+// The one-line notice under the program's name on the run screen and in
+// the transaction log.
+inline constexpr std::string_view run_notice = "Native Linux edition.";
+
 inline constexpr std::string_view renewal_notice = "Renew today to keep your access.";
 
 // Tagline 1 and 2 of every e-mail part.

@@ -1,18 +1,20 @@
 #include "run/run_loop.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "bbs/user_base.h"
-#include "config/settings.h"
 #include "platform/stop_request.h"
+#include "run/action_log.h"
 #include "run/after_screen_report.h"
+#include "run/classified_user.h"
 #include "run/logon_bulletins.h"
 #include "run/message_writer.h"
 #include "run/missed_nights.h"
 #include "run/renewal_run.h"
 #include "run/run_recorder.h"
 #include "run/run_screen.h"
-#include "run/subscriber_classification.h"
 #include "run/transaction_log.h"
 #include "ui/keyboard.h"
 
@@ -20,65 +22,63 @@ namespace zelmora {
 
 namespace {
 
-constexpr std::int16_t every_day = 32767;
+// A reminder due on a night the board was not run goes out now, once:
+// unless a run of one of those nights (stopped before it completed) already
+// sent it. Nothing in a first run, which reminds everyone in the window.
+std::optional<CalendarDate> catch_up_for(RenewalRun& run, const ClassifiedUser& user) {
+    RunState& state = run.state();
+    if (state.options().first_run || state.missed_nights() <= 0 || state.recorder() == nullptr)
+        return std::nullopt;
+    const std::optional<CalendarDate> due = missed_reminder_day(
+        user.classification, run.rules().days_warning, state.today(), state.missed_nights());
+    if (!due || state.recorder()->journal().mailed_between(user.record, due->day_number(),
+                                                           state.today().day_number() - 1))
+        return std::nullopt;
+    return due;
+}
 
-void process_record(RenewalRun& run, const ClassificationRules& rules) {
-    const std::uint32_t n = run.current_record();
-    const UserRecord& user = read_user(static_cast<long>(n));
-    CurrentSubscriber& who = run.subscriber();
-    who.name = user.name();
-    who.security_level = user.security_level();
-    const std::string expiry = user.expiry_text();
-    const std::string last_call = user.last_call_text();
+void process_record(RenewalRun& run, std::uint32_t n) {
+    RunState& state = run.state();
+    ClassifiedUser& user = state.subscriber();
+    user = classify_user(n, read_user(run.board(), static_cast<long>(n)), run.rules());
+    run.log().add(user);
+    run.counters().bump(user.classification.status);
 
-    const SubscriberClassification result =
-        classify_subscriber(who.security_level, expiry, last_call, rules);
-    who.days_left = result.days_left;
-    who.days_since_last_call = result.days_since_last_call;
-    who.expiry_date = result.expiry_date;
-    who.last_call_date = result.last_call_date;
-    if (result.category) run.log().add(*result.category, n);
-    run.bump_counter(result.status);
+    run.screen().show_subscriber(user, run.counters());
 
-    draw_subscriber(run, result.status);
+    if (const std::optional<CalendarDate> due = catch_up_for(run, user))
+        send_reminder(state, due);
+    else if (user.actions.remind)
+        send_reminder(state);
+    if (user.actions.logon_bulletins) write_logon_bulletins(state);
+    if (user.actions.expired_bulletins) write_expired_bulletins(state);
+    run.screen().advance();
+}
 
-    // A reminder due on a night the board was not run goes out now, once:
-    // unless a run of one of those nights (stopped before it completed)
-    // already sent it.
-    if (!run.first_run() && run.missed_nights() > 0 && run.recorder() != nullptr) {
-        const std::optional<CalendarDate> due =
-            missed_reminder_day(result, rules.days_warning, run.today(), run.missed_nights());
-        if (due && !run.recorder()->journal().mailed_between(n, due->day_number(),
-                                                             rules.today_day_number - 1))
-            send_reminder(run, due);
-    }
+// The name the log shows for a record: every record an action was taken for
+// is listed under its category.
+std::string name_in(const LogReport& log, std::uint32_t record) {
+    for (const auto& list : log.lists)
+        for (const LoggedSubscriber& user : list)
+            if (user.record == record) return user.name;
+    return {};
+}
 
-    if (result.status == SubscriberStatus::warned) {
-        if (who.days_left == rules.days_warning || run.first_run()) send_reminder(run);
-        write_logon_bulletins(run);
-    } else if (result.status == SubscriberStatus::expired_today) {
-        write_expired_bulletins(run);
-    }
-    advance_list(run);
+// The actions section, or, over a day already done, what that day did.
+std::vector<std::string> action_lines(RenewalRun& run) {
+    RunState& state = run.state();
+    const RunRecorder* recorder = state.recorder();
+    if (recorder == nullptr) return {};
+    const LogReport& log = run.log();
+    const NameOfRecord name_of = [&log](std::uint32_t n) { return name_in(log, n); };
+    if (state.day_done()) return day_done_section(recorder->journal(), state.today(), name_of);
+    return action_section(recorder->reports(), name_of, state.today(), state.missed_nights());
 }
 
 }  // namespace
 
 RunOutcome run_loop(RenewalRun& run) {
-    draw_run_screen(run);
-    run.set_current_record(0);
-    run.set_list_row(0);
-
-    Settings& settings = run.settings();
-    // Warn every day; only the settings in memory change.
-    if (settings.days_warning() == 0) settings.set_days_warning(every_day);
-
-    ClassificationRules rules;
-    rules.pay_level = settings.pay_level();
-    rules.and_above = settings.pay_level_or_higher() != 0;
-    rules.days_warning = settings.days_warning();
-    rules.first_run = run.first_run();
-    rules.today_day_number = run.today_day_number();
+    run.screen().show(run.counters());
 
     // A 32-bit counter, so user files of any size are processed whole.
     const std::int64_t count = run.user_count();
@@ -86,21 +86,24 @@ RunOutcome run_loop(RenewalRun& run) {
         // Between records, never inside one: what a record started (an
         // e-mail, a bulletin) is finished before the run gives way.
         if (platform::stop_requested()) return RunOutcome::stopped;
-        run.set_current_record(run.current_record() + 1);
         idle_release();
-        process_record(run, rules);
+        process_record(run, static_cast<std::uint32_t>(i + 1));
     }
     if (platform::stop_requested()) return RunOutcome::stopped;
 
-    // A journal that could not be written stopped the actions that follow;
-    // the log says so among its errors.
-    if (run.recorder() != nullptr && run.recorder()->journal_error()) {
+    RunState& state = run.state();
+    // A journal that could not be written stopped the actions after it; the
+    // log says so among its errors.
+    if (state.recorder() != nullptr && state.recorder()->journal_error()) {
         const std::string line =
-            *run.recorder()->journal_error() + "; the actions after it were not done";
-        run.note_unwritten(line);
+            *state.recorder()->journal_error() + "; the actions after it were not done";
+        state.note_unwritten(line);
         report_after_screen(stderr, "Zelmora - Error: " + line);
     }
-    if (!run.log().write()) run.set_something_unwritten();
+    LogReport& log = run.log();
+    log.actions = action_lines(run);
+    log.failures = state.bulletin_failures();
+    if (!write_log(run.log_path(), compose_log(log))) state.set_something_unwritten();
     // Asked to end while the log was written: the log is whole, but the
     // caller still learns that the program was stopped.
     return platform::stop_requested() ? RunOutcome::stopped : RunOutcome::completed;

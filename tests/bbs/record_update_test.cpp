@@ -90,7 +90,7 @@ TEST_F(RecordUpdate, UserRecordLosesNoChangeOfEitherSide) {
     // The node raises Sam's security level (offset 408 of record 2) while we
     // credit his postings (offset 448).
     race(mwork("USERS.DAT").string(), 1024, 1024, 408,
-         [] { credit_posted_mail("Sam Sysop", "Nobody", 1); });
+         [this] { credit_posted_mail(board, "Sam Sysop", "Nobody", 1); });
     const auto users = file_bytes(mwork("USERS.DAT"));
     EXPECT_EQ(test::le16(users, 1024 + 408), 1000u + node_rounds);
     EXPECT_EQ(test::le32(users, 1024 + 448), static_cast<std::uint32_t>(our_rounds));
@@ -104,7 +104,7 @@ TEST_F(RecordUpdate, MailRecordLosesNoChangeOfEitherSide) {
     start(d);
     // Bob in conference 1 is record 3, at byte 26; the node writes its bytes 0..1.
     race(mwork("USERS.SPM").string(), 26, 13, 0,
-         [] { credit_posted_mail("Nobody", "Bob Baker", 1); });
+         [this] { credit_posted_mail(board, "Nobody", "Bob Baker", 1); });
     const auto mail = file_bytes(mwork("USERS.SPM"));
     EXPECT_EQ(test::le16(mail, 26), static_cast<unsigned>(node_rounds));
     EXPECT_EQ(test::le16(mail, 26 + 8), static_cast<unsigned>(our_rounds));
@@ -116,7 +116,8 @@ TEST_F(RecordUpdate, SystemRecordLosesNoChangeOfEitherSide) {
     d.message_counter = 10;
     start(d);
     // The node counts at offset 1427 while we count posted messages at 1431.
-    race((bbs.main_dir / "SYSDAT1.DAT").string(), 0, 4096, 1427, [] { count_posted_message(); });
+    race((bbs.main_dir / "SYSDAT1.DAT").string(), 0, 4096, 1427,
+         [this] { count_posted_message(board); });
     const auto system = file_bytes(bbs.main_dir / "SYSDAT1.DAT");
     EXPECT_EQ(test::le16(system, 1427), 2u + node_rounds);
     EXPECT_EQ(test::le16(system, 1431), 10u + our_rounds);

@@ -426,11 +426,11 @@ class Reminder : public Writer {
   protected:
     void SetUp() override {
         Writer::SetUp();
-        run->who.name = "BOB BAKER";
-        run->who.expiry_date = CalendarDate(3, 30, 2024);
-        run->lines(TemplateKind::message) = {"Dear @FIRST@,", "",
-                                             "Your access ends on "
-                                             "@EXPIRYFULLDATE@."};
+        run->subscriber().name = "BOB BAKER";
+        run->subscriber().classification.expiry_date = CalendarDate(3, 30, 2024);
+        run->template_lines(TemplateKind::message) = {"Dear @FIRST@,", "",
+                                                      "Your access ends on "
+                                                      "@EXPIRYFULLDATE@."};
     }
 };
 
@@ -445,12 +445,12 @@ TEST_F(Reminder, TheTemplateIsExpandedAndPostedToTheSubscriber) {
 }
 
 TEST_F(Reminder, NothingIsPostedInAFakeRunWithoutATemplateOrForALaterLanguage) {
-    run->fake = true;
+    const RunOptions configured = run->options();
+    set_options(fake_options());
     send_reminder(*run);
-    run->fake = false;
-    settings->set_language(2);
+    set_options(options_with_language(2));
     send_reminder(*run);
-    settings->set_language(1);
+    set_options(configured);
     settings->store(SettingId::message, "");
     send_reminder(*run);
     EXPECT_FALSE(fs::exists(mwork("M0002.HDR")));

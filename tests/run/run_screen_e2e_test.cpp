@@ -1,13 +1,17 @@
 // The run screen as the sysop sees it: the real program in a terminal, read
 // back through a terminal emulator. A node's lock on a user record (taken
 // by another process, as a running BBS node would) holds the run at a
-// chosen record, so each picture is looked at while it stands still.
+// chosen record, and a pipe in the log's place holds it while the log is
+// written, so each picture is looked at while it stands still.
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -85,6 +89,9 @@ TEST(RunScreen, ShowsTheSubscribersAndCountersScrollsAndShowsTheLogBox) {
     const std::string users = (bbs.mwork_dir / "USERS.DAT").string();
     bbs_testing::LockHolder node(users);
     ASSERT_TRUE(node.lock(13 * record_size, record_size));  // record 14
+    // Opening the log for writing waits until the test reads it.
+    const fs::path log = board.root() / "ZELMORA" / "ZELMORA.LOG";
+    ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
 
     TerminalSession session({board.program(), bbs.ini_path}, board.session_options());
     // Thirteen records done: the 13th went onto the last row and the list
@@ -158,9 +165,7 @@ TEST(RunScreen, ShowsTheSubscribersAndCountersScrollsAndShowsTheLogBox) {
     expect_colour(session, left + 46, foot, 1, 11, blue);
     expect_colour(session, left + 57, foot, 1, 15, blue);
 
-    // Let the run go on to the log, and hold it there: the log reads the
-    // listed records again.
-    ASSERT_TRUE(node.lock(0, 13 * record_size));
+    // Let the run go on to the log, and hold it there.
     ASSERT_TRUE(node.unlock(13 * record_size, record_size));
     ASSERT_TRUE(session.wait_for_text("Generating log file"));
     EXPECT_EQ(text_at(session, left + 26, top + 10, 19), "Generating log file");
@@ -180,12 +185,13 @@ TEST(RunScreen, ShowsTheSubscribersAndCountersScrollsAndShowsTheLogBox) {
     EXPECT_EQ(list_line(session, 12), std::string(66, ' '));
     EXPECT_EQ(text_at(session, left + 35, foot, 9), "! = 00010");
 
-    ASSERT_TRUE(node.unlock(0, 13 * record_size));
+    std::ifstream reader(log, std::ios::binary);
+    const std::string log_text{std::istreambuf_iterator<char>(reader), {}};
     EXPECT_EQ(session.wait_exit(), 0);
     EXPECT_FALSE(session.alternate_screen());
     EXPECT_TRUE(session.cursor_visible());
     EXPECT_NE(session.modes().c_lflag & ECHO, 0u);
-    EXPECT_NE(board.log_text().find("[end of transactions]"), std::string::npos);
+    EXPECT_NE(log_text.find("[end of transactions]"), std::string::npos);
 }
 
 // SIGTERM ends the run between records: the record in hand is finished,
