@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "run/run_journal.h"
 #include "tests/run/run_board.h"
 
 namespace zelmora {
@@ -239,6 +240,26 @@ TEST_F(RunNights, WithoutAJournalTheLastCallsRefuseAClockSetBack) {
     auto after = snapshot(board_.root());
     after.erase("ZELMORA/ZELMORA.LCK");  // the lock's file, empty
     EXPECT_EQ(changed(before, after), none);
+}
+
+// Runs older than the journal keeps (62 days) are dropped when a run starts.
+TEST_F(RunNights, OldRunsArePrunedFromTheJournal) {
+    const CalendarDate old_day(12, 1, 2025);
+    const CalendarDate yesterday(3, 14, 2026);
+    write_file(
+        journal(),
+        journal_file_text(RunJournal(
+            {JournalRun{{old_day, 0, 5, 0}, false, {}, {}, JournalStamp{old_day, 0, 5, 9}},
+             JournalRun{{yesterday, 0, 5, 0}, false, {}, {}, JournalStamp{yesterday, 0, 5, 9}}})));
+    const auto result = board_.run_on("2026-03-15 00:05:00", {board_.board().ini_path});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    const auto texts = journal_texts(journal());
+    ASSERT_GE(texts.size(), 4u);
+    EXPECT_EQ(texts[0], "zelmora journal 1");
+    EXPECT_EQ(texts[1], "run 2026-03-14 00:05:00");
+    EXPECT_EQ(texts[2], "end 2026-03-14 00:05:09");
+    EXPECT_EQ(texts[3], "run 2026-03-15 00:05:00");
+    EXPECT_EQ(texts.back(), "end 2026-03-15 00:05:00");
 }
 
 TEST_F(RunNights, ADamagedJournalStopsTheRunBeforeItWrites) {
