@@ -4,14 +4,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "bbs/shared_file.h"
 #include "config/settings.h"
 #include "platform/binary_file.h"
 #include "platform/dos_path.h"
+#include "platform/file_kind.h"
 #include "platform/file_system.h"
 #include "platform/printable_text.h"
+#include "platform/text_append.h"
 #include "platform/text_file.h"
 #include "run/after_screen_report.h"
 #include "run/reminder_texts.h"
@@ -41,17 +44,25 @@ constexpr std::array<Variant, 3> expired_variants = {{
 }};
 
 // `what` is "open" or "write": a full disk must not read as a file that
-// could not be opened.
-void report_failure(RunState& run, const char* what, const std::string& path,
-                    const std::string& reason) {
-    // The words the sysop knows, then where on the host and why.
-    const std::string host = platform::resolve_path(path).host;
-    const std::string line = std::string("Unable to ") + what + " bulletin output file: " + path +
-                             " (" + host + "): " + reason;
+// could not be opened. A path refused for what it is (a symbolic link, a
+// FIFO) says so; any other failure gives where on the host and the system's
+// reason. The reason is returned for the run's journal.
+std::string report_failure(RunState& run, const char* what, const std::string& path,
+                           std::optional<platform::FileKind> refused_kind, int error) {
+    std::string line = std::string("Unable to ") + what + " bulletin output file: " + path;
+    std::string reason;
+    if (refused_kind) {
+        reason = std::string(platform::refusal_reason(*refused_kind));
+        line += " (" + reason + ")";
+    } else {
+        reason = std::strerror(error != 0 ? error : EIO);
+        line += " (" + platform::resolve_path(path).host + "): " + reason;
+    }
     run.note_bulletin_failure(line);
     // Headless, where cron mails it to the sysop; at the screen, once the
     // screen is gone, besides the transaction log.
     report_after_screen(stderr, platform::printable_text(line));
+    return reason;
 }
 
 // How long the file is now; 0 when it does not exist yet.
@@ -92,30 +103,28 @@ void write_variant(RunState& run, const Variant& variant) {
     const ActionKey key{run.current_record(), ActionKind::bulletin, path};
     if (!journal_allows(run, key, path)) return;
 
+    // The whole text is made before the file is touched, and goes in with
+    // one write: a run killed meanwhile leaves the file as it was, never
+    // an empty or a cut bulletin for the caller to see.
+    const TemplateExpander expander(template_values(run));
+    std::string text;
+    for (const std::string& line : lines) {
+        text += platform::disk_text(expander.expand(line, TemplateExpander::area_size));
+        text += "\r\n";
+        idle_release();
+    }
     // Appended, never truncated: the BBS removes a bulletin once shown, and
     // until then a second reminder goes below the first.
-    platform::TextFile file;
-    if (!file.open(path, platform::TextFile::Mode::append)) {
-        const std::string reason = std::strerror(file.error());
-        report_failure(run, "open", path, reason);
-        if (RunRecorder* recorder = run.recorder()) recorder->failed(key, reason);
+    const platform::TextAppend appended = platform::append_whole_text(path, text);
+    RunRecorder* recorder = run.recorder();
+    if (appended.ok()) {
+        if (recorder != nullptr) recorder->after(DoneAction{key, {}});
         return;
     }
-    const TemplateExpander expander(template_values(run));
-    for (const std::string& line : lines) {
-        const std::string text = expander.expand(line, TemplateExpander::area_size);
-        idle_release();
-        file.write_line(text);
-    }
-    const bool written = file.close();
-    RunRecorder* recorder = run.recorder();
-    if (!written) {
-        const std::string reason = std::strerror(file.error() != 0 ? file.error() : EIO);
-        report_failure(run, "write", path, reason);
-        if (recorder != nullptr) recorder->failed(key, reason);
-    } else if (recorder != nullptr) {
-        recorder->after(DoneAction{key, {}});
-    }
+    const bool unopened = appended.outcome == platform::TextAppend::Outcome::unopened;
+    const std::string reason = report_failure(run, unopened ? "open" : "write", path,
+                                              appended.refused_kind, appended.error);
+    if (recorder != nullptr) recorder->failed(key, reason);
 }
 
 void write_group(RunState& run, const std::array<Variant, 3>& variants) {

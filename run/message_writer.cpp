@@ -299,6 +299,14 @@ MessageWriter::Numbers MessageWriter::post_message() {
             attachment_failure_ = line;
             report_after_screen(stderr, platform::printable_text(line));
         }
+        // A link (or other non-file) in MWORK under the attachment's name, or
+        // a source that stopped being a file since the run began.
+        if (copy.outcome == AttachmentCopy::Outcome::refused) {
+            attachment_unwritten_ = true;
+            attachment_failure_ =
+                "Unable to copy attachment: " + attachment_ + " (" + copy.refusal + ")";
+            report_after_screen(stderr, platform::printable_text(attachment_failure_));
+        }
         if (copy.stored()) header_.set_attachment(copy.stored_name);
     }
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "bbs/data_files.h"
+#include "bbs/message_base.h"
 #include "bbs/user_base.h"
 #include "config/settings.h"
 #include "platform/fatal_error.h"
@@ -68,6 +69,15 @@ RenewalRun::RenewalRun(Board& board, const Settings& settings, const RunOptions&
         load_template(TemplateKind::message, settings.message(), "Message");
         writer.set_line_limit(message_line_limit);
         writer.set_sender(settings.sysop_name());
+        // Refused before anything is written: a FIFO would hold the first
+        // posting for ever, and a name such as USERS.DAT would send the
+        // BBS's own file to every reminded caller.
+        if (!settings.attachment().empty()) {
+            if (const auto refusal = attachment_refusal(settings.attachment())) {
+                fatal_error("Attachment refused: %s (%s)", settings.attachment().c_str(),
+                            refusal->c_str());
+            }
+        }
         writer.set_attachment(settings.attachment());
         writer.set_private(true);
         writer.set_taglines(first_tagline, second_tagline);
@@ -93,8 +103,15 @@ RenewalRun::RenewalRun(Board& board, const Settings& settings, const RunOptions&
 
 void RenewalRun::load_template(TemplateKind kind, const std::string& path, std::string_view key) {
     TemplateRead read = read_template_lines(path, template_line_limit);
-    if (read.error != 0) {
-        // The box shows the path as configured; the cause follows it.
+    if (read.error != 0 || read.refused_kind) {
+        // A FIFO or a device would have held the run at the open for ever;
+        // it is refused at once, and the box says what the path is.
+        if (read.refused_kind) {
+            fatal_error("%s (%s)", path.c_str(),
+                        std::string(platform::refusal_reason(*read.refused_kind)).c_str());
+        }
+        // Otherwise the box shows the path as configured, and the cause (the
+        // key, the host path, the system's reason) follows it.
         platform::set_fatal_error_cause(template_failure_line(path, key, read));
         fatal_error("%s", path.c_str());
     }

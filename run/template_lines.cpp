@@ -14,6 +14,7 @@ TemplateRead read_template_lines(std::string_view path, std::size_t limit) {
     platform::TextFile file;
     if (!file.open(path, platform::TextFile::Mode::read)) {
         read.error = file.error() != 0 ? file.error() : EIO;
+        read.refused_kind = file.refused_kind();
         read.host_path = platform::resolve_path(path).host;
         return read;
     }
@@ -38,7 +39,8 @@ std::string template_failure_line(std::string_view path, std::string_view key,
     if (!key.empty()) line += " (" + std::string(key) + ")";
     line += " cannot be read: ";
     if (!read.host_path.empty()) line += read.host_path + ": ";
-    line += std::strerror(read.error);
+    line += read.refused_kind ? std::string(platform::refusal_reason(*read.refused_kind))
+                              : std::string(std::strerror(read.error));
     return line;
 }
 

@@ -7,15 +7,20 @@
 // exactly `limit` characters is one line, not that line and an empty one.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/file_kind.h"
 
 namespace zelmora {
 
 struct TemplateRead {
     std::vector<std::string> lines;
-    int error = 0;          // errno when the file could not be opened
+    int error = 0;  // errno when the file could not be opened
+    // What the path is when it was refused for that (a FIFO, a device).
+    std::optional<platform::FileKind> refused_kind;
     std::string host_path;  // where the path led (also on failure, when it leads anywhere)
 };
 

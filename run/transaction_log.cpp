@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/dos_path.h"
+#include "platform/file_kind.h"
 #include "platform/printable_text.h"
 #include "platform/text_file.h"
 #include "platform/wait_hook.h"
@@ -19,6 +20,7 @@
 #include "ui/spinner.h"
 #include "ui/timer_task.h"
 #include "ui/window.h"
+#include "zelmora/version.h"
 
 namespace zelmora {
 
@@ -65,13 +67,19 @@ class LogBox {
     std::optional<TimerHook> hook_{std::in_place};
 };
 
-// Headless on standard error at once; at the screen once it is gone.
-void report_unwritten(const std::string& path, int error) {
-    const std::string host = platform::resolve_path(path).host;
-    report_after_screen(
-        stderr, "Unable to write transaction log: " + platform::printable_text(path) + " (" +
-                    platform::printable_text(host) +
-                    "): " + std::strerror(error != 0 ? error : EIO));
+// Headless on standard error at once; at the screen once it is gone. A
+// path refused for what it is (a symbolic link, a FIFO) says so; any other
+// failure gives where on the host and the system's reason.
+void report_unwritten(const std::string& path, int error,
+                      std::optional<platform::FileKind> refused_kind = std::nullopt) {
+    std::string line = "Unable to write transaction log: " + platform::printable_text(path);
+    if (refused_kind) {
+        line += " (" + std::string(platform::refusal_reason(*refused_kind)) + ")";
+    } else {
+        line += " (" + platform::printable_text(platform::resolve_path(path).host) +
+                "): " + std::strerror(error != 0 ? error : EIO);
+    }
+    report_after_screen(stderr, line);
 }
 
 std::string two_digits(int n) {
@@ -194,10 +202,10 @@ void LogReport::add(const ClassifiedUser& user) {
 std::vector<std::string> compose_log(const LogReport& report) {
     const LogHeader& h = report.header;
     std::vector<std::string> lines;
-    lines.push_back("Zelmora v10.0.1.2 - transaction log created " + two_digits(h.today.month()) +
-                    "/" + two_digits(h.today.day()) + "/" + std::to_string(h.today.year()) +
-                    " at " + two_digits(h.time.hour) + ":" + two_digits(h.time.minute) + ":" +
-                    two_digits(h.time.second));
+    lines.push_back("Zelmora v" ZELMORA_VERSION " - transaction log created " +
+                    two_digits(h.today.month()) + "/" + two_digits(h.today.day()) + "/" +
+                    std::to_string(h.today.year()) + " at " + two_digits(h.time.hour) + ":" +
+                    two_digits(h.time.minute) + ":" + two_digits(h.time.second));
     lines.emplace_back(run_notice);
     add_section(lines, "[Configuration]");
     lines.push_back("Settings read from " + h.settings_path);
@@ -255,7 +263,7 @@ bool write_log(const std::string& path, const std::vector<std::string>& lines) {
     if (!file.open(path, platform::TextFile::Mode::write)) {
         // The run's outcome does not depend on its report, but a nightly job
         // must not lose it without a word.
-        report_unwritten(path, file.error());
+        report_unwritten(path, file.error(), file.refused_kind());
         return false;
     }
     for (const std::string& line : lines) {

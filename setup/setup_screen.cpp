@@ -9,13 +9,14 @@
 #include "setup/test_screen.h"
 #include "ui/colour_scheme.h"
 #include "ui/message_box.h"
+#include "zelmora/version.h"
 
 namespace zelmora {
 
 namespace {
 
 constexpr std::string_view help_file_name = "ZELMORA.HLP";
-constexpr std::string_view title = "Zelmora v10.0.1.2 - Setup Program";
+constexpr std::string_view title = "Zelmora v" ZELMORA_VERSION " - Setup Program";
 constexpr std::string_view title_notice = "Tab moves between the fields  -  F1 shows the help";
 
 // Every text field here is a line of the configuration file, so a host

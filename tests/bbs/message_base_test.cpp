@@ -15,7 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/wait_hook.h"
 #include "tests/bbs/bbs_fixture.h"
-#include "tests/bbs/shared_file_lock_holder.h"
+#include "tests/support/lock_holder.h"
 
 namespace zelmora {
 namespace {
@@ -154,7 +154,7 @@ TEST_F(MessageBase, StoringTheLastNumberKeepsTheBbsBytesAndClearsTheReservedOnes
 // A node's lock on the conference record, released on the chosen wait.
 int g_waits = 0;
 int g_release_at = 0;
-bbs_testing::LockHolder* g_node = nullptr;
+test::LockHolder* g_node = nullptr;
 
 void release_on_wait() {
     if (++g_waits == g_release_at && g_node != nullptr) g_node->unlock(1024, 1024);
@@ -168,7 +168,7 @@ class ConferenceLocks : public MessageBase {
         second.last_message = 41;
         make_board({bbsgen::ConferenceSpec::named("Main Board"), second});
         set_share_loaded(true);
-        node_ = std::make_unique<bbs_testing::LockHolder>(mwork("MCONF.DAT").string());
+        node_ = std::make_unique<test::LockHolder>(mwork("MCONF.DAT").string());
         g_waits = 0;
         g_release_at = 0;
         g_node = node_.get();
@@ -180,7 +180,7 @@ class ConferenceLocks : public MessageBase {
         node_.reset();
         MessageBase::TearDown();
     }
-    std::unique_ptr<bbs_testing::LockHolder> node_;
+    std::unique_ptr<test::LockHolder> node_;
 };
 
 TEST_F(ConferenceLocks, ANodeCannotTakeTheRecordWhileTheNumberIsReserved) {
@@ -314,6 +314,20 @@ TEST_F(Attachments, ANameThatIsNoFileNameIsNotStored) {
     EXPECT_NE(copy_attachment(board, "C:\\FILES\\SUB\\..").outcome,
               AttachmentCopy::Outcome::copied);
     EXPECT_EQ(files(), before);
+}
+
+// Names under which the BBS keeps its own data in MWORK: an attachment
+// stored so would be the BBS's file, offered to every reminded caller.
+TEST(BbsOwnedNames, TheBbsFilesAreKnownByName) {
+    for (const char* own :
+         {"USERS.DAT", "users.idx", "ALIAS.IDX", "USERS.SPM", "MCONF.DAT", "FAREA.DAT", "M0001.TXT",
+          "M0001.HDR", "m0042.bak", "M12345.TXT", "PRICES.DAT", "NODES.IDX", "OLD.SPM"}) {
+        EXPECT_TRUE(bbs_owned_name(own)) << own;
+    }
+    for (const char* free : {"NEWS.ZIP", "RENEW.TXT", "M001.TXT", "MAIL.TXT", "M0001", "M0001X.TXT",
+                             "USERS.ZIP", "DATA", "README.DATA"}) {
+        EXPECT_FALSE(bbs_owned_name(free)) << free;
+    }
 }
 
 TEST_F(Attachments, ACopyThatFailsPartWayIsRemoved) {

@@ -16,6 +16,7 @@
 #include "bbs/system_files.h"
 #include "bbs/user_base.h"
 #include "tests/bbs/bbs_fixture.h"
+#include "tests/support/lock_holder.h"
 
 namespace zelmora {
 namespace {
@@ -37,12 +38,9 @@ constexpr int our_rounds = 150;
     const int fd = ::open(path.c_str(), O_RDWR);
     if (fd < 0) _exit(11);
     for (int round = 0; round < node_rounds; ++round) {
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        lock.l_start = record_start;
-        lock.l_len = record_size;
-        if (fcntl(fd, F_SETLKW, &lock) != 0) _exit(12);
+        if (!test::set_region_lock(fd, record_start, record_size, F_WRLCK, test::LockKind::classic,
+                                   test::LockWait::until_granted))
+            _exit(12);
         unsigned char value[2];
         if (pread(fd, value, 2, record_start + field) != 2) _exit(13);
         const unsigned next = ((value[0] | (value[1] << 8)) + 1) & 0xFFFF;
@@ -50,8 +48,8 @@ constexpr int our_rounds = 150;
         value[1] = static_cast<unsigned char>(next >> 8);
         usleep(50);  // hold the record a moment, as a node does
         if (pwrite(fd, value, 2, record_start + field) != 2) _exit(14);
-        lock.l_type = F_UNLCK;
-        if (fcntl(fd, F_SETLK, &lock) != 0) _exit(15);
+        if (!test::set_region_lock(fd, record_start, record_size, F_UNLCK, test::LockKind::classic))
+            _exit(15);
         usleep(20);
     }
     close(fd);

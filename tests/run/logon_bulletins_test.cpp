@@ -104,11 +104,12 @@ TEST_F(Bulletins, AFileThatCannotBeOpenedIsReportedAndTheOthersAreWritten) {
     fs::create_directories(display("7.BBS"));  // a directory where the file should go
     ::testing::internal::CaptureStderr();
     write_logon_bulletins(*run);
-    // The words the sysop knows, then the host path and the reason.
-    const std::string line = "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs (" +
-                             display("7.BBS").string() + "): Is a directory";
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), line + "\n");
-    EXPECT_EQ(run->bulletin_failures(), (std::vector<std::string>{line}));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs "
+              "(a directory, not a file)\n");
+    EXPECT_EQ(run->bulletin_failures(),
+              (std::vector<std::string>{"Unable to open bulletin output file: "
+                                        "C:\\TRIBBS\\DISPLAY\\7.bbs (a directory, not a file)"}));
     EXPECT_EQ(read_file(display("7.ANS")), "@X1F ANSI for BOB\r\n" + trailer);
     EXPECT_EQ(read_file(display("7.RIP")), "!|RIP BOB BAKER   |\r\n" + trailer);
 }

@@ -156,11 +156,11 @@ TEST(RunExit, ALongTemplatePathReachesStandardErrorWhole) {
 TEST(RunExit, ATemplateThatCannotBeReadSaysWhy) {
     struct Case {
         const char* what;
-        std::string reason;
+        std::string reason;  // "" for a path refused for what it is
     };
     const Case cases[] = {
         {"missing", "No such file or directory"},
-        {"directory", "Is a directory"},
+        {"directory", ""},
         {"unreadable", "Permission denied"},
     };
     for (const Case& c : cases) {
@@ -177,12 +177,17 @@ TEST(RunExit, ATemplateThatCannotBeReadSaysWhy) {
         }
         const auto result = board.run({bbs.ini_path});
         EXPECT_EQ(result.exit_code, 1) << c.what;
-        EXPECT_EQ(result.err,
-                  "Zelmora - Error: C:\\ZELMORA\\LOGON.BBS\n"
-                  "Zelmora - Error: the template C:\\ZELMORA\\LOGON.BBS (Logon Bbs) "
-                  "cannot be read: " +
-                      file.string() + ": " + c.reason + "\n")
-            << c.what;
+        if (c.reason.empty()) {
+            EXPECT_EQ(result.err,
+                      "Zelmora - Error: C:\\ZELMORA\\LOGON.BBS (a directory, not a file)\n");
+        } else {
+            EXPECT_EQ(result.err,
+                      "Zelmora - Error: C:\\ZELMORA\\LOGON.BBS\n"
+                      "Zelmora - Error: the template C:\\ZELMORA\\LOGON.BBS (Logon "
+                      "Bbs) cannot be read: " +
+                          file.string() + ": " + c.reason + "\n")
+                << c.what;
+        }
         EXPECT_TRUE(fs::is_empty(bbs.display_dir)) << c.what;
     }
 }
