@@ -97,7 +97,7 @@ bool JournalAppender::open(std::string_view path, const LoadedJournal& loaded) {
     if (loaded.exists && length > static_cast<std::int64_t>(loaded.good_length) &&
         !file_.truncate(static_cast<std::int64_t>(loaded.good_length))) {
         error_ = "The run journal " + path_ + " cannot be written: " + reason(file_.error());
-        file_.close();
+        (void)file_.close();  // already failed; the report says why
         return false;
     }
     if (!loaded.exists || loaded.good_length == 0) {
@@ -105,7 +105,7 @@ bool JournalAppender::open(std::string_view path, const LoadedJournal& loaded) {
             if (error_.empty())
                 error_ =
                     "The run journal " + path_ + " cannot be written: " + reason(file_.error());
-            file_.close();
+            (void)file_.close();  // already failed; the report says why
             return false;
         }
     }

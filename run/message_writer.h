@@ -47,8 +47,10 @@ class MessageWriter {
 
     // Writes the body as one or more messages, under the lock of the
     // conference's MCONF.DAT record from reading its last message number to
-    // storing the new one, then does the bookkeeping: post_message() and the
-    // three credits below.
+    // appending the last part's header. A posting whose numbers or text
+    // offsets would not fit the header's 32-bit fields ends the program
+    // before anything is written. Then does the bookkeeping: post() is
+    // post_message() and the three credits below.
     void post();
 
     // The numbers of the first and the last part written.
