@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -237,7 +238,13 @@ SharedHandle& SharedFile::open(std::string_view path) {
     if (!handle_ && error == ENOENT && platform::create_file_if_missing(name_, &error)) {
         handle_ = shared_open(name_, "r+b", Sharing::deny_none, &error);
     }
-    if (!handle_) fatal_error("Unable to open: %s", name_.c_str());
+    if (!handle_) {
+        // The box keeps the path as the BBS names it; where that is on the
+        // host, and why it failed, follow it.
+        platform::set_fatal_error_cause("Zelmora - Error: " + platform::resolve_path(name_).host +
+                                        ": " + std::strerror(error));
+        fatal_error("Unable to open: %s", name_.c_str());
+    }
     return *handle_;
 }
 

@@ -25,15 +25,10 @@ std::string node_file_in(std::string_view directory) {
     return path;
 }
 
-std::optional<std::string> find_node_file(std::string_view hint, std::string_view home_dir) {
-    if (!hint.empty()) {
-        std::string candidate = node_file_in(hint);
-        if (readable_file(candidate)) return candidate;
-    }
-    if (!home_dir.empty()) {
-        std::string candidate = node_file_in(home_dir);
-        if (readable_file(candidate)) return candidate;
-    }
+std::vector<std::string> node_file_candidates(std::string_view hint, std::string_view home_dir) {
+    std::vector<std::string> candidates;
+    if (!hint.empty()) candidates.push_back(node_file_in(hint));
+    if (!home_dir.empty()) candidates.push_back(node_file_in(home_dir));
     // The current directory and the PATH are host directories; they are
     // named in full, and in DOS form where a drive holds them, so that the
     // directory found still means the same after a change of directory.
@@ -43,11 +38,15 @@ std::optional<std::string> find_node_file(std::string_view hint, std::string_vie
         if (!directory.starts_with('/')) directory = here + "/" + directory;
         directories.push_back(std::move(directory));
     }
-    for (const std::string& directory : directories) {
-        std::string candidate = node_file_in(platform::to_dos_path(directory));
-        if (readable_file(candidate)) return candidate;
-    }
-    if (readable_file(default_node_file)) return std::string(default_node_file);
+    for (const std::string& directory : directories)
+        candidates.push_back(node_file_in(platform::to_dos_path(directory)));
+    candidates.emplace_back(default_node_file);
+    return candidates;
+}
+
+std::optional<std::string> find_node_file(std::string_view hint, std::string_view home_dir) {
+    for (std::string& candidate : node_file_candidates(hint, home_dir))
+        if (readable_file(candidate)) return std::move(candidate);
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelmora {
 
@@ -17,6 +18,10 @@ bool readable_file(std::string_view path);
 // The path of SYSDAT2.DAT in a directory (DOS or host form; empty is the
 // current directory).
 std::string node_file_in(std::string_view directory);
+
+// Every place SYSDAT2.DAT is looked for, in the order find_node_file tries
+// them (DOS or host paths, before the drive map resolves them).
+std::vector<std::string> node_file_candidates(std::string_view hint, std::string_view home_dir);
 
 // The first SYSDAT2.DAT found: in the hint directory when one is given, then
 // in the program's directory, then in the current directory and the

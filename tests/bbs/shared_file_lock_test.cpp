@@ -68,6 +68,8 @@ class SharedFileLocks : public ::testing::Test {
         set_share_loaded(false);
     }
     static std::int64_t at(long record) { return (record - 1) * size; }
+    // The same place as an index into the file's bytes.
+    static std::size_t offset(long record) { return static_cast<std::size_t>(at(record)); }
     char first_byte() const { return static_cast<char>(users_.record()[0]); }
 
     ScratchDir t_;
@@ -97,7 +99,7 @@ TEST_F(SharedFileLocks, AReadOrWriteGivesUpAfterSixtyNineAttempts) {
     EXPECT_EQ(buffer[0], 'x');
     ASSERT_TRUE(handle.seek(at(2), SEEK_SET));
     EXPECT_EQ(locked_write(buffer, size, 1, handle), 0u);
-    EXPECT_EQ(t_.get("tribbs/mwork/users.dat").substr(at(2), 1), "2");
+    EXPECT_EQ(t_.get("tribbs/mwork/users.dat").substr(offset(2), 1), "2");
     // Even one byte of overlap is a conflict.
     ASSERT_TRUE(handle.seek(at(2) - 1, SEEK_SET));
     EXPECT_EQ(locked_read(buffer, 2, 1, handle), 0u);
@@ -128,7 +130,7 @@ TEST_F(SharedFileLocks, ARecordWeHoldCannotBeLockedByAnotherProgram) {
     ASSERT_TRUE(checked);
     // Released afterwards, with the change on disk.
     EXPECT_TRUE(node_->lock(at(2), size));
-    EXPECT_EQ(t_.get("tribbs/mwork/users.dat")[at(2)], 'U');
+    EXPECT_EQ(t_.get("tribbs/mwork/users.dat")[offset(2)], 'U');
 }
 
 TEST_F(SharedFileLocks, ClosingAnotherHandleOfTheFileLeavesOurRecordLocked) {
@@ -150,7 +152,7 @@ TEST_F(SharedFileLocks, ClosingAnotherHandleOfTheFileLeavesOurRecordLocked) {
     });
     ASSERT_TRUE(checked);
     EXPECT_TRUE(node_->lock(at(2), size));
-    EXPECT_EQ(t_.get("tribbs/mwork/users.dat")[at(2)], 'U');
+    EXPECT_EQ(t_.get("tribbs/mwork/users.dat")[offset(2)], 'U');
 }
 
 TEST_F(SharedFileLocks, TwoHandlesOfOneFileInThisProgramWaitForEachOther) {
@@ -188,7 +190,7 @@ TEST_F(SharedFileLocks, AWriteReleasesExactlyTheBytesItLocked) {
     users_.record()[0] = 'W';
     users_.write_record(2);
     EXPECT_TRUE(node_->lock(at(2), size));
-    EXPECT_EQ(t_.get("tribbs/mwork/users.dat")[at(2)], 'W');
+    EXPECT_EQ(t_.get("tribbs/mwork/users.dat")[offset(2)], 'W');
     EXPECT_EQ(g_waits, 0);
 }
 
@@ -198,7 +200,7 @@ TEST_F(SharedFileLocks, AnUpdateWaitsForTheRecordToo) {
     g_release_start = at(3);
     users_.update_record(3, [](std::span<std::uint8_t> record) { record[1] = '!'; });
     EXPECT_EQ(g_waits, 1);
-    EXPECT_EQ(t_.get("tribbs/mwork/users.dat").substr(at(3), 3), "3!3");
+    EXPECT_EQ(t_.get("tribbs/mwork/users.dat").substr(offset(3), 3), "3!3");
 }
 
 TEST_F(SharedFileLocks, ARecordHeldForeverEndsTheRunAfterAFewReopens) {
@@ -241,7 +243,7 @@ TEST_F(SharedFileLocks, ARecordIsNeverWrittenOrReadUnlocked) {
     EXPECT_THROW(users_.write_record(2), std::runtime_error);
     EXPECT_EQ(test::last_fatal_message(),
               "Unable to write record 2 of C:\\TRIBBS\\MWORK\\USERS.DAT");
-    EXPECT_EQ(t_.get("tribbs/mwork/users.dat").substr(at(2), size), std::string(size, '2'));
+    EXPECT_EQ(t_.get("tribbs/mwork/users.dat").substr(offset(2), size), std::string(size, '2'));
     EXPECT_THROW(users_.read_record(3), std::runtime_error);
     EXPECT_EQ(users_.record()[0], 'W');
     // The copy of an attachment takes no file lock either: it waits, then
@@ -275,8 +277,8 @@ TEST_F(SharedFileLocks, OnAFileSystemWithoutLocksNoRecordWaits) {
     EXPECT_EQ(g_waits, 0);
     const std::string users = t_.get("tribbs/mwork/users.dat");
     EXPECT_EQ(users.size(), 4u * size);
-    EXPECT_EQ(users.substr(at(3), 2), "u3");
-    EXPECT_EQ(users.substr(at(4), 2), "u3");
+    EXPECT_EQ(users.substr(offset(3), 2), "u3");
+    EXPECT_EQ(users.substr(offset(4), 2), "u3");
 }
 
 TEST_F(SharedFileLocks, WithoutFileSharingNoLockIsRequested) {
@@ -285,7 +287,7 @@ TEST_F(SharedFileLocks, WithoutFileSharingNoLockIsRequested) {
     users_.read_record(2);
     EXPECT_EQ(first_byte(), '2');
     users_.update_record(2, [](std::span<std::uint8_t> record) { record[0] = 'n'; });
-    EXPECT_EQ(t_.get("tribbs/mwork/users.dat")[at(2)], 'n');
+    EXPECT_EQ(t_.get("tribbs/mwork/users.dat")[offset(2)], 'n');
     EXPECT_EQ(g_waits, 0);
 }
 
@@ -331,7 +333,7 @@ TEST_F(SharedFileLocks, AStopRequestWhileWaitingForARecordEndsTheProgramAtOnce) 
             },
             ::testing::ExitedWithCode(1), "");
         // The record was never touched.
-        EXPECT_EQ(t_.get("tribbs/mwork/users.dat").substr(at(2), size), std::string(size, '2'));
+        EXPECT_EQ(t_.get("tribbs/mwork/users.dat").substr(offset(2), size), std::string(size, '2'));
     }
 }
 
