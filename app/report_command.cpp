@@ -16,6 +16,8 @@
 #include "platform/headless.h"
 #include "platform/printable_text.h"
 #include "platform/text_file.h"
+#include "run/night_plan.h"
+#include "run/preview_journal.h"
 #include "run/preview_table.h"
 #include "run/run_preview.h"
 #include "ui/error_boxes.h"
@@ -114,10 +116,26 @@ int print_preview(Settings& settings, const ProgramSwitches& switches, const Cal
     if (const auto problem = unreadable_template(settings)) return fail(*problem);
 
     const PreviewSetup setup = preview_setup(settings, options, day.day_number());
+    PreviewJournal view;
+    view.day = day;
+    CalendarDate today;
+    today.set_to_today();
+    // A later day is previewed as if the nights up to it are run; --force
+    // makes a run ignore the journal.
+    if (!switches.force && day.day_number() <= today.day_number()) {
+        NightPlan plan = plan_night(settings.home_dir(), settings.ini().path(), day,
+                                    JournalMode::fake, [] { return std::vector<CalendarDate>{}; });
+        if (plan.verdict == NightVerdict::fatal) return fail(plan.message);
+        view.journal = std::move(plan.journal.journal);
+        view.day_done = plan.verdict == NightVerdict::day_done && !options.first_run;
+        view.missed = plan.missed;
+    }
     std::vector<PreviewEntry> entries;
     const long count = user_count(board);
-    for (long n = 1; n <= count; ++n)
+    for (long n = 1; n <= count; ++n) {
         entries.push_back(preview_user(static_cast<std::uint32_t>(n), read_user(board, n), setup));
+        apply_journal(entries.back(), setup, view);
+    }
 
     for (const std::string& line : preview_table(entries, day)) {
         (void)std::fputs(line.c_str(), out);

@@ -179,6 +179,23 @@ TEST_F(DemoReport, NamesTomorrowsRunWhenAskedForTomorrow) {
 
 // Fred Warned (record 7) is e-mailed, Ivy Called (10) gets the logon
 // bulletins and Eve Yesterday (6) the expired one.
+TEST_F(DemoReport, AfterTheDaysRunNamesWhatItAlreadyDid) {
+    const test::ProcessResult first =
+        run_at(board_, "2026-03-15 10:00:00", {"C:\\ZELMORA\\ZELMORA.INI"});
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    const Promised again = report_then_run("2026-03-15 11:00:00", {}, "2026-03-15 11:00:00");
+    EXPECT_TRUE(again.recipients.empty());
+    EXPECT_TRUE(again.files.empty());
+    const test::ProcessResult report =
+        run_at(board_, "2026-03-15 12:00:00", {"--report", "C:\\ZELMORA\\ZELMORA.INI"});
+    EXPECT_NE(
+        report.out.find("\tBob Baker\t30\t03-30-26\t15\t03-10-26\tWarned of Expiration\tnone\t"
+                        "first day of the warning window; already e-mailed today; bulletin "
+                        "already written today\t\n"),
+        std::string::npos)
+        << report.out;
+}
+
 class EveryKindReport : public ::testing::Test {
   protected:
     void SetUp() override {
