@@ -1,5 +1,6 @@
 #include "platform/screen_cells.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 
@@ -27,6 +28,24 @@ std::span<ScreenCell, screen_cell_count> screen_cells() {
 
 void clear_screen_cells() {
     g_cells.fill(ScreenCell{});
+}
+
+void scroll_cells_up(int column, int row, int width, int height) {
+    if (column < 0 || row < 0 || width <= 0 || height < 2 || column + width > screen_columns ||
+        row + height > screen_rows) {
+        return;
+    }
+    ScreenAccess access;  // a spinner may be turning in the rectangle
+    if (width == screen_columns) {
+        // Whole rows lie end to end: one move.
+        const auto from = g_cells.begin() + (row + 1) * screen_columns;
+        std::copy(from, from + (height - 1) * screen_columns, from - screen_columns);
+    } else {
+        for (int r = row; r < row + height - 1; ++r) {
+            const auto from = g_cells.begin() + (r + 1) * screen_columns + column;
+            std::copy(from, from + width, from - screen_columns);
+        }
+    }
 }
 
 std::mutex& screen_mutex() {
