@@ -49,7 +49,7 @@ RunOutcome run_loop(RenewalRun& run) {
 
     LogReport& log = run.log();
     log.failures = run.state().bulletin_failures();
-    write_log(run.log_path(), compose_log(log));
+    write_log(run.log_path(), log);
     // Asked to end while the log was written: the log is whole, but the
     // caller still learns that the program was stopped.
     return platform::stop_requested() ? RunOutcome::stopped : RunOutcome::completed;
