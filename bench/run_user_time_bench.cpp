@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bbs/user_record.h"
+#include "platform/headless.h"
 #include "platform/screen_cells.h"
 #include "run/calendar_date.h"
 #include "run/classified_user.h"
@@ -50,8 +51,7 @@ std::string bbs_date(std::int32_t day_number) {
     CalendarDate date;
     date.set_from_day_number(day_number);
     char text[16];
-    std::snprintf(text, sizeof text, "%02d-%02d-%02d", date.month(), date.day(),
-                  date.year() % 100);
+    std::snprintf(text, sizeof text, "%02d-%02d-%02d", date.month(), date.day(), date.year() % 100);
     return text;
 }
 
@@ -162,6 +162,32 @@ void BM_ComposeLog(benchmark::State& state) {
     per_record(state);
 }
 BENCHMARK(BM_ComposeLog)->Unit(benchmark::kMillisecond);
+
+// The run screen's line and scroll for every record, as a run at a terminal
+// draws them (the frames sent to the terminal are not part of it).
+void BM_RunScreen(benchmark::State& state) {
+    platform::force_headless(false);
+    const ClassificationRules rules = bench_rules();
+    std::vector<ClassifiedUser> classified;
+    for (int i = 0; i < record_count; ++i) {
+        classified.push_back(classify_user(static_cast<std::uint32_t>(i + 1),
+                                           users()[static_cast<std::size_t>(i)], rules));
+    }
+    for (auto _ : state) {
+        RunScreen screen;
+        StatusCounters counters;
+        screen.show(counters);
+        for (const ClassifiedUser& user : classified) {
+            counters.bump(user.classification.status);
+            screen.show_subscriber(user, counters);
+            screen.advance();
+        }
+        benchmark::DoNotOptimize(platform::screen_cells().data());
+    }
+    platform::reset_headless();
+    per_record(state);
+}
+BENCHMARK(BM_RunScreen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
