@@ -251,7 +251,25 @@ class Walker {
     Walker(std::string root, bool upper_missing)
         : host_(std::move(root)), upper_missing_(upper_missing) {}
 
-    void add(const std::string& name) {
+    // `last`: nothing is looked up below this component, so what a current
+    // listing says of it is all that is needed.
+    void add(const std::string& name, bool last) {
+        if (existing_ && last) {
+            // A listing taken at the directory's present time holds exactly
+            // its names: asking the disk for the name as written first would
+            // only search the directory again, which for a name that is not
+            // there (a new bulletin among thousands) is a search through all
+            // of it. Where the listing has the name in another spelling, the
+            // name as written may be there too and wins: the disk is asked.
+            const std::optional<std::optional<std::string>> listed = from_listing(name);
+            if (listed && (!*listed || **listed == name)) {
+                host_ =
+                    join_host(host_, *listed ? name : (upper_missing_ ? upper_ascii(name) : name));
+                known_ = false;
+                existing_ = listed->has_value();
+                return;
+            }
+        }
         if (existing_) {
             std::string exact = join_host(host_, name);
             struct stat st;
@@ -539,8 +557,8 @@ ResolvedPath resolve_path(std::string_view path) {
     }
 
     Walker walker(root, dos);
-    for (const auto& part : parts)
-        walker.add(part);
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        walker.add(parts[i], i + 1 == parts.size());
     return ResolvedPath{true, walker.take()};
 }
 
