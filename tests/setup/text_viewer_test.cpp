@@ -1,6 +1,8 @@
 // The text viewer as the sysop sees it: which lines are on which rows after
 // each key, the end marker, colours and files that cannot be shown.
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,7 +25,7 @@ constexpr int k_home = 327, k_up = 328, k_page_up = 329, k_end = 335, k_down = 3
 class TemplateViewer : public testing::ViewerTest {
   protected:
     // Built as the setup screen builds it: the whole screen, 23 rows of 78.
-    TextViewer viewer{1, 1, 80, 25};
+    TextViewer viewer{80, 25};
 
     void SetUp() override {
         ViewerTest::SetUp();
@@ -177,6 +179,17 @@ TEST_F(TemplateViewer, DirectoryShowsOneLineAndAnEmptyDocument) {
     EXPECT_EQ(row_text(2), "<end-of-file>");
 }
 
+// A FIFO would have held the setup program at its open until something
+// wrote to it.
+TEST_F(TemplateViewer, AFifoIsRefusedAtOnceWithWhatItIs) {
+    const std::string name = dir() / "PIPE.ANS";
+    ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+    viewer.open_file(name);
+    EXPECT_FALSE(viewer.is_open());
+    EXPECT_TRUE(row_text(1).ends_with("/PIPE.ANS (a FIFO, not a file)")) << row_text(1);
+    EXPECT_EQ(row_text(2), "<end-of-file>");
+}
+
 TEST_F(TemplateViewer, TheTopLineStaysFromOneFileToTheNext) {
     viewer.open_file(numbered_file("HUNDRED.TXT", 100));
     for (int i = 0; i < 2; ++i)
@@ -203,7 +216,7 @@ TEST_F(TemplateViewer, UnusedKeysComeBackAndClosingPutsTheScreenBack) {
 }
 
 TEST(ScrollState, PageRulesOnAShortAndALongDocument) {
-    ScrollState s(23, 78);
+    ScrollState s(23);
     s.page_down();  // nothing to scroll
     EXPECT_EQ(s.top(), 0u);
     s.add_lines(10);
