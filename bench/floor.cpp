@@ -217,7 +217,8 @@ int main(int argc, char** argv) {
     std::uint8_t record[user_size];
     std::uint8_t header[header_size] = {};
     for (long n = 1; n <= count; ++n) {
-        locked_pread(users, record, user_size, static_cast<off_t>((n - 1) * user_size));
+        locked_pread(users, record, user_size,
+                     static_cast<off_t>(n - 1) * static_cast<off_t>(user_size));
         std::int16_t level;
         std::memcpy(&level, record + 408, 2);
         long expiry = 0;
@@ -263,7 +264,8 @@ int main(int argc, char** argv) {
     out.reserve(1 << 16);
     for (long n = 1; n <= count; ++n) {
         if (!listed[static_cast<std::size_t>(n)]) continue;
-        locked_pread(users, record, user_size, static_cast<off_t>((n - 1) * user_size));
+        locked_pread(users, record, user_size,
+                     static_cast<off_t>(n - 1) * static_cast<off_t>(user_size));
         append_log_line(out, n, record, 0);
         if (out.size() > (1 << 16) - 128) {
             write_all(log, out);
