@@ -36,14 +36,19 @@ void scroll_cells_up(int column, int row, int width, int height) {
         return;
     }
     ScreenAccess access;  // a spinner may be turning in the rectangle
+    const std::size_t stride = screen_columns;
+    const std::size_t top =
+        static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(column);
+    const std::size_t rows_moved = static_cast<std::size_t>(height - 1);
+    ScreenCell* const cells = g_cells.data();
     if (width == screen_columns) {
         // Whole rows lie end to end: one move.
-        const auto from = g_cells.begin() + (row + 1) * screen_columns;
-        std::copy(from, from + (height - 1) * screen_columns, from - screen_columns);
+        std::copy(cells + top + stride, cells + top + stride + rows_moved * stride, cells + top);
     } else {
-        for (int r = row; r < row + height - 1; ++r) {
-            const auto from = g_cells.begin() + (r + 1) * screen_columns + column;
-            std::copy(from, from + width, from - screen_columns);
+        const std::size_t count = static_cast<std::size_t>(width);
+        for (std::size_t r = 0; r < rows_moved; ++r) {
+            ScreenCell* const to = cells + top + r * stride;
+            std::copy(to + stride, to + stride + count, to);
         }
     }
 }
