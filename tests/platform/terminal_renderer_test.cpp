@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -273,8 +272,20 @@ TEST(TerminalRenderer, SendsOnlyTheCellsThatChanged) {
 // Whether the bytes set a scroll region (DECSTBM, "ESC [ top ; bottom r"),
 // which a scroll of part of the screen needs.
 bool sets_scroll_region(std::string_view bytes) {
-    static const std::regex region("\x1b\\[[0-9]+;[0-9]+r");
-    return std::regex_search(bytes.begin(), bytes.end(), region);
+    const auto digits_from = [&](std::size_t at) {
+        std::size_t end = at;
+        while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9')
+            ++end;
+        return end;
+    };
+    for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos;
+         at = bytes.find("\x1b[", at + 1)) {
+        const std::size_t semicolon = digits_from(at + 2);
+        if (semicolon == at + 2 || semicolon >= bytes.size() || bytes[semicolon] != ';') continue;
+        const std::size_t end = digits_from(semicolon + 1);
+        if (end > semicolon + 1 && end < bytes.size() && bytes[end] == 'r') return true;
+    }
+    return false;
 }
 
 struct RowScrollCase {
