@@ -64,6 +64,11 @@ void lock(int fd, off_t start, off_t length, short type) {
     if (fcntl(fd, F_OFD_SETLK, &region) != 0) fail("lock");
 }
 
+// Where record n of USERS starts; records are numbered from 1.
+off_t user_offset(long n) {
+    return static_cast<off_t>(n - 1) * static_cast<off_t>(user_size);
+}
+
 void locked_pread(int fd, void* buffer, std::size_t size, off_t at) {
     lock(fd, at, static_cast<off_t>(size), F_WRLCK);
     if (pread(fd, buffer, size, at) != static_cast<ssize_t>(size)) fail("pread");
@@ -217,8 +222,7 @@ int main(int argc, char** argv) {
     std::uint8_t record[user_size];
     std::uint8_t header[header_size] = {};
     for (long n = 1; n <= count; ++n) {
-        locked_pread(users, record, user_size,
-                     static_cast<off_t>(n - 1) * static_cast<off_t>(user_size));
+        locked_pread(users, record, user_size, user_offset(n));
         std::int16_t level;
         std::memcpy(&level, record + 408, 2);
         long expiry = 0;
@@ -264,8 +268,7 @@ int main(int argc, char** argv) {
     out.reserve(1 << 16);
     for (long n = 1; n <= count; ++n) {
         if (!listed[static_cast<std::size_t>(n)]) continue;
-        locked_pread(users, record, user_size,
-                     static_cast<off_t>(n - 1) * static_cast<off_t>(user_size));
+        locked_pread(users, record, user_size, user_offset(n));
         append_log_line(out, n, record, 0);
         if (out.size() > (1 << 16) - 128) {
             write_all(log, out);

@@ -81,7 +81,7 @@ TEST_P(DosPathTree, NamesThatDoNotExistYetAreUpperCased) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredCase, DosPathTree, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Upper" : "Lower"; });
+                         [](const auto& test) { return test.param ? "Upper" : "Lower"; });
 
 TEST(DosPath, NeverClimbsAboveTheDriveRoot) {
     ScratchDir c;
@@ -268,7 +268,7 @@ TEST(DosPath, SymbolicLinksUnderAMappedRootAreFollowed) {
         auto line = file.read_line(80);
         ASSERT_TRUE(line);
         EXPECT_EQ(line->text, text);
-        file.close();
+        EXPECT_TRUE(file.close());
     }
     // ".." inside the linked directory still stops at the drive's root.
     EXPECT_EQ(resolve_path("C:\\NODES\\..\\..\\TRIBBS").host, c.path("tribbs"));

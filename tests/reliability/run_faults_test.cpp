@@ -119,25 +119,26 @@ TEST_F(RunFaults, EveryFailedCallEndsClearlyOrGoesOnAndLeavesTheBoardConsistent)
             outcomes[std::string(kind) + " exit " + std::to_string(r.result.exit_code) + " " +
                      said.substr(0, said.find('\n'))]++;
 
-            // MCONF.DAT itself failing is the one case where its last number
-            // may lag behind the headers; the next run must then number on
-            // past them.
+            // Whatever failed, MCONF.DAT never falls behind the headers; and
+            // after a failure of MCONF.DAT itself the next run numbers on
+            // past every header.
             const bool conference_file_failed =
                 r.result.exit_code == 1 && said.find("MCONF.DAT") != std::string::npos;
-            const MessageBaseFacts facts = check_message_base(mwork(), 1, !conference_file_failed);
+            const MessageBaseFacts facts = check_message_base(mwork(), 1, Numbering::after_failure);
             EXPECT_LE(facts.headers, 2u);
             if (conference_file_failed) {
                 const FaultRun next = run("");
                 EXPECT_EQ(next.result.exit_code, 0) << next.result.err;
-                check_message_base(mwork(), 1);
+                check_message_base(mwork(), 1, Numbering::after_failure);
             }
             // Whole records only, and no record of another user touched.
             const auto users = test::file_bytes(mwork() / "USERS.DAT");
             ASSERT_EQ(users.size(), users_before.size());
             for (std::size_t u = 0; u < users.size() / 1024; ++u) {
                 if (u == 0) continue;  // the sysop, who sends the reminder
-                EXPECT_TRUE(std::equal(users.begin() + u * 1024, users.begin() + u * 1024 + 1024,
-                                       users_before.begin() + u * 1024))
+                const auto at = static_cast<std::ptrdiff_t>(u * 1024);
+                EXPECT_TRUE(std::equal(users.begin() + at, users.begin() + at + 1024,
+                                       users_before.begin() + at))
                     << "user record " << u + 1;
             }
             EXPECT_EQ(test::file_bytes(mwork() / "USERS.SPM").size() % 13, 0u);
