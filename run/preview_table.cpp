@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
-#include "run/transaction_log.h"
 
 namespace zelmora {
 
@@ -37,7 +36,8 @@ std::string row(const PreviewEntry& entry) {
     const ClassifiedUser& user = entry.user;
     const SubscriberClassification& c = user.classification;
     // Days left count only for a subscriber whose expiry is a date.
-    const bool dated = c.category && logged_subscriber(user).dated;
+    const bool dated = c.category && *c.category != SubscriberCategory::expiry_exempt &&
+                       *c.category != SubscriberCategory::invalid_expiry_dates;
     const std::vector<std::string> cells = {
         std::to_string(user.record),
         table_text(user.name),
