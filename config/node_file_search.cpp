@@ -4,6 +4,7 @@
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -25,15 +26,10 @@ std::string node_file_in(std::string_view directory) {
     return path;
 }
 
-std::optional<std::string> find_node_file(std::string_view hint, std::string_view home_dir) {
-    if (!hint.empty()) {
-        std::string candidate = node_file_in(hint);
-        if (readable_file(candidate)) return candidate;
-    }
-    if (!home_dir.empty()) {
-        std::string candidate = node_file_in(home_dir);
-        if (readable_file(candidate)) return candidate;
-    }
+std::vector<std::string> node_file_candidates(std::string_view hint, std::string_view home_dir) {
+    std::vector<std::string> candidates;
+    if (!hint.empty()) candidates.push_back(node_file_in(hint));
+    if (!home_dir.empty()) candidates.push_back(node_file_in(home_dir));
     // The current directory and the PATH are host directories; they are
     // named in full, and in DOS form where a drive holds them, so that the
     // directory found still means the same after a change of directory.
@@ -45,9 +41,17 @@ std::optional<std::string> find_node_file(std::string_view hint, std::string_vie
     }
     for (const std::string& directory : directories) {
         std::string candidate = node_file_in(platform::to_dos_path(directory));
-        if (readable_file(candidate)) return candidate;
+        // A directory the PATH names twice is looked in once.
+        if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
+            candidates.push_back(std::move(candidate));
     }
-    if (readable_file(default_node_file)) return std::string(default_node_file);
+    candidates.emplace_back(default_node_file);
+    return candidates;
+}
+
+std::optional<std::string> find_node_file(std::string_view hint, std::string_view home_dir) {
+    for (std::string& candidate : node_file_candidates(hint, home_dir))
+        if (readable_file(candidate)) return std::move(candidate);
     return std::nullopt;
 }
 
