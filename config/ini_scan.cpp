@@ -102,7 +102,8 @@ void scan_section(const ScannedSection& section, std::optional<SettingSection> r
     std::vector<const ScannedLine*> seen;
     for (const ScannedLine& entry : section.lines) {
         const IniLine& line = entry.line;
-        if (line.is_comment() || line.key().empty()) continue;
+        // Another program's section is that program's business.
+        if (!read_as || line.is_comment() || line.key().empty()) continue;
         const std::string_view key = line.key();
         const auto first = std::find_if(seen.begin(), seen.end(), [&](const ScannedLine* s) {
             return ascii_iequal(s->line.key(), key);
@@ -113,11 +114,10 @@ void scan_section(const ScannedSection& section, std::optional<SettingSection> r
                                      quoted(key) + " is set again (first on line " +
                                          std::to_string((*first)->number) +
                                          "); Zelmora reads only the first",
-                                     known != nullptr || read_as == SettingSection::product});
+                                     known != nullptr || *read_as == SettingSection::product});
             continue;
         }
         seen.push_back(&entry);
-        if (!read_as) continue;  // another program's section
         if (known && known->section == *read_as) {
             scan.sources[index_of(known->id)] =
                 SettingSource{entry.number, std::string(line.value())};
