@@ -29,6 +29,7 @@ struct ScannedLine {
 struct ScannedSection {
     IniSection header;
     std::vector<ScannedLine> lines;
+    std::size_t header_line = 0;  // 0 for the lines before any header
 };
 
 std::vector<ScannedSection> split_sections(const std::vector<std::string>& lines) {
@@ -44,7 +45,7 @@ std::vector<ScannedSection> split_sections(const std::vector<std::string>& lines
             if (earlier != sections.end()) {
                 current = static_cast<std::size_t>(earlier - sections.begin());
             } else {
-                sections.push_back({std::move(header), {}});
+                sections.push_back({std::move(header), {}, i + 1});
                 current = sections.size() - 1;
             }
             continue;
@@ -197,6 +198,17 @@ IniScan scan_ini_text(std::string_view text) {
     const ScannedSection* global = section_for(sections, SettingSection::global);
     const ScannedSection* product = section_for(sections, SettingSection::product);
     scan.product_section = product != nullptr;
+    if (!product) {
+        // A misspelt header hides every key of ours under it.
+        for (const ScannedSection& s : sections) {
+            if (s.header_line == 0 || &s == global) continue;
+            if (edit_distance(s.header.name(), product_section_name) <= typo_distance) {
+                scan.oddities.push_back({s.header_line, "the section " + quoted(s.header.name()) +
+                                                            " is not read; Zelmora's is " +
+                                                            quoted(product_section_name)});
+            }
+        }
+    }
     for (const ScannedSection& s : sections) {
         std::optional<SettingSection> read_as;
         if (&s == global) read_as = SettingSection::global;

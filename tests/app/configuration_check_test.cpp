@@ -265,6 +265,24 @@ TEST(ConfigurationCheck, EachMistakeIsNamedAsAReason) {
              return missing_ini(b.r() + "/TRIBBS/ZELMORA/ZELMORA.INI") + advice + not_found +
                     advice;
          }},
+        {"drive map entry that cannot be read", unchanged,
+         [](const CheckBoard& b) {
+             return std::vector<std::string>{"ZELMORA_DRIVES=C=" + b.r() + ";DD=/srv/d"};
+         },
+         [](const CheckBoard&) {
+             return std::string(
+                 "Reason: Invalid ZELMORA_DRIVES entry \"DD=/srv/d\": a drive is named by one "
+                 "letter from A to Z\n");
+         }},
+        {"misspelt section header",
+         [](const CheckBoard& b) { b.edit_ini("[Zelmora]", "[Zelmroa]"); }, mapped,
+         [](const CheckBoard&) {
+             return std::string(
+                 "Reason: the configuration file has no [Zelmora] section; a run would offer to "
+                 "create a new configuration\n"
+                 "Reason: C:\\ZELMORA\\ZELMORA.INI line 7: the section \"Zelmroa\" is not read; "
+                 "Zelmora's is \"Zelmora\"\n");
+         }},
         {"template that is a directory",
          [](const CheckBoard& b) {
              b.edit_ini("Logon Rip = C:\\ZELMORA\\EXPIRING.RIP", "Logon Rip = C:\\ZELMORA");
@@ -368,8 +386,9 @@ TEST(ConfigurationCheck, EachMistakeIsNamedAsAReason) {
     }
 }
 
-// A DISPLAY the nightly user cannot write is named, though root could write
-// it: the check asks by the rule for the user who runs it.
+// A DISPLAY the nightly user cannot write, and a template he cannot read,
+// are named, though root could do both: the check asks by the rule for the
+// user who runs it.
 TEST(ConfigurationCheck, ADisplayThisUserCannotWriteIsNamed) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the board to another user";
     const CheckBoard board;
@@ -382,6 +401,8 @@ TEST(ConfigurationCheck, ADisplayThisUserCannotWriteIsNamed) {
     }
     const fs::path display = board.root() / "TRIBBS" / "DISPLAY";
     ASSERT_EQ(::chmod(display.c_str(), 0555), 0);
+    const fs::path ansi = board.root() / "ZELMORA" / "EXPIRED.ANS";
+    ASSERT_EQ(::chmod(ansi.c_str(), 0200), 0);
 
     const auto before = snapshot(board.scratch().path());
     const std::vector<std::string> as_nobody = {"/usr/bin/setpriv", "--reuid=65534",
@@ -393,10 +414,14 @@ TEST(ConfigurationCheck, ADisplayThisUserCannotWriteIsNamed) {
                               "denied), so a run cannot write the logon bulletins\n";
     EXPECT_EQ(lines_starting(result.out, "Write access to DISPLAY: "),
               "Write access to DISPLAY: " + named);
-    EXPECT_EQ(lines_starting(result.out, "Reason: "), "Reason: " + named) << result.out;
+    const std::string unreadable = "the Expired Ansi template C:\\ZELMORA\\EXPIRED.ANS (" +
+                                   board.r() +
+                                   "/ZELMORA/EXPIRED.ANS) is unreadable (Permission denied)\n";
+    EXPECT_EQ(lines_starting(result.out, "Reason: "), "Reason: " + unreadable + "Reason: " + named)
+        << result.out;
     EXPECT_EQ(snapshot(board.scratch().path()), before);
 
-    // Root may write there, and the check says so for root.
+    // Root may read and write there, and the check says so for root.
     const test::ProcessResult as_root = board.check({board.drives()});
     EXPECT_EQ(as_root.exit_code, 0) << as_root.out;
 }

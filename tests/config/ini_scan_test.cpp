@@ -73,6 +73,9 @@ TEST(IniScan, TellsWhatTheFileHidesOrMisspells) {
            "the file begins with a UTF-8 byte-order mark, which Zelmora reads as part of the "
            "line; save the file without the mark (as plain ASCII or code page 437)",
            true}}},
+        {"a misspelt section of ours",
+         "Sysop = Sam\r\n[Zelmorx]\r\nLanguage = 1\r\n",
+         {{2, "the section \"Zelmorx\" is not read; Zelmora's is \"Zelmora\"", true}}},
         {"other sections are other programs' business",
          "[Zelmora]\r\n[Mailer]\r\nColour = blue\r\nColour = red\r\n",
          {}},
