@@ -53,7 +53,7 @@ std::optional<int> count_languages(const std::string& main_path) {
 
 // A data file the run opens for reading and writing, and creates when it is
 // missing.
-bool check_data_file(const std::string& main_path, std::string_view directory,
+void check_data_file(const std::string& main_path, std::string_view directory,
                      std::string_view name, CheckReport& report) {
     const std::string path = directory.empty() ? join_path(main_path, name)
                                                : join_path(join_path(main_path, directory), name);
@@ -63,31 +63,32 @@ bool check_data_file(const std::string& main_path, std::string_view directory,
     switch (probe.kind) {
         case EntryKind::file:
             if (const std::optional<int> refusal = platform::write_refusal(path)) {
-                report.problem(file_label, shown + " cannot be written by this user (" +
+                report.problem(file_label, "the board's file " + shown +
+                                               " cannot be written by this user (" +
                                                std::strerror(*refusal) + ")");
-                return false;
+                return;
             }
             report.item(file_label,
                         shown + ": " + found_there(path, probe) + ", readable and writable");
-            return true;
+            return;
         case EntryKind::missing: {
             const std::string dir = directory.empty() ? main_path : join_path(main_path, directory);
             if (!platform::write_refusal(dir)) {
                 report.item(file_label, shown + ": missing; a run creates it empty");
-                return true;
+                return;
             }
-            report.problem(file_label, shown + " is missing, and this user cannot create it");
-            return false;
+            report.problem(file_label, "the board's file " + shown +
+                                           " is missing, and this user cannot create it");
+            return;
         }
         case EntryKind::directory:
-            report.problem(file_label, shown + " is a directory, not the board's file");
-            return false;
+            report.problem(file_label, "the board's file " + shown + " is a directory");
+            return;
         case EntryKind::unreadable:
         case EntryKind::no_drive:
             break;
     }
-    report.problem(file_label, shown + " is " + found_there(path, probe));
-    return false;
+    report.problem(file_label, "the board's file " + shown + " is " + found_there(path, probe));
 }
 
 std::optional<std::string> find_node(std::string_view hint, std::string_view home_dir,
@@ -172,16 +173,17 @@ BoardFindings check_board(std::string_view hint, std::string_view home_dir, Chec
         field_text(*system, sysdat1_layout::sysop_name, sysdat1_layout::sysop_name_width);
     report.item(label, "\"" + board.bbs_name + "\", sysop " + board.sysop_name);
 
-    bool usable = true;
-    usable &= check_data_file(board.main_path, "", "SYSDAT1.DAT", report);
+    // Found: a run would get this far. The files it opens next are
+    // checked one by one, each a reason of its own when it fails.
+    board.found = true;
+    check_data_file(board.main_path, "", "SYSDAT1.DAT", report);
     for (const std::string_view name : {"MCONF.DAT", "FAREA.DAT", "USERS.DAT", "USERS.SPM",
                                         "USERS.SPF", "USERS.IDX", "ALIAS.IDX"})
-        usable &= check_data_file(board.main_path, "MWORK", name, report);
+        check_data_file(board.main_path, "MWORK", name, report);
     if (const auto status = platform::file_status(mconf))
         board.conference_count =
             static_cast<int>(status->size / static_cast<std::int64_t>(conference_record_size));
     board.language_count = count_languages(board.main_path);
-    board.found = usable;
     return board;
 }
 

@@ -14,7 +14,7 @@
 namespace zelmora {
 
 struct BoardFindings {
-    bool found = false;     // SYSDAT2.DAT, its main path and the board's files are there
+    bool found = false;     // SYSDAT2.DAT, its main path, SYSDAT1.DAT and MCONF.DAT are there
     std::string main_path;  // ending in a separator; empty when not found
     std::string bbs_name;   // from SYSDAT1.DAT
     std::string sysop_name;

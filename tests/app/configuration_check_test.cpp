@@ -386,10 +386,10 @@ TEST(ConfigurationCheck, EachMistakeIsNamedAsAReason) {
     }
 }
 
-// A DISPLAY the nightly user cannot write, and a template he cannot read,
-// are named, though root could do both: the check asks by the rule for the
-// user who runs it.
-TEST(ConfigurationCheck, ADisplayThisUserCannotWriteIsNamed) {
+// A DISPLAY and a user file the nightly user cannot write, and a template
+// he cannot read, are named, though root could do all three: the check
+// asks by the rule for the user who runs it.
+TEST(ConfigurationCheck, WhatTheNightlyUserCannotReadOrWriteIsNamed) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the board to another user";
     const CheckBoard board;
     ASSERT_EQ(::chmod(board.scratch().root().c_str(), 0755), 0);
@@ -403,6 +403,8 @@ TEST(ConfigurationCheck, ADisplayThisUserCannotWriteIsNamed) {
     ASSERT_EQ(::chmod(display.c_str(), 0555), 0);
     const fs::path ansi = board.root() / "ZELMORA" / "EXPIRED.ANS";
     ASSERT_EQ(::chmod(ansi.c_str(), 0200), 0);
+    const fs::path users = board.root() / "TRIBBS" / "MWORK" / "USERS.DAT";
+    ASSERT_EQ(::chmod(users.c_str(), 0400), 0);
 
     const auto before = snapshot(board.scratch().path());
     const std::vector<std::string> as_nobody = {"/usr/bin/setpriv", "--reuid=65534",
@@ -417,7 +419,11 @@ TEST(ConfigurationCheck, ADisplayThisUserCannotWriteIsNamed) {
     const std::string unreadable = "the Expired Ansi template C:\\ZELMORA\\EXPIRED.ANS (" +
                                    board.r() +
                                    "/ZELMORA/EXPIRED.ANS) is unreadable (Permission denied)\n";
-    EXPECT_EQ(lines_starting(result.out, "Reason: "), "Reason: " + unreadable + "Reason: " + named)
+    const std::string read_only = "the board's file C:\\TRIBBS\\MWORK\\USERS.DAT (" + board.r() +
+                                  "/TRIBBS/MWORK/USERS.DAT) cannot be written by this user "
+                                  "(Permission denied)\n";
+    EXPECT_EQ(lines_starting(result.out, "Reason: "),
+              "Reason: " + unreadable + "Reason: " + read_only + "Reason: " + named)
         << result.out;
     EXPECT_EQ(snapshot(board.scratch().path()), before);
 
