@@ -33,6 +33,7 @@ using platform::EntryKind;
 struct SettingValue {
     std::string text;
     std::string origin;
+    bool fixed_default = false;  // the table's own default, not one from the board
 };
 
 using SettingValues = std::array<SettingValue, setting_count>;
@@ -100,7 +101,7 @@ SettingValues setting_values(const IniScan& scan, const BoardFindings& board,
         } else if (d.id == SettingId::sysop_name && board.found) {
             v = {board.sysop_name, "the default, " + std::string(d.default_note)};
         } else {
-            v = {std::string(d.default_value), "the default"};
+            v = {std::string(d.default_value), "the default", true};
         }
         if (d.kind == SettingKind::pay_level) {
             const bool or_higher = !v.text.empty() && v.text.back() == '+';
@@ -109,18 +110,18 @@ SettingValues setting_values(const IniScan& scan, const BoardFindings& board,
             v.text = std::to_string(parse_setting_number(v.text));
         }
     }
-    // The run's overrides, read as the run reads them.
-    const auto override_with = [&values](SettingId id, const Switch& given, char letter) {
-        const std::string_view text = given.value();
+    // The run's overrides, read as the run reads them: the C library's
+    // number, and for the conference 0 unless a digit comes first.
+    const auto override_with = [&values](SettingId id, const Switch& given, bool digit_first) {
+        const std::string text(given.value());
         const bool digit = !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]));
-        const std::string number(text);
-        values[index_of(id)] = {
-            std::to_string(clamp_to_int16(digit ? std::strtol(number.c_str(), nullptr, 10) : 0)),
-            "from the command line, -" + std::string(1, letter) + number};
+        const long number = digit || !digit_first ? std::strtol(text.c_str(), nullptr, 10) : 0;
+        values[index_of(id)] = {std::to_string(clamp_to_int16(number)),
+                                "from the command line, -" + std::string(1, given.letter()) + text};
     };
     if (const Switch* conference = switches.conference_switch())
-        override_with(SettingId::conference, *conference, conference->letter());
-    if (switches.language.present()) override_with(SettingId::language, switches.language, 'L');
+        override_with(SettingId::conference, *conference, true);
+    if (switches.language.present()) override_with(SettingId::language, switches.language, false);
     return values;
 }
 
@@ -128,7 +129,7 @@ void report_settings(const SettingValues& values, CheckReport& report) {
     for (const SettingDescriptor& d : setting_table) {
         const SettingValue& v = values[index_of(d.id)];
         std::string text = "[" + std::string(section_name(d.section)) + "] " + std::string(d.key);
-        if (v.text.empty() && v.origin == "the default")
+        if (v.text.empty() && v.fixed_default)
             text += " is not set";
         else
             text += (v.text.empty() ? " is empty, " : " = " + v.text + ", ") + v.origin;

@@ -85,14 +85,17 @@ class CheckBoard {
         test::write_file(ini, text);
     }
 
-    // The check, headless, in the drive's root; `as` runs it as another user.
+    // The check, headless, in the drive's root, with the switches given
+    // after it; `as` runs it as another user.
     test::ProcessResult check(const std::vector<std::string>& environment,
-                              std::vector<std::string> as = {}) const {
+                              std::vector<std::string> as = {},
+                              const std::vector<std::string>& switches = {}) const {
         std::vector<std::string> argv = std::move(as);
         for (const std::string& a :
              {std::string("/usr/bin/env"), std::string("-C"), r(), program_.string(),
               std::string("--check"), std::string("C:\\ZELMORA\\ZELMORA.INI")})
             argv.push_back(a);
+        argv.insert(argv.end(), switches.begin(), switches.end());
         return test::run_without_terminal(argv, environment);
     }
 
@@ -206,6 +209,21 @@ TEST(ConfigurationCheck, TheDemoBoardWouldRunAndEveryItemIsNamed) {
         "Result: a run would start.\n";
     EXPECT_EQ(result.out, expected);
     EXPECT_EQ(snapshot(board.scratch().path()), before) << "the check changed the board";
+}
+
+// -C and -L count as they would for a run, and the lines say where the
+// value came from.
+TEST(ConfigurationCheck, TheRunsOverridesCount) {
+    const CheckBoard board;
+    const test::ProcessResult result = board.check({board.drives()}, {}, {"-c4", "-L2"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(lines_starting(result.out, "Setting: [GLOBAL] Automated"),
+              "Setting: [GLOBAL] Automated Message Conference = 4, from the command line, -C4\n");
+    EXPECT_EQ(lines_starting(result.out, "Language: "),
+              "Language: 2; NWORK\\LANGUAGE.MNU offers languages 0 to 2 (0 is the default "
+              "language)\n");
+    EXPECT_EQ(lines_starting(result.out, "Reason: "),
+              "Reason: conference 4 does not exist: the board has conferences 1 to 3\n");
 }
 
 struct MistakeCase {
