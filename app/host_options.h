@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <optional>
 
+#include "zelmora/version.h"
+
 namespace zelmora {
 
 // The line --version prints, ended by a newline.
-inline constexpr const char* version_line = "Zelmora 10.0.1.2\n";
+inline constexpr const char* version_line = "Zelmora " ZELMORA_VERSION "\n";
 
 // Answers --help (the usage text, as -? prints it, then what this host
 // adds), --version and --check (the configuration check, with the

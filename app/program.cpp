@@ -91,7 +91,7 @@ int run_program(int argc, const char* const* argv) {
     }
     if (platform::stop_requested()) return exit_stopped;
 
-    return setup ? run_setup(settings) : run_renewal(settings, switches);
+    return setup ? run_setup(settings) : run_renewal(settings, settings.board(), switches);
 }
 
 }  // namespace zelmora

@@ -15,8 +15,8 @@ struct ProgramSwitches {
     Switch language{'L', SwitchForm::with_value};    // language of the bulletins
     Switch no_multitasker{'M'};                      // give no time slices away
     Switch conference{'C', SwitchForm::with_value};  // conference of the e-mails
-    // The usage text has always written the conference switch as -#<conf#>;
-    // a sysop who copies it from there gets what -C does.
+    // The usage text writes the conference switch as -#<conf#>; a sysop who
+    // copies it from there gets what -C does.
     Switch conference_as_printed{'#', SwitchForm::with_value};
 
     SwitchSet set{{&setup, &help, &fake_run, &first_run, &language, &no_multitasker, &conference,

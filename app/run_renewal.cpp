@@ -2,9 +2,11 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/program_switches.h"
+#include "config/setting_number.h"
 #include "config/settings.h"
 #include "platform/fatal_error.h"
 #include "run/after_screen_report.h"
@@ -24,32 +26,38 @@ int switch_number(std::string_view value) {
 
 }  // namespace
 
-int run_renewal(Settings& settings, const ProgramSwitches& switches) {
-    if (switches.language.present())
-        settings.set_language(switch_number(switches.language.value()));
+RunOptions run_options(const Settings& settings, const ProgramSwitches& switches) {
+    RunOptions options;
+    // Kept to 16 bits as the configured values are.
+    options.language = switches.language.present()
+                           ? clamp_to_int16(switch_number(switches.language.value()))
+                           : settings.language();
+    options.conference = settings.conference();
     if (const Switch* conference = switches.conference_switch()) {
         const std::string_view value = conference->value();
         const bool digit = !value.empty() && std::isdigit(static_cast<unsigned char>(value[0]));
-        settings.set_conference(digit ? switch_number(value) : 0);
+        options.conference = clamp_to_int16(digit ? switch_number(value) : 0);
     }
+    options.days_warning = days_warning_in_force(settings.days_warning());
+    options.first_run = switches.first_run.present();
+    options.fake_run = switches.fake_run.present();
+    return options;
+}
 
-    RenewalRun run(settings);
-    run.set_first_run(switches.first_run.present());
-    run.set_fake_run(switches.fake_run.present());
-
-    switch (run.init_error()) {
-        case init_error::none:
-            break;
-        case init_error::invalid_conference:
-            fatal_error("Invalid conference: %d.", settings.conference());
-        case init_error::invalid_language:
-            fatal_error("Invalid language number: %d.", settings.language());
-        default:
-            fatal_error("Undetermined initialization error: %d", run.init_error());
+int run_renewal(const Settings& settings, Board& board, const ProgramSwitches& switches) {
+    const RunOptions options = run_options(settings, switches);
+    RenewalRun run(board, settings, options);
+    if (const std::optional<InitError> error = run.init_error()) {
+        switch (*error) {
+            case InitError::invalid_conference:
+                fatal_error("Invalid conference: %d.", options.conference);
+            case InitError::invalid_language:
+                fatal_error("Invalid language number: %d.", options.language);
+        }
     }
 
     const RunOutcome outcome = run_loop(run);
-    run.remove_window();
+    run.screen().remove();
     // What the sysop must read after the run, past the end of the screen.
     print_reports_kept();
     return outcome == RunOutcome::completed ? 0 : 1;

@@ -3,12 +3,14 @@
 #include <span>
 #include <string_view>
 
+#include "zelmora/version.h"
+
 namespace zelmora {
 
 namespace {
 
 constexpr std::string_view usage_lines[] = {
-    "\n * Zelmora/TriBBS v10.0.1.2  Automated subscription renewal reminder.",
+    "\n * Zelmora/TriBBS v" ZELMORA_VERSION "  Automated subscription renewal reminder.",
     "   Native Linux edition.",
     "---------------------------------------------------------------------------",
     "Usage: ZELMORA [fpath] [switches]",

@@ -3,11 +3,6 @@
 namespace zelmora {
 namespace {
 
-BbsPaths& instance() {
-    static BbsPaths paths;
-    return paths;
-}
-
 bool ends_in_separator(std::string_view path) {
     return !path.empty() && (path.back() == '\\' || path.back() == '/');
 }
@@ -27,14 +22,6 @@ void BbsPaths::set_main_path(std::string_view path) {
 
 void BbsPaths::set_system_directory(std::string_view path) {
     system_directory = as_directory(path);
-}
-
-BbsPaths& bbs_paths() {
-    return instance();
-}
-
-void reset_bbs_paths() {
-    instance() = BbsPaths{};
 }
 
 }  // namespace zelmora

@@ -1,6 +1,6 @@
 #pragma once
-// The places of the BBS this node belongs to: one process-wide instance,
-// filled when the BBS is located and read by everything that opens a BBS file.
+// The places of the BBS this node belongs to, filled when the BBS is located
+// (part of its Board).
 
 #include <cstdint>
 #include <string>
@@ -21,10 +21,6 @@ struct BbsPaths {
     void set_main_path(std::string_view path);
     void set_system_directory(std::string_view path);
 };
-
-BbsPaths& bbs_paths();
-// Back to the state before the BBS was located (for tests).
-void reset_bbs_paths();
 
 // A directory text as BbsPaths stores it.
 std::string as_directory(std::string_view path);

@@ -2,11 +2,9 @@
 
 #include <cstdlib>
 #include <limits>
-#include <mutex>
 
 #include "bbs/bbs_paths.h"
 #include "bbs/system_files.h"
-#include "bbs/user_base.h"
 
 namespace zelmora {
 namespace {
@@ -19,10 +17,6 @@ std::int16_t count_of(const SharedFile& file) {
                                          : count);
 }
 
-void close_at_exit() {
-    close_bbs_files();
-}
-
 }  // namespace
 
 void BbsDataFiles::close_all() {
@@ -33,56 +27,41 @@ void BbsDataFiles::close_all() {
     }
 }
 
-BbsDataFiles& bbs_data_files() {
-    static BbsDataFiles files;
-    return files;
+std::string main_path_file(const Board& board, std::string_view directory, std::string_view name) {
+    return join_path(join_path(board.paths.main_path, directory), name);
 }
 
-std::string main_path_file(std::string_view directory, std::string_view name) {
-    return join_path(join_path(bbs_paths().main_path, directory), name);
+std::string main_path_file(const Board& board, std::string_view name) {
+    return join_path(board.paths.main_path, name);
 }
 
-std::string main_path_file(std::string_view name) {
-    return join_path(bbs_paths().main_path, name);
-}
-
-void open_bbs_files() {
-    BbsDataFiles& files = bbs_data_files();
-    // Registered after the files exist, so it runs before they are destroyed.
-    static std::once_flag registered;
-    std::call_once(registered, [] { std::atexit(close_at_exit); });
+void open_bbs_files(Board& board) {
+    BbsDataFiles& files = board.files;
 
     // SYSDAT1.DAT exists by now (the BBS was located by it): its file system
     // is the one the nodes share.
-    detect_share(main_path_file("SYSDAT1.DAT"));
+    detect_share(main_path_file(board, "SYSDAT1.DAT"));
 
-    load_system_record();
+    load_system_record(board);
 
-    files.conferences.open(main_path_file("MWORK", "MCONF.DAT"));
-    bbs_paths().conference_count = count_of(files.conferences);
+    files.conferences.open(main_path_file(board, "MWORK", "MCONF.DAT"));
+    board.paths.conference_count = count_of(files.conferences);
     files.conferences.close();
 
-    files.file_areas.open(main_path_file("MWORK", "FAREA.DAT"));
-    bbs_paths().file_area_count = count_of(files.file_areas);
+    files.file_areas.open(main_path_file(board, "MWORK", "FAREA.DAT"));
+    board.paths.file_area_count = count_of(files.file_areas);
     files.file_areas.close();
 
-    files.users.open(main_path_file("MWORK", "USERS.DAT"));
-    files.user_mail.open(main_path_file("MWORK", "USERS.SPM"));
-    files.user_flags.open(main_path_file("MWORK", "USERS.SPF"));
-    files.user_index.open(main_path_file("MWORK", "USERS.IDX"));
-    files.alias_index.open(main_path_file("MWORK", "ALIAS.IDX"));
-    reset_user_base();
+    files.users.open(main_path_file(board, "MWORK", "USERS.DAT"));
+    files.user_mail.open(main_path_file(board, "MWORK", "USERS.SPM"));
+    files.user_flags.open(main_path_file(board, "MWORK", "USERS.SPF"));
+    files.user_index.open(main_path_file(board, "MWORK", "USERS.IDX"));
+    files.alias_index.open(main_path_file(board, "MWORK", "ALIAS.IDX"));
+    files.alias_index_usable.reset();
 }
 
-void close_bbs_files() {
-    bbs_data_files().close_all();
-}
-
-void reset_bbs_data() {
-    close_bbs_files();
-    reset_bbs_paths();
-    reset_system_record();
-    reset_user_base();
+void close_bbs_files(Board& board) {
+    board.files.close_all();
 }
 
 }  // namespace zelmora

@@ -1,10 +1,16 @@
 #pragma once
-// The BBS data files: one process-wide SharedFile per file kind, the
-// start-up that opens them for a run, and their close at exit.
+// The BBS a node belongs to as one value: its places, its data files (one
+// SharedFile per file kind) and the system record read at start-up. It is
+// made once, when the BBS is located, and passed to everything that reads or
+// writes a BBS file.
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "bbs/bbs_paths.h"
 #include "bbs/shared_file.h"
 #include "bbs/system_records.h"
 #include "bbs/user_record.h"
@@ -22,31 +28,34 @@ struct BbsDataFiles {
     SharedFile conferences{conference_record_size};          // MWORK\MCONF.DAT
     SharedFile message_headers{message_header_record_size};  // MWORK\M%04d.HDR
     SharedFile file_areas{file_area_record_size};            // MWORK\FAREA.DAT
+    // Whether ALIAS.IDX is a table the size of USERS.IDX; decided at the
+    // first name look-up after the files were opened.
+    std::optional<bool> alias_index_usable;
 
     void close_all();
 };
 
-BbsDataFiles& bbs_data_files();
+struct Board {
+    BbsPaths paths;
+    BbsDataFiles files;
+    // SYSDAT1.DAT record 1 as read at start-up; all zero before.
+    std::array<std::uint8_t, sysdat1_layout::size> system_record{};
+};
 
 // A file under the main path: main path, then each part joined in turn, so
 // that a host main path gets '/' between the parts as a DOS one gets '\'.
-std::string main_path_file(std::string_view directory, std::string_view name);
-std::string main_path_file(std::string_view name);
+std::string main_path_file(const Board& board, std::string_view directory, std::string_view name);
+std::string main_path_file(const Board& board, std::string_view name);
 
 // The start-up of a run, after the main path has been checked: decides
 // whether locks are taken, reads SYSDAT1.DAT record 1 into memory, counts the
 // conferences and file areas, and opens the user files, which then stay open
-// until close_bbs_files() or the end of the program. The first call arranges
-// the close at exit. A SYSDAT1.DAT without a whole record ends the program
+// until close_bbs_files() or the board's end. A SYSDAT1.DAT without a whole record ends the program
 // with "Possibly Corrupted Data File: %s"; any of the files that cannot be
 // opened or created ends it with "Unable to open: %s".
-void open_bbs_files();
+void open_bbs_files(Board& board);
 
 // Closes every BBS file still open.
-void close_bbs_files();
-
-// For tests: closes everything and forgets the paths, the SYSDAT1 record in
-// memory and the user-base state, as before the BBS was located.
-void reset_bbs_data();
+void close_bbs_files(Board& board);
 
 }  // namespace zelmora

@@ -15,8 +15,8 @@ namespace {
 
 constexpr std::size_t copy_block = 16384;
 
-std::string conference_file_path() {
-    return main_path_file("MWORK", "MCONF.DAT");
+std::string conference_file_path(const Board& board) {
+    return main_path_file(board, "MWORK", "MCONF.DAT");
 }
 
 void clear_conference_reserved(std::span<std::uint8_t> record) {
@@ -66,16 +66,16 @@ void MessageHeader::put_text(std::size_t offset, std::size_t width, std::string_
     std::copy_n(text.begin(), length, bytes.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
-std::string message_file_path(int conference, std::string_view extension) {
+std::string message_file_path(const Board& board, int conference, std::string_view extension) {
     char name[32];
     std::snprintf(name, sizeof name, "M%04d.%.*s", conference, static_cast<int>(extension.size()),
                   extension.data());
-    return main_path_file("MWORK", name);
+    return main_path_file(board, "MWORK", name);
 }
 
-ConferenceRecord read_conference(int k) {
-    SharedFile& file = bbs_data_files().conferences;
-    file.open(conference_file_path());
+ConferenceRecord read_conference(Board& board, int k) {
+    SharedFile& file = board.files.conferences;
+    file.open(conference_file_path(board));
     file.read_record(k);
     ConferenceRecord record;
     std::copy(file.record().begin(), file.record().end(), record.bytes.begin());
@@ -83,8 +83,8 @@ ConferenceRecord read_conference(int k) {
     return record;
 }
 
-SharedHandlePtr open_message_text(int k) {
-    SharedHandlePtr handle = open_or_create(message_file_path(k, "TXT"));
+SharedHandlePtr open_message_text(const Board& board, int k) {
+    SharedHandlePtr handle = open_or_create(message_file_path(board, k, "TXT"));
     handle->seek(0, SEEK_END);
     return handle;
 }
@@ -98,20 +98,20 @@ bool end_message_text(SharedHandle& handle) {
     return locked_write(&nul, 1, 1, handle) == 1;
 }
 
-void append_message_header(int k, MessageHeader& header) {
+void append_message_header(Board& board, int k, MessageHeader& header) {
     header.clear_reserved();
-    SharedFile& file = bbs_data_files().message_headers;
-    file.open(message_file_path(k, "HDR"));
+    SharedFile& file = board.files.message_headers;
+    file.open(message_file_path(board, k, "HDR"));
     std::copy(header.bytes.begin(), header.bytes.end(), file.record().begin());
     file.write_record(file.record_count() + 1);
     file.close();
 }
 
-std::int32_t last_header_number(int k) {
+std::int32_t last_header_number(Board& board, int k) {
     // Opening would create it: a conference without a header file has none.
-    const std::string path = message_file_path(k, "HDR");
+    const std::string path = message_file_path(board, k, "HDR");
     if (!file_exists(path)) return 0;
-    SharedFile& file = bbs_data_files().message_headers;
+    SharedFile& file = board.files.message_headers;
     file.open(path);
     std::int32_t number = 0;
     if (const long count = file.record_count(); count > 0) {
@@ -124,15 +124,16 @@ std::int32_t last_header_number(int k) {
     return number;
 }
 
-void store_last_message_number(int k, std::int32_t number) {
-    SharedFile& file = bbs_data_files().conferences;
-    file.open(conference_file_path());
+void store_last_message_number(Board& board, int k, std::int32_t number) {
+    SharedFile& file = board.files.conferences;
+    file.open(conference_file_path(board));
     file.update_record(
         k, [number](std::span<std::uint8_t> record) { set_last_number(record, number); });
     file.close();
 }
 
-ConferenceLock::ConferenceLock(int k) : conference_(k), path_(conference_file_path()) {
+ConferenceLock::ConferenceLock(const Board& board, int k)
+    : conference_(k), path_(conference_file_path(board)) {
     handle_ = open_or_create(path_);
     lock_ = std::make_unique<RegionLock>(*handle_, record_offset(k),
                                          static_cast<std::int64_t>(conference_layout::size));
@@ -166,7 +167,7 @@ std::string attachment_stored_name(std::string_view source) {
     return name;
 }
 
-AttachmentCopy copy_attachment(std::string_view source) {
+AttachmentCopy copy_attachment(const Board& board, std::string_view source) {
     AttachmentCopy result;
     // A directory opens, but holds no file to send.
     if (platform::is_directory(source)) return result;
@@ -177,7 +178,7 @@ AttachmentCopy copy_attachment(std::string_view source) {
         result.outcome = AttachmentCopy::Outcome::failed;
         return result;
     }
-    const std::string target = main_path_file("MWORK", result.stored_name);
+    const std::string target = main_path_file(board, "MWORK", result.stored_name);
     if (file_exists(target)) {
         result.outcome = AttachmentCopy::Outcome::present;
         return result;

@@ -16,6 +16,8 @@
 
 namespace zelmora {
 
+struct Board;
+
 namespace conference_layout {
 inline constexpr std::size_t size = 1024;
 inline constexpr std::size_t last_message_number = 47;
@@ -115,15 +117,15 @@ struct MessageHeader {
 };
 
 // MWORK\M0007.HDR and the like, under the main path.
-std::string message_file_path(int conference, std::string_view extension);
+std::string message_file_path(const Board& board, int conference, std::string_view extension);
 
 // Conference k (1 <= k <= the conference count) as MCONF.DAT holds it now.
-ConferenceRecord read_conference(int k);
+ConferenceRecord read_conference(Board& board, int k);
 
 // The text file of conference k, open for reading and writing at its end;
 // created when missing. One that can be neither ends the program with
 // "Unable to open: %s".
-SharedHandlePtr open_message_text(int k);
+SharedHandlePtr open_message_text(const Board& board, int k);
 // Writes bytes at the handle's position under a lock of them; the number written.
 std::size_t write_message_text(SharedHandle& handle, const void* bytes, std::size_t length);
 // The NUL that closes a message part; false when it could not be written.
@@ -131,18 +133,18 @@ bool end_message_text(SharedHandle& handle);
 
 // Appends the header, its reserved bits and bytes cleared first, as the next
 // record of M%04d.HDR of conference k.
-void append_message_header(int k, MessageHeader& header);
+void append_message_header(Board& board, int k, MessageHeader& header);
 
 // The number of the last header in M%04d.HDR of conference k; 0 when it has
 // none. A posting numbers on from the higher of this and MCONF.DAT's last
 // number: a run that ended (a full disk) after a header was appended but
 // before MCONF.DAT could be written must not give the next message the same
 // number.
-std::int32_t last_header_number(int k);
+std::int32_t last_header_number(Board& board, int k);
 
 // Sets the conference's last message number (read afresh, changed and
 // written back under one lock, reserved bits and bytes cleared).
-void store_last_message_number(int k, std::int32_t number);
+void store_last_message_number(Board& board, int k, std::int32_t number);
 
 // Holds the lock of conference k's MCONF.DAT record (on the record's bytes,
 // where the nodes lock it) for its lifetime, so that no node can take the
@@ -152,7 +154,7 @@ void store_last_message_number(int k, std::int32_t number);
 // that stays held elsewhere for the whole retry minute ends the program.
 class ConferenceLock {
   public:
-    explicit ConferenceLock(int k);
+    ConferenceLock(const Board& board, int k);
     ~ConferenceLock();
     ConferenceLock(const ConferenceLock&) = delete;
     ConferenceLock& operator=(const ConferenceLock&) = delete;
@@ -193,6 +195,6 @@ std::string attachment_stored_name(std::string_view source);
 // Copies an attachment into MWORK\ under its stored name, unless a file of
 // that name is there already. The source is kept from writers (deny-write)
 // while it is copied; the copy takes the source's date and time.
-AttachmentCopy copy_attachment(std::string_view source);
+AttachmentCopy copy_attachment(const Board& board, std::string_view source);
 
 }  // namespace zelmora

@@ -16,18 +16,18 @@ namespace zelmora {
 // program with "Possibly Corrupted Data File: %s".
 std::string read_node_main_path(std::string_view system_directory);
 
-// SYSDAT1.DAT record 1 as read at start-up; all zero before.
-const std::array<std::uint8_t, sysdat1_layout::size>& system_record();
-std::string bbs_name_of_system();
-std::string sysop_name_of_system();
+struct Board;
+
+// The names in SYSDAT1.DAT record 1 as read at start-up.
+std::string bbs_name_of_system(const Board& board);
+std::string sysop_name_of_system(const Board& board);
 
 // Adds one to the board's message counter in SYSDAT1.DAT, reading the record
 // afresh and writing it back under one lock, so that what the nodes changed
 // since the start-up survives.
-void count_posted_message();
+void count_posted_message(Board& board);
 
 // Part of the start-up (open_bbs_files): reads record 1 into memory.
-void load_system_record();
-void reset_system_record();
+void load_system_record(Board& board);
 
 }  // namespace zelmora

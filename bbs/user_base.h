@@ -1,9 +1,10 @@
 #pragma once
 // The user base: the user records of MWORK\USERS.DAT, the name and alias
 // indexes (hash tables with linear probing) and the per-conference mail
-// records of MWORK\USERS.SPM. The files are opened by open_bbs_files().
+// records of MWORK\USERS.SPM, in the files of a Board (open_bbs_files).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,28 +14,34 @@
 namespace zelmora {
 
 // Records in USERS.DAT.
-long user_count();
+struct Board;
 
-// Reads record n (1 <= n <= user_count()) into the one in-memory user record
-// and returns it. Crediting a posting never overwrites it.
-const UserRecord& read_user(long n);
-const UserRecord& current_user();
+long user_count(const Board& board);
 
-// The slot of `name` in an index file, compared without regard to case, or
-// 0 when it is not there. The probe starts at the name's home slot and ends
-// at a free slot, at the end of a file shorter than the full table (a slot
-// that cannot be read is free), or after every slot has been probed once.
-// The slot found stays in the file's record buffer.
-std::int32_t find_index_slot(SharedFile& index, std::string_view name);
+// Record n (1 <= n <= user_count()) as the file holds it now.
+UserRecord read_user(Board& board, long n);
 
-// The user number of the name in USERS.IDX, or else in ALIAS.IDX; -1 when it
-// is in neither. Only the low 16 bits of the stored number count.
-std::int32_t find_user_number(std::string_view name);
+// A name's entry in an index file.
+struct IndexSlot {
+    std::int32_t slot = 0;         // 1-based
+    std::int32_t user_number = 0;  // the low 16 bits of the stored number
+};
 
-// Whether a name belongs to a user: its slot, or -1. The name is cut to 61
+// The entry of `name` in an index file, compared without regard to case;
+// none when it is not there. The probe starts at the name's home slot and
+// ends at a free slot, at the end of a file shorter than the full table (a
+// slot that cannot be read is free), or after every slot has been probed once.
+std::optional<IndexSlot> find_index_slot(SharedFile& index, std::string_view name);
+
+// The user number of the name in USERS.IDX, or else in ALIAS.IDX; none when
+// it is in neither.
+std::optional<std::int32_t> find_user_number(Board& board, std::string_view name);
+
+// Whether a name belongs to a user: its slot, or none. The name is cut to 61
 // characters and normalised first; ALIAS.IDX is consulted only when it is a
-// table of the same size as USERS.IDX (decided at the first call).
-std::int32_t find_user_slot(std::string_view name);
+// table of the same size as USERS.IDX (decided at the first call after the
+// files were opened).
+std::optional<std::int32_t> find_user_slot(Board& board, std::string_view name);
 
 // The bookkeeping of one posted e-mail: the sender's count of posted
 // messages and the recipient's mail counter in the conference go up by one.
@@ -42,10 +49,7 @@ std::int32_t find_user_slot(std::string_view name);
 // change made at the same moment is not undone. A name that is in no index,
 // or a stored number or conference with no record behind it, is not
 // credited.
-void credit_posted_mail(std::string_view sender, std::string_view recipient,
+void credit_posted_mail(Board& board, std::string_view sender, std::string_view recipient,
                         std::int16_t conference);
-
-// Forgets the in-memory record and the ALIAS.IDX decision (start-up, tests).
-void reset_user_base();
 
 }  // namespace zelmora

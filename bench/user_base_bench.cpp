@@ -24,9 +24,9 @@ std::string user_name(int i) {
 }
 
 // A generated board with `users` users, opened as a run opens it.
-class Board {
+class GeneratedBoard {
   public:
-    explicit Board(int users) {
+    explicit GeneratedBoard(int users) {
         root_ = fs::temp_directory_path() /
                 ("zelmora-bench-" + std::to_string(getpid()) + "-" + std::to_string(users));
         fs::remove_all(root_);
@@ -44,28 +44,30 @@ class Board {
         const auto generated = zelmora::bbsgen::write_bbs(board, root_);
         setenv("ZELMORA_DRIVES", generated.drives.c_str(), 1);
         zelmora::platform::reload_drive_map();
-        zelmora::reset_bbs_data();
-        zelmora::bbs_paths().set_main_path(generated.main_path);
-        zelmora::open_bbs_files();
+        board_.paths.set_main_path(generated.main_path);
+        zelmora::open_bbs_files(board_);
     }
-    ~Board() {
-        zelmora::reset_bbs_data();
+    ~GeneratedBoard() {
+        zelmora::close_bbs_files(board_);
         std::error_code ignored;
         fs::remove_all(root_, ignored);
     }
 
+    zelmora::Board& board() { return board_; }
+
   private:
     fs::path root_;
+    zelmora::Board board_;
 };
 
 void BM_ReadEveryUser(benchmark::State& state) {
     const int users = static_cast<int>(state.range(0));
-    Board board(users);
+    GeneratedBoard board(users);
     for (auto _ : state) {
         long levels = 0;
-        const long count = zelmora::user_count();
+        const long count = zelmora::user_count(board.board());
         for (long n = 1; n <= count; ++n)
-            levels += zelmora::read_user(n).security_level();
+            levels += zelmora::read_user(board.board(), n).security_level();
         benchmark::DoNotOptimize(levels);
     }
     state.SetItemsProcessed(state.iterations() * users);
@@ -74,10 +76,10 @@ BENCHMARK(BM_ReadEveryUser)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_FindUserByName(benchmark::State& state) {
     const int users = static_cast<int>(state.range(0));
-    Board board(users);
+    GeneratedBoard board(users);
     int i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(zelmora::find_user_slot(user_name(i)));
+        benchmark::DoNotOptimize(zelmora::find_user_slot(board.board(), user_name(i)));
         i = (i + 7919) % users;
     }
     state.SetItemsProcessed(state.iterations());

@@ -18,6 +18,8 @@ std::string_view one_line(std::string_view value) {
     return end == std::string_view::npos ? value : value.substr(0, end);
 }
 
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
 }  // namespace
 
 IniFile::IniFile() {
@@ -28,6 +30,7 @@ void IniFile::reset_to_global() {
     sections_.clear();
     sections_.emplace_back("[Global]");
     current_ = 0;
+    byte_order_mark_ = false;
 }
 
 bool IniFile::load(std::string_view path) {
@@ -45,6 +48,9 @@ void IniFile::parse(std::string_view text) {
 
 void IniFile::take_lines(std::vector<std::string> lines) {
     reset_to_global();
+    // Left in the first line, the mark would hide its key.
+    byte_order_mark_ = !lines.empty() && lines.front().starts_with(byte_order_mark);
+    if (byte_order_mark_) lines.front().erase(0, byte_order_mark.size());
     for (std::string& line : lines)
         add_line(std::move(line));
     current_ = 0;
@@ -132,7 +138,7 @@ void IniFile::remove_key(std::string_view key) {
 }
 
 std::string IniFile::compose() const {
-    std::string text;
+    std::string text(byte_order_mark_ ? byte_order_mark : std::string_view());
     for (std::size_t i = 0; i < sections_.size(); ++i) {
         if (i > 0) {
             text += sections_[i].header();

@@ -56,7 +56,9 @@ class IniFile {
 
     // The in-memory core, without any file: replaces the contents with the
     // lines of a DOS text (lines end at LF, a CR before it dropped, the text
-    // ends at a Ctrl-Z), and composes the text save() writes.
+    // ends at a Ctrl-Z), and composes the text save() writes. A UTF-8
+    // byte-order mark that an editor put in front of the text is no part of
+    // the first line, and is written back in front of it.
     void parse(std::string_view text);
     std::string compose() const;
 
@@ -73,6 +75,7 @@ class IniFile {
     std::string path_;
     std::vector<IniSection> sections_;
     std::size_t current_ = 0;
+    bool byte_order_mark_ = false;
 };
 
 }  // namespace zelmora

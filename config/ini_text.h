@@ -1,7 +1,8 @@
 #pragma once
 // Small text helpers of the INI engine. Only the ASCII letters fold, so a
-// key spelled with code page 437 letters compares byte for byte, as it
-// always did under DOS.
+// key spelled with code page 437 letters compares byte for byte: which
+// accented letters are one another's case depends on the code page, and a
+// key must match the same way whatever the host's locale.
 
 #include <cstddef>
 #include <string_view>

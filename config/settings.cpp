@@ -131,9 +131,14 @@ void Settings::take_value(const SettingDescriptor& d, std::string_view value) {
         case SettingKind::pay_level:
             pay_level_or_higher_ = !value.empty() && value.back() == '+';
             numbers_[slot] = parse_setting_number(value);
+            // The number as written, for the setup field.
+            texts_[slot] =
+                std::string(value.substr(0, value.size() - (pay_level_or_higher_ ? 1 : 0)));
+            stored_or_higher_ = pay_level_or_higher_;
             break;
         case SettingKind::number:
             numbers_[slot] = parse_setting_number(value);
+            texts_[slot] = std::string(value);
             break;
     }
 }
@@ -143,7 +148,10 @@ void Settings::take_value(const SettingDescriptor& d, std::string_view value) {
 void Settings::read_section(SettingSection section) {
     for (const SettingDescriptor& d : setting_table) {
         if (d.section != section) continue;
-        if (const std::optional<std::string> value = ini_.value(d.key)) take_value(d, *value);
+        if (const std::optional<std::string> value = ini_.value(d.key)) {
+            take_value(d, *value);
+            in_file_[index_of(d.id)] = true;
+        }
     }
 }
 
@@ -154,6 +162,7 @@ void Settings::apply_defaults() {
 void Settings::defaults_and_board(std::string_view node_main_hint) {
     for (const SettingDescriptor& d : setting_table)
         take_value(d, d.default_value);
+    in_file_ = {};
     display_dir_.clear();
     mwork_dir_.clear();
     // The board is looked for while it has not been found: at construction,
@@ -161,8 +170,8 @@ void Settings::defaults_and_board(std::string_view node_main_hint) {
     // was missing (or missing its section) was read without the board. Its
     // defaults come from the board all the same.
     if (!bbs_located_ && !locate_bbs(node_main_hint)) return;
-    texts_[index_of(SettingId::sysop_name)] = sysop_name_of_system();
-    texts_[index_of(SettingId::bbs_name)] = bbs_name_of_system();
+    texts_[index_of(SettingId::sysop_name)] = sysop_name_of_system(board_);
+    texts_[index_of(SettingId::bbs_name)] = bbs_name_of_system(board_);
     take_bbs_directories();
 }
 
@@ -173,25 +182,25 @@ bool Settings::locate_bbs(std::string_view node_main_hint) {
         status_ = SettingsStatus::bbs_missing;
         return false;
     }
-    BbsPaths& paths = bbs_paths();
+    BbsPaths& paths = board_.paths;
     paths.set_system_directory(directory_part(*found));
     paths.set_main_path(read_node_main_path(paths.system_directory));
     // An empty main path would put the BBS files in the root of the current
     // drive, where they are not.
-    if (paths.main_path.empty() || !is_file(main_path_file("MWORK", "MCONF.DAT")) ||
-        !is_file(main_path_file("SYSDAT1.DAT"))) {
+    if (paths.main_path.empty() || !is_file(main_path_file(board_, "MWORK", "MCONF.DAT")) ||
+        !is_file(main_path_file(board_, "SYSDAT1.DAT"))) {
         bbs_located_ = false;
         status_ = SettingsStatus::bbs_missing;
         return false;
     }
-    open_bbs_files();
+    open_bbs_files(board_);
     bbs_located_ = true;
     status_ = SettingsStatus::loaded;
     return true;
 }
 
 void Settings::take_bbs_directories() {
-    const std::string& main = bbs_paths().main_path;
+    const std::string& main = board_.paths.main_path;
     if (main.empty()) {
         display_dir_.clear();
         mwork_dir_.clear();
@@ -214,7 +223,17 @@ void Settings::select(SettingSection section) {
 void Settings::store(SettingId id, std::string_view text) {
     const SettingDescriptor& d = setting(id);
     if (is_number(d.kind)) {
-        store_number(id, parse_setting_number(text));
+        // A number stored as the file already holds it leaves its line alone:
+        // read and written again it could only lose (a number beyond the
+        // 16-bit range) or change its spelling.
+        if (!in_file_[index_of(id)] || text != texts_[index_of(id)]) {
+            store_number(id, parse_setting_number(text));
+        } else if (d.kind == SettingKind::pay_level && pay_level_or_higher_ != stored_or_higher_) {
+            // Only "and above" changed: the number stays as written.
+            select(d.section);
+            ini_.set_value(d.key, std::string(text) + (pay_level_or_higher_ ? "+" : ""));
+            stored_or_higher_ = pay_level_or_higher_;
+        }
         return;
     }
     if (id == SettingId::node_main) {
@@ -231,6 +250,9 @@ void Settings::store_number(SettingId id, int number) {
     select(d.section);
     const std::int16_t value = clamp_to_int16(number);
     numbers_[index_of(id)] = value;
+    texts_[index_of(id)] = std::to_string(value);
+    in_file_[index_of(id)] = true;
+    if (d.kind == SettingKind::pay_level) stored_or_higher_ = pay_level_or_higher_;
     ini_.set_value(d.key, d.kind == SettingKind::pay_level
                               ? format_pay_level(value, pay_level_or_higher_)
                               : std::to_string(value));
@@ -244,43 +266,63 @@ void Settings::store_node_main(std::string_view path) {
     if (!path.empty()) {
         const std::string file = node_file_in(path);
         if (whole_node_file(file)) {
-            BbsPaths& paths = bbs_paths();
+            BbsPaths& paths = board_.paths;
             paths.set_system_directory(directory_part(file));
             paths.set_main_path(read_node_main_path(paths.system_directory));
             take_bbs_directories();
         }
     }
-    const std::string& main_path = bbs_paths().main_path;
+    const std::string& main_path = board_.paths.main_path;
     ini_.set_value(setting(SettingId::node_main).key,
                    main_path.empty() ? path : std::string_view(main_path));
 }
 
 std::string Settings::field_text(SettingId id) {
     if (id == SettingId::node_main) return node_main_text();
-    if (is_number(setting(id).kind)) return std::to_string(number(id));
+    if (is_number(setting(id).kind)) {
+        // A plain number shows as written: one beyond the 16-bit range is
+        // held at its end, and showing that end would show a number nobody
+        // wrote.
+        const std::string& written = text(id);
+        const std::size_t digits = written.starts_with('-') || written.starts_with('+') ? 1 : 0;
+        const bool plain = digits < written.size() &&
+                           written.find_first_not_of("0123456789", digits) == std::string::npos;
+        return plain ? written : std::to_string(number(id));
+    }
     return text(id);
 }
 
 std::string Settings::node_main_text() {
-    if (!bbs_paths().main_path.empty()) return bbs_paths().main_path;
+    if (!board_.paths.main_path.empty()) return board_.paths.main_path;
     ini_.select_section(global_section_name);
     return ini_.value(setting(SettingId::node_main).key).value_or("");
 }
 
+bool Settings::open_language_file(platform::TextFile& file) const {
+    return !board_.paths.main_path.empty() &&
+           is_file(main_path_file(board_, "NWORK", "LANGUAGE.MNU")) &&
+           file.open(main_path_file(board_, "NWORK", "LANGUAGE.MNU"),
+                     platform::TextFile::Mode::read);
+}
+
 std::optional<std::string> Settings::language_name() {
+    std::int16_t& language = numbers_[index_of(SettingId::language)];
+    std::optional<std::string> name = language_name(language);
+    // Without a language file the BBS has only its default language.
+    platform::TextFile file;
+    if (name && language != 0 && !open_language_file(file)) language = 0;
+    return name;
+}
+
+std::optional<std::string> Settings::language_name(int language) const {
     const auto cut = [](std::string name) {
         if (name.size() > language_name_limit) name.resize(language_name_limit);
         return name;
     };
-    std::int16_t& language = numbers_[index_of(SettingId::language)];
     if (language == 0) return "Default";
     platform::TextFile file;
-    const bool opened =
-        !bbs_paths().main_path.empty() && is_file(main_path_file("NWORK", "LANGUAGE.MNU")) &&
-        file.open(main_path_file("NWORK", "LANGUAGE.MNU"), platform::TextFile::Mode::read);
-    if (!opened) {
+    if (!open_language_file(file)) {
         if (language > 1) return std::nullopt;
-        language = 0;
         return "Default";
     }
     // Line n names language n; a number below 1 takes the first line. A line

@@ -1,8 +1,8 @@
 #pragma once
 // The program's configuration for one invocation: the sysop's choices kept
 // in the INI file (the settings of config/setting_table.h), and the places
-// of the BBS found by reading the BBS's own system files (kept in the
-// process-wide BbsPaths).
+// of the BBS found by reading the BBS's own system files (kept in its Board,
+// with the BBS files it opens).
 //
 // Construction loads everything and leaves the outcome in status(). The
 // entry routine turns it into questions and messages; it is also the one to
@@ -14,10 +14,15 @@
 #include <string>
 #include <string_view>
 
+#include "bbs/data_files.h"
 #include "config/ini_file.h"
 #include "config/setting_table.h"
 
 namespace zelmora {
+
+namespace platform {
+class TextFile;
+}
 
 enum class SettingsStatus : std::uint8_t {
     loaded,                  // the INI file was read and the BBS was located
@@ -56,8 +61,9 @@ class Settings {
     bool locate_bbs(std::string_view node_main_hint);
 
     // Stores a setting as its setup field holds it: a number is read as
-    // parse_setting_number reads it, a text is taken as given (an empty one
-    // removes the key). A product setting while the file has no "Zelmora"
+    // parse_setting_number reads it (a number as the file already spells it,
+    // with the same "and above", leaves its line as it is), a text is taken
+    // as given (an empty one removes the key). A product setting while the file has no "Zelmora"
     // section adds the section, stores the value there and sets the status
     // product_section_missing.
     //
@@ -66,7 +72,8 @@ class Settings {
     // force. While no SYSDAT2.DAT has been found at all, it keeps the path
     // as given, so that a save does not wipe the only clue to the board.
     void store(SettingId id, std::string_view text);
-    // The setting as its setup field starts: numbers in decimal (the pay
+    // The setting as its setup field starts: numbers as the file writes
+    // them when they are plain decimal numbers, else in decimal (the pay
     // level without its '+'), Node Main as node_main_text().
     std::string field_text(SettingId id);
 
@@ -88,6 +95,8 @@ class Settings {
     // there is no such file for a language above 1, or when the file has too
     // few lines.
     std::optional<std::string> language_name();
+    // The same for language `language`, leaving the settings as they are.
+    std::optional<std::string> language_name(int language) const;
 
     std::int16_t pay_level() const { return number(SettingId::pay_level); }
     bool pay_level_or_higher() const { return pay_level_or_higher_; }
@@ -113,7 +122,12 @@ class Settings {
     IniFile& ini() { return ini_; }
     const IniFile& ini() const { return ini_; }
 
+    // The BBS as located, with its files open once it was found.
+    Board& board() { return board_; }
+    const Board& board() const { return board_; }
+
   private:
+    bool open_language_file(platform::TextFile& file) const;
     void defaults_and_board(std::string_view node_main_hint);
     void take_value(const SettingDescriptor& d, std::string_view value);
     void read_section(SettingSection section);
@@ -127,6 +141,7 @@ class Settings {
 
     SettingsStatus status_ = SettingsStatus::loaded;
     bool bbs_located_ = false;
+    Board board_;
     IniFile ini_;
 
     // Each setting in the slot of its id: the texts of the text settings,
@@ -134,6 +149,12 @@ class Settings {
     std::array<std::string, setting_count> texts_;
     std::array<std::int16_t, setting_count> numbers_{};
     bool pay_level_or_higher_ = true;
+    // A number setting's text slot holds it as the file spells it (the pay
+    // level without its '+'), while in_file_ says the file has the key; with
+    // the "and above" the file holds, they let a number stored unchanged
+    // keep its line.
+    std::array<bool, setting_count> in_file_{};
+    bool stored_or_higher_ = true;
 
     std::string display_dir_;
     std::string mwork_dir_;

@@ -1,5 +1,6 @@
 #include "platform/key_decoder.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/cp437.h"
@@ -110,8 +111,11 @@ int letter_key(char final) {
     }
 }
 
-bool is_ascii_alnum(unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+// The length of the UTF-8 character a byte starts; 0 for a byte that
+// starts none.
+std::size_t utf8_length(unsigned char c) {
+    if (c >= 0xF8) return 0;
+    return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
 }
 
 }  // namespace
@@ -175,8 +179,8 @@ void KeyDecoder::decode() {
         }
         // A UTF-8 character: typed accented letters and the like become their
         // code page 437 byte; anything it cannot show is dropped.
-        std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-        if (length == 0 || c >= 0xF8) {
+        std::size_t length = utf8_length(c);
+        if (length == 0) {
             buffer_.erase(0, 1);
             continue;
         }
@@ -202,15 +206,27 @@ void KeyDecoder::decode() {
 }
 
 void KeyDecoder::take_escape_prefix() {
-    const auto next = buffer_.size() > 1 ? static_cast<unsigned char>(buffer_[1]) : 0;
-    if (is_ascii_alnum(next)) {
-        emit(alt_flag | next);
-        buffer_.erase(0, 2);
+    // A terminal sends Alt plus any key as Esc and the key in one write:
+    // Alt+Enter is Esc CR, and taking that for Esc and then Enter would
+    // answer the question Esc opens. So whatever follows the Esc is that key
+    // with Alt, and the keyboard layer drops the ones that have no PC code.
+    // Only a second Esc, and Ctrl-C (Ctrl-Break, which always acts as Esc),
+    // are keys of their own: Esc, and whatever followed is decoded as typed.
+    const bool alone = buffer_.size() < 2;
+    const auto next = alone ? 0 : static_cast<unsigned char>(buffer_[1]);
+    if (alone || next == static_cast<unsigned char>(esc) || next == 0x03) {
+        emit(27);
+        buffer_.erase(0, 1);
         return;
     }
-    // Esc, and whatever followed is decoded as typed.
-    emit(27);
-    buffer_.erase(0, 1);
+    if (next >= 0x80) {
+        // Alt plus a typed character beyond ASCII: no PC key has it, and the
+        // rest of a split character is no key either.
+        buffer_.erase(0, std::min(buffer_.size(), 1 + std::max<std::size_t>(1, utf8_length(next))));
+        return;
+    }
+    emit(alt_flag | next);
+    buffer_.erase(0, 2);
 }
 
 void KeyDecoder::resolve_pending() {
@@ -242,6 +258,9 @@ KeyDecoder::Match KeyDecoder::match_escape(std::size_t& length, int& code) const
     if (table != Match::None) return table;
     if (buffer_[1] == '[') return match_csi(length, code);
     if (buffer_[1] == 'O') return match_ss3(length, code);
+    // Alt plus a character beyond ASCII waits for the whole character.
+    const std::size_t character = utf8_length(static_cast<unsigned char>(buffer_[1]));
+    if (character > 0 && buffer_.size() < 1 + character) return Match::Incomplete;
     return Match::None;
 }
 

@@ -10,10 +10,10 @@
 // the start of a sequence by the pause after it, so the caller reports when
 // that pause has passed (`resolve_pending`).
 //
-// Alt plus a letter or digit arrives as Esc followed by the key; it is
-// delivered as `alt_flag | character`, for the keyboard layer to give its PC
-// code. Ctrl-C is this host's Ctrl-Break and arrives as Esc. Unknown escape
-// sequences (F11 on odd terminals, focus reports) are swallowed whole rather
+// Alt plus a key arrives as Esc followed by the key (Alt+Enter is Esc CR);
+// any ASCII key after an Esc is delivered as `alt_flag | character`, for the
+// keyboard layer to give its PC code or drop it. Ctrl-C is this host's Ctrl-Break and arrives as
+// Esc. Unknown escape sequences (F11 on odd terminals, focus reports) are swallowed whole rather
 // than typed as characters.
 
 #include <deque>
@@ -26,7 +26,7 @@ namespace zelmora::platform {
 
 class KeyDecoder {
   public:
-    // Set on an Alt+letter or Alt+digit; the low byte is the ASCII character.
+    // Set on Alt plus an ASCII key; the low byte is the character.
     static constexpr int alt_flag = 0x10000;
 
     // A sequence this terminal sends for a key (from terminfo); it wins over

@@ -23,6 +23,10 @@ int open_flags(TextFile::Mode mode) {
     switch (mode) {
         case TextFile::Mode::read:
             return O_RDONLY;
+        case TextFile::Mode::read_regular:
+            // A pipe opens at once without a writer; the look that follows
+            // refuses it.
+            return O_RDONLY | O_NONBLOCK;
         case TextFile::Mode::write:
             return O_WRONLY | O_CREAT | O_TRUNC;
         case TextFile::Mode::append:
@@ -35,9 +39,8 @@ int open_flags(TextFile::Mode mode) {
 }
 
 // A DOS editor or program may have ended the file with a Ctrl-Z. Text read
-// stops there, so what is appended behind it would never be read: the DOS C
-// libraries cut that one byte off when they open a file for appending, and so
-// do we.
+// stops there, so what is appended behind it would never be read: opening a
+// file for appending cuts that one byte off.
 void drop_end_mark(int fd) {
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return;
@@ -88,6 +91,16 @@ bool TextFile::open(std::string_view path, Mode mode) {
     if (opened.fd < 0) {
         error_ = opened.error;
         return false;
+    }
+    if (mode == Mode::read_regular) {
+        struct stat st;
+        if (fstat(opened.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(opened.fd);
+            error_ = EINVAL;
+            return false;
+        }
+        // Reads of a regular file wait for the disk as they always do.
+        fcntl(opened.fd, F_SETFL, fcntl(opened.fd, F_GETFL) & ~O_NONBLOCK);
     }
     fd_ = opened.fd;
     mode_ = mode;
@@ -180,7 +193,7 @@ std::optional<TextLine> TextFile::read_line(std::size_t limit) {
 }
 
 bool TextFile::put(std::string_view bytes) {
-    if (fd_ < 0 || mode_ == Mode::read) {
+    if (fd_ < 0 || mode_ == Mode::read || mode_ == Mode::read_regular) {
         error_ = EBADF;
         failed_ = true;
         return false;

@@ -28,7 +28,11 @@ struct TextLine {
 class TextFile {
   public:
     enum class Mode {
-        read,        // existing file, reading
+        read,  // existing file, reading
+        // Existing regular file, reading. Anything else (a named pipe, a
+        // device, a socket) is refused with EINVAL, without waiting for a
+        // writer to a pipe to come.
+        read_regular,
         write,       // created or truncated, writing
         append,      // created when missing, writing at the end, never truncated
         read_write,  // existing file, reading and writing, not truncated

@@ -28,38 +28,33 @@ class CalendarDate {
     // The given date, or 1 January of year 1 when it does not exist.
     CalendarDate(int month, int day, int year);
 
-    // The virtual operations keep this order; derived dates follow it.
-    virtual void set_from_dos_date(const platform::DosDate& date);
-    virtual void set(int month, int day, int year);
+    void set_from_dos_date(const platform::DosDate& date);
+    void set(int month, int day, int year);
     // Exact inverse of day_number() for the years 1 to 9999. A number whose
     // date falls outside the years 0 to 9999 leaves the date unchanged.
-    virtual void set_from_day_number(std::int32_t number);
-    virtual void set_to_today();
-    virtual bool is_leap_year() const;
-    virtual int first_weekday_of_month() const;  // 0 = Sunday
-    virtual int day_of_week() const;             // 0 = Sunday .. 6 = Saturday
-    virtual int days_in_month() const;
-    virtual int weeks_in_month() const;  // calendar weeks the month spans
-    virtual int day() const;
-    virtual void set_day(int day);
-    virtual int month() const;
-    virtual void set_month(int month);
-    virtual int two_digit_year() const;
-    virtual void set_two_digit_year(int two_digit_year);
-    virtual int century() const;
-    virtual void set_century(int century);
-    virtual int year() const;
-    virtual void set_year(int year);
-    virtual std::int32_t day_number() const;
+    void set_from_day_number(std::int32_t number);
+    void set_to_today();
+    bool is_leap_year() const;
+    int first_weekday_of_month() const;  // 0 = Sunday
+    int day_of_week() const;             // 0 = Sunday .. 6 = Saturday
+    int days_in_month() const;
+    int weeks_in_month() const;  // calendar weeks the month spans
+    int day() const;
+    void set_day(int day);
+    int month() const;
+    void set_month(int month);
+    int two_digit_year() const;
+    void set_two_digit_year(int two_digit_year);
+    int century() const;
+    void set_century(int century);
+    int year() const;
+    void set_year(int year);
+    std::int32_t day_number() const;
     // Month arithmetic keeps the day, cut to the length of the new month.
-    virtual void add_months(int count);
-    virtual void add_days(std::int32_t count);
-    virtual void add_weeks(std::int32_t count);
-    virtual void add_years(int count);
-
-    virtual ~CalendarDate() = default;
-    CalendarDate(const CalendarDate&) = default;
-    CalendarDate& operator=(const CalendarDate&) = default;
+    void add_months(int count);
+    void add_days(std::int32_t count);
+    void add_weeks(std::int32_t count);
+    void add_years(int count);
 
     friend bool operator==(const CalendarDate& a, const CalendarDate& b) {
         return a.day_ == b.day_ && a.month_ == b.month_ && a.year_ == b.year_;

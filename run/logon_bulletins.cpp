@@ -37,7 +37,6 @@ constexpr std::array<Variant, 3> expired_variants = {{
 // `what` is "open" or "write": a full disk must not read as a file that
 // could not be opened.
 void report_failure(RunState& run, const char* what, const std::string& path) {
-    run.set_init_error(init_error::bulletin_file_unopened);
     const std::string line = std::string("Unable to ") + what + " bulletin output file: " + path;
     run.note_bulletin_failure(line);
     // Headless, where cron mails it to the sysop; at the screen, once the
@@ -51,7 +50,7 @@ void write_variant(RunState& run, const Variant& variant) {
     const Settings& settings = run.settings();
     const std::string name =
         std::to_string(run.current_record()) + "." +
-        bulletin_extension(std::string(variant.extension), settings.language());
+        bulletin_extension(std::string(variant.extension), run.options().language);
     const std::string path = join_path(settings.display_dir(), name);
 
     // Appended, never truncated: the BBS removes a bulletin once shown, and
@@ -61,7 +60,7 @@ void write_variant(RunState& run, const Variant& variant) {
         report_failure(run, "open", path);
         return;
     }
-    TemplateExpander expander(&run);
+    const TemplateExpander expander(template_values(run));
     for (const std::string& line : lines) {
         const std::string text = expander.expand(line, TemplateExpander::area_size);
         idle_release();

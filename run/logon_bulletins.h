@@ -20,10 +20,9 @@ std::string bulletin_extension(const std::string& variant, int language);
 // The Logon variants for a warned subscriber, the Expired variants for one
 // whose subscription ended yesterday. Nothing in a fake run; a variant
 // without a template is skipped. A file that cannot be opened is skipped:
-// the run's initialisation error becomes 6, the run notes the file for the
-// transaction log, and without a screen the line "Unable to open bulletin
-// output file: <path>" goes to standard error. A file that takes the
-// lines but cannot store them (a full disk) is reported the same way.
+// the run notes the file for the transaction log, and without a screen the line "Unable to open
+// bulletin output file: <path>" goes to standard error. A file that takes the lines but cannot
+// store them (a full disk) is reported the same way.
 void write_logon_bulletins(RunState& run);
 void write_expired_bulletins(RunState& run);
 

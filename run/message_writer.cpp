@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "bbs/bbs_paths.h"
+#include "bbs/data_files.h"
 #include "bbs/name_hash.h"
 #include "bbs/system_files.h"
 #include "bbs/user_base.h"
@@ -130,7 +130,7 @@ class MessageWriter::Posting {
         w_.header_.set_text_length(static_cast<std::int32_t>(bytes_ + 1));
         // The text is complete before its header tells the BBS where it is.
         if (!end_message_text(text_)) failed();
-        append_message_header(w_.conference_, w_.header_);
+        append_message_header(w_.board_, w_.conference_, w_.header_);
         // Stored with every part, not only after the last: should a later
         // part fail and end the program, the conference still counts every
         // header already in the file, and no node takes one of its numbers.
@@ -143,7 +143,8 @@ class MessageWriter::Posting {
     // A text that cannot be written in full must not get a header that
     // shows the BBS whatever bytes are there instead.
     [[noreturn]] void failed() {
-        fatal_error("Unable to write: %s", message_file_path(w_.conference_, "TXT").c_str());
+        fatal_error("Unable to write: %s",
+                    message_file_path(w_.board_, w_.conference_, "TXT").c_str());
     }
 
     MessageWriter& w_;
@@ -154,7 +155,7 @@ class MessageWriter::Posting {
     std::string pending_;
 };
 
-MessageWriter::MessageWriter() {
+MessageWriter::MessageWriter(Board& board) : board_(board) {
     reset();
 }
 
@@ -162,7 +163,7 @@ void MessageWriter::reset() {
     body_.clear();
     header_.clear();
     message_number_ = 0;
-    set_sender(sysop_name_of_system());
+    set_sender(sysop_name_of_system(board_));
     set_recipient("All");
     set_subject("...");
     attachment_.clear();
@@ -199,10 +200,10 @@ void MessageWriter::set_taglines(std::string_view first, std::string_view second
 }
 
 int MessageWriter::set_conference(int n) {
-    const int count = bbs_paths().conference_count;
+    const int count = board_.paths.conference_count;
     if (n < 1 || n > count) return count;
     conference_ = n;
-    const ConferenceRecord record = read_conference(n);
+    const ConferenceRecord record = read_conference(board_, n);
     message_number_ = record.last_message_number();
     conference_flag_ = record.flag_bit0();
     return 0;
@@ -251,12 +252,12 @@ Layout plan(std::size_t lines, int line_limit, std::size_t sender, std::size_t r
 void MessageWriter::post() {
     const Layout layout =
         plan(body_.size(), line_limit_, sender_.size(), recipient_.size(), subject_.size());
-    const bool sender_is_user = find_user_slot(sender_) >= 0;
+    const bool sender_is_user = find_user_slot(board_, sender_).has_value();
     // Copied before the conference is reserved: a large file must not keep
     // the nodes waiting.
     header_.set_attachment("");
     if (!attachment_.empty()) {
-        const AttachmentCopy copy = copy_attachment(attachment_);
+        const AttachmentCopy copy = copy_attachment(board_, attachment_);
         if (copy.outcome == AttachmentCopy::Outcome::missing) {
             report_after_screen(
                 stdout, "Attachment missing (" + platform::printable_text(attachment_) + ")");
@@ -273,9 +274,10 @@ void MessageWriter::post() {
     {
         // Held until the new last number is stored, so that a node posting
         // to this conference meanwhile waits instead of taking our numbers.
-        ConferenceLock reservation(conference_);
+        ConferenceLock reservation(board_, conference_);
         const ConferenceRecord record = reservation.read();
-        message_number_ = std::max(record.last_message_number(), last_header_number(conference_));
+        message_number_ =
+            std::max(record.last_message_number(), last_header_number(board_, conference_));
         conference_flag_ = record.flag_bit0();
 
         header_.set_from(sender_);
@@ -287,7 +289,7 @@ void MessageWriter::post() {
         header_.set_posted(posting_time());
         header_.set_flag(header_layout::conference_flag, conference_flag_);
 
-        SharedHandlePtr text = open_message_text(conference_);
+        SharedHandlePtr text = open_message_text(board_, conference_);
         header_.set_text_offset(static_cast<std::int32_t>(text->tell()));
 
         Posting posting(*this, *text, layout, reservation);
@@ -308,17 +310,17 @@ void MessageWriter::post() {
         }
         posting.close_part();
     }
-    credit_posted_mail(sender_is_user ? sender_ : sysop_name_of_system(), recipient_,
+    credit_posted_mail(board_, sender_is_user ? sender_ : sysop_name_of_system(board_), recipient_,
                        static_cast<std::int16_t>(conference_));
-    count_posted_message();
+    count_posted_message(board_);
 }
 
 void send_reminder(RunState& run) {
     const Settings& settings = run.settings();
-    if (run.fake_run() || settings.message().empty() || settings.language() > 1) return;
+    if (run.fake_run() || settings.message().empty() || run.options().language > 1) return;
     MessageWriter& writer = run.message_writer();
     writer.clear_body();
-    TemplateExpander expander(&run);
+    const TemplateExpander expander(template_values(run));
     for (const std::string& line : run.template_lines(TemplateKind::message)) {
         writer.add_line(expander.expand(line, TemplateExpander::area_size));
     }

@@ -12,12 +12,13 @@
 
 namespace zelmora {
 
+struct Board;
 class RunState;
 
 class MessageWriter {
   public:
-    // As reset() leaves it.
-    MessageWriter();
+    // As reset() leaves it; posts into the board's message base.
+    explicit MessageWriter(Board& board);
 
     // Body emptied, header cleared; sender the SYSDAT1 sysop, recipient
     // "All", subject "...", no attachment or taglines, conference 1,
@@ -64,6 +65,7 @@ class MessageWriter {
   private:
     class Posting;
 
+    Board& board_;
     std::string sender_;
     std::string recipient_;
     std::string subject_;

@@ -1,6 +1,5 @@
 #include "run/renewal_run.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "bbs/user_base.h"
@@ -10,7 +9,6 @@
 #include "run/logon_bulletins.h"
 #include "run/message_writer.h"
 #include "run/reminder_texts.h"
-#include "run/transaction_log.h"
 #include "ui/keyboard.h"
 
 namespace zelmora {
@@ -33,73 +31,72 @@ constexpr BulletinSetting bulletin_settings[] = {
     {TemplateKind::expired_rip, &Settings::expired_rip},
 };
 
+// What the log says about the run, but for the language's name.
+LogHeader log_header(const Settings& settings, const RunOptions& options,
+                     const CalendarDate& today) {
+    LogHeader header;
+    header.today = today;
+    header.settings_path = shown_ini_path(settings.ini().path());
+    header.pay_level = settings.pay_level();
+    header.and_above = settings.pay_level_or_higher() != 0;
+    header.days_warning = options.days_warning;
+    header.first_run = options.first_run;
+    header.fake_run = options.fake_run;
+    return header;
+}
+
 }  // namespace
 
-RenewalRun::RenewalRun(Settings& settings)
-    : settings_(settings), message_writer_(std::make_unique<MessageWriter>()) {
-    user_count_ = static_cast<std::int32_t>(zelmora::user_count());
-    today_.set_to_today();
-    today_day_number_ = today_.day_number();
+RenewalRun::RenewalRun(Board& board, const Settings& settings, const RunOptions& options)
+    : board_(board), state_(board, settings, options) {
+    user_count_ = static_cast<std::int32_t>(zelmora::user_count(board));
+    rules_.pay_level = settings.pay_level();
+    rules_.and_above = settings.pay_level_or_higher() != 0;
+    rules_.days_warning = options.days_warning;
+    rules_.first_run = options.first_run;
+    rules_.today_day_number = state_.today().day_number();
 
-    if (!settings_.message().empty()) {
-        if (message_writer_->set_conference(settings_.conference()) != 0)
-            init_error_ = init_error::invalid_conference;
-        load_template(TemplateKind::message, settings_.message(),
-                      init_error::message_template_unreadable);
-        message_writer_->set_line_limit(message_line_limit);
-        message_writer_->set_sender(settings_.sysop_name());
-        message_writer_->set_attachment(settings_.attachment());
-        message_writer_->set_private(true);
-        message_writer_->set_taglines(first_tagline, second_tagline);
+    if (!settings.message().empty()) {
+        MessageWriter& writer = state_.message_writer();
+        if (writer.set_conference(options.conference) != 0)
+            init_error_ = InitError::invalid_conference;
+        load_template(TemplateKind::message, settings.message());
+        writer.set_line_limit(message_line_limit);
+        writer.set_sender(settings.sysop_name());
+        writer.set_attachment(settings.attachment());
+        writer.set_private(true);
+        writer.set_taglines(first_tagline, second_tagline);
     }
 
-    if (!settings_.language_name()) init_error_ = init_error::invalid_language;
+    log_.header = log_header(settings, options, state_.today());
+    if (const std::optional<std::string> language = settings.language_name(options.language))
+        log_.header.language = *language;
+    else
+        init_error_ = InitError::invalid_language;
 
     for (const BulletinSetting& bulletin : bulletin_settings) {
-        const std::string& path = (settings_.*bulletin.path)();
+        const std::string& path = (settings.*bulletin.path)();
         if (path.empty()) continue;
-        load_template(bulletin.kind, path, init_error::bulletin_template_unreadable);
-        append_bulletin_trailer(templates_[static_cast<std::size_t>(bulletin.kind)]);
+        load_template(bulletin.kind, path);
+        append_bulletin_trailer(state_.template_lines(bulletin.kind));
     }
 
-    log_ = std::make_unique<TransactionLog>(*this);
+    log_.total_records = user_count_;
+    log_path_ = settings.home_dir() + log_file_name(settings.ini().path());
 }
 
-RenewalRun::~RenewalRun() {
-    remove_window();
-}
-
-void RenewalRun::load_template(TemplateKind kind, const std::string& path, int error_code) {
+void RenewalRun::load_template(TemplateKind kind, const std::string& path) {
     platform::TextFile file;
-    if (!file.open(path, platform::TextFile::Mode::read)) {
-        init_error_ = static_cast<std::int16_t>(error_code);
-        fatal_error("%s", path.c_str());
-    }
-    auto& lines = templates_[static_cast<std::size_t>(kind)];
-    // A piece that met the end of the file is not used: a last line without
-    // its line break is left out, as the templates have always been read.
+    if (!file.open(path, platform::TextFile::Mode::read)) fatal_error("%s", path.c_str());
+    auto& lines = state_.template_lines(kind);
+    // A piece that met the end of the file is not used: only lines that end
+    // in a line break belong to a template, so a last line without one is
+    // left out.
     for (;;) {
         std::optional<platform::TextLine> line = file.read_line(template_line_limit);
         if (!line || file.at_end()) break;
         lines.push_back(std::move(line->text));
     }
-}
-
-std::uint16_t RenewalRun::bump_counter(SubscriberStatus status) {
-    std::uint16_t& count = counters_[status_index(status)];
-    count = static_cast<std::uint16_t>(count + 1);
-    return count;
-}
-
-void RenewalRun::note_bulletin_failure(std::string_view line) {
-    if (std::find(bulletin_failures_.begin(), bulletin_failures_.end(), line) ==
-        bulletin_failures_.end()) {
-        bulletin_failures_.emplace_back(line);
-    }
-}
-
-void RenewalRun::remove_window() {
-    if (window_.is_visible()) window_.hide();
 }
 
 }  // namespace zelmora

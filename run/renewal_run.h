@@ -1,7 +1,7 @@
 #pragma once
-// One renewal run: the configuration it was started with, the templates read
-// once at the start, the e-mail writer, the subscriber being processed, the
-// five status counters, the run window and the transaction log.
+// One renewal run: the configuration and options it was started with, the
+// templates read once at the start, the e-mail writer, the five status
+// counters, the run screen and the transaction log's report.
 //
 // Everything that can be prepared once per run is prepared by the
 // constructor, so the work per user only reads records and writes output.
@@ -9,104 +9,63 @@
 // file); a bad conference or language is only recorded in init_error(), for
 // the entry routine to report.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "run/calendar_date.h"
+#include "run/run_options.h"
+#include "run/run_screen.h"
 #include "run/run_state.h"
+#include "run/subscriber_classification.h"
 #include "run/subscriber_status.h"
-#include "ui/window.h"
+#include "run/transaction_log.h"
 
 namespace zelmora {
 
+struct Board;
 class Settings;
-class MessageWriter;
-class TransactionLog;
-
-// The one-line notice under the program's name on the run screen and in
-// the transaction log.
-inline constexpr std::string_view run_notice = "Native Linux edition.";
 
 // The longest template line kept in one piece; a longer one comes in pieces.
 inline constexpr std::size_t template_line_limit = 1023;
 
-class RenewalRun final : public RunState {
+class RenewalRun {
   public:
-    explicit RenewalRun(Settings& settings);
-    ~RenewalRun() override;
+    RenewalRun(Board& board, const Settings& settings, const RunOptions& options);
     RenewalRun(const RenewalRun&) = delete;
     RenewalRun& operator=(const RenewalRun&) = delete;
 
-    void set_fake_run(bool on) { fake_run_ = on; }
-    void set_first_run(bool on) { first_run_ = on; }
-    bool fake_run() const override { return fake_run_; }
-    bool first_run() const { return first_run_; }
+    // What keeps the run from starting; the last one found.
+    std::optional<InitError> init_error() const { return init_error_; }
 
-    int init_error() const { return init_error_; }
-    void set_init_error(int code) override { init_error_ = static_cast<std::int16_t>(code); }
+    const Settings& settings() const { return state_.settings(); }
+    const RunOptions& options() const { return state_.options(); }
+    RunState& state() { return state_; }
+    Board& board() { return board_; }
 
-    Settings& settings() { return settings_; }
-    const Settings& settings() const override { return settings_; }
-
-    const CalendarDate& today() const override { return today_; }
-    std::int32_t today_day_number() const { return today_day_number_; }
+    // The rules every subscriber of this run is classified by.
+    const ClassificationRules& rules() const { return rules_; }
 
     // Records in the user file when the run was built.
     std::int32_t user_count() const { return user_count_; }
-    // 1-based; 0 before the first record.
-    std::uint32_t current_record() const override { return current_record_; }
-    void set_current_record(std::uint32_t n) { current_record_ = n; }
 
-    CurrentSubscriber& subscriber() { return subscriber_; }
-    const CurrentSubscriber& subscriber() const override { return subscriber_; }
-
-    std::uint16_t counter(SubscriberStatus status) const { return counters_[status_index(status)]; }
-    // Adds one (wrapping like the 16-bit counter it is) and returns the count.
-    std::uint16_t bump_counter(SubscriberStatus status);
-
-    int list_row() const { return list_row_; }
-    void set_list_row(int row) { list_row_ = row; }
-
-    const std::vector<std::string>& template_lines(TemplateKind kind) const override {
-        return templates_[static_cast<std::size_t>(kind)];
-    }
-
-    MessageWriter& message_writer() override { return *message_writer_; }
-    TransactionLog& log() { return *log_; }
-    Window& window() { return window_; }
-
-    void note_bulletin_failure(std::string_view line) override;
-    // The bulletin files that could not be opened or written during the run,
-    // in the order met; the transaction log lists them.
-    const std::vector<std::string>& bulletin_failures() const { return bulletin_failures_; }
-
-    // Hides the run window, putting back the screen under it.
-    void remove_window();
+    StatusCounters& counters() { return counters_; }
+    RunScreen& screen() { return screen_; }
+    LogReport& log() { return log_; }
+    const std::string& log_path() const { return log_path_; }
 
   private:
-    void load_template(TemplateKind kind, const std::string& path, int error_code);
+    void load_template(TemplateKind kind, const std::string& path);
 
-    Settings& settings_;
-    std::array<std::vector<std::string>, template_kind_count> templates_;
-    std::unique_ptr<MessageWriter> message_writer_;
-    CalendarDate today_;
-    std::int32_t today_day_number_ = 0;
-    std::uint32_t current_record_ = 0;
+    Board& board_;
+    RunState state_;
+    ClassificationRules rules_;
     std::int32_t user_count_ = 0;
-    CurrentSubscriber subscriber_;
-    std::array<std::uint16_t, subscriber_status_count> counters_{};
-    int list_row_ = 0;
-    bool fake_run_ = false;
-    bool first_run_ = false;
-    std::int16_t init_error_ = 0;
-    std::vector<std::string> bulletin_failures_;
-    Window window_{3, 2, 74, 22};
-    std::unique_ptr<TransactionLog> log_;
+    std::optional<InitError> init_error_;
+    StatusCounters counters_;
+    RunScreen screen_;
+    LogReport log_;
+    std::string log_path_;
 };
 
 }  // namespace zelmora

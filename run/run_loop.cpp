@@ -3,13 +3,12 @@
 #include <cstdint>
 
 #include "bbs/user_base.h"
-#include "config/settings.h"
 #include "platform/stop_request.h"
+#include "run/classified_user.h"
 #include "run/logon_bulletins.h"
 #include "run/message_writer.h"
 #include "run/renewal_run.h"
 #include "run/run_screen.h"
-#include "run/subscriber_classification.h"
 #include "run/transaction_log.h"
 #include "ui/keyboard.h"
 
@@ -17,54 +16,25 @@ namespace zelmora {
 
 namespace {
 
-constexpr std::int16_t every_day = 32767;
+void process_record(RenewalRun& run, std::uint32_t n) {
+    RunState& state = run.state();
+    ClassifiedUser& user = state.subscriber();
+    user = classify_user(n, read_user(run.board(), static_cast<long>(n)), run.rules());
+    run.log().add(user);
+    run.counters().bump(user.classification.status);
 
-void process_record(RenewalRun& run, const ClassificationRules& rules) {
-    const std::uint32_t n = run.current_record();
-    const UserRecord& user = read_user(static_cast<long>(n));
-    CurrentSubscriber& who = run.subscriber();
-    who.name = user.name();
-    who.security_level = user.security_level();
-    const std::string expiry = user.expiry_text();
-    const std::string last_call = user.last_call_text();
+    run.screen().show_subscriber(user, run.counters());
 
-    const SubscriberClassification result =
-        classify_subscriber(who.security_level, expiry, last_call, rules);
-    who.days_left = result.days_left;
-    who.days_since_last_call = result.days_since_last_call;
-    who.expiry_date = result.expiry_date;
-    who.last_call_date = result.last_call_date;
-    if (result.category) run.log().add(*result.category, n);
-    run.bump_counter(result.status);
-
-    draw_subscriber(run, result.status);
-
-    if (result.status == SubscriberStatus::warned) {
-        if (who.days_left == rules.days_warning || run.first_run()) send_reminder(run);
-        write_logon_bulletins(run);
-    } else if (result.status == SubscriberStatus::expired_today) {
-        write_expired_bulletins(run);
-    }
-    advance_list(run);
+    if (user.actions.remind) send_reminder(state);
+    if (user.actions.logon_bulletins) write_logon_bulletins(state);
+    if (user.actions.expired_bulletins) write_expired_bulletins(state);
+    run.screen().advance();
 }
 
 }  // namespace
 
 RunOutcome run_loop(RenewalRun& run) {
-    draw_run_screen(run);
-    run.set_current_record(0);
-    run.set_list_row(0);
-
-    Settings& settings = run.settings();
-    // Warn every day; only the settings in memory change.
-    if (settings.days_warning() == 0) settings.set_days_warning(every_day);
-
-    ClassificationRules rules;
-    rules.pay_level = settings.pay_level();
-    rules.and_above = settings.pay_level_or_higher() != 0;
-    rules.days_warning = settings.days_warning();
-    rules.first_run = run.first_run();
-    rules.today_day_number = run.today_day_number();
+    run.screen().show(run.counters());
 
     // A 32-bit counter, so user files of any size are processed whole.
     const std::int64_t count = run.user_count();
@@ -72,13 +42,14 @@ RunOutcome run_loop(RenewalRun& run) {
         // Between records, never inside one: what a record started (an
         // e-mail, a bulletin) is finished before the run gives way.
         if (platform::stop_requested()) return RunOutcome::stopped;
-        run.set_current_record(run.current_record() + 1);
         idle_release();
-        process_record(run, rules);
+        process_record(run, static_cast<std::uint32_t>(i + 1));
     }
     if (platform::stop_requested()) return RunOutcome::stopped;
 
-    run.log().write();
+    LogReport& log = run.log();
+    log.failures = run.state().bulletin_failures();
+    write_log(run.log_path(), compose_log(log));
     // Asked to end while the log was written: the log is whole, but the
     // caller still learns that the program was stopped.
     return platform::stop_requested() ? RunOutcome::stopped : RunOutcome::completed;

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "run/classified_user.h"
 #include "run/reminder_texts.h"
-#include "run/renewal_run.h"
 #include "ui/colour_scheme.h"
 #include "ui/screen_snapshot.h"
 #include "ui/window.h"
@@ -92,13 +92,6 @@ int counter_row(const Window& window) {
     return window.height() - 2;
 }
 
-void draw_counter(RenewalRun& run, SubscriberStatus status) {
-    Window& window = run.window();
-    const StatusLook& look = looks[status_index(status)];
-    put_text(window, look.counter_column, counter_row(window),
-             number_text(run.counter(status), 5, '0'), white);
-}
-
 void draw_header_box(Window& window) {
     Window box(window.x() + 1, window.y() + 1, window.width(), header_rows);
     box.remove_style(SaveUnder | AttrShadow);
@@ -117,8 +110,14 @@ void draw_header_box(Window& window) {
 
 }  // namespace
 
-void draw_run_screen(RenewalRun& run) {
-    Window& window = run.window();
+void RunScreen::draw_counter(SubscriberStatus status, const StatusCounters& counters) {
+    const StatusLook& look = looks[status_index(status)];
+    put_text(window_, look.counter_column, counter_row(window_),
+             number_text(counters[status], 5, '0'), white);
+}
+
+void RunScreen::show(const StatusCounters& counters) {
+    Window& window = window_;
     if (window.is_visible()) return;
     window.show();
     draw_header_box(window);
@@ -137,42 +136,43 @@ void draw_run_screen(RenewalRun& run) {
         put_text(window, look.counter_column - 4, row,
                  std::string(1, static_cast<char>(look.letter)), look.colour);
         put_text(window, look.counter_column - 3, row, " = ", yellow);
-        draw_counter(run, static_cast<SubscriberStatus>(i));
+        draw_counter(static_cast<SubscriberStatus>(i), counters);
     }
 
     window.draw_rule(5, rule_char);
     window.draw_rule(window.height() - 3, rule_char);
 }
 
-void draw_subscriber(RenewalRun& run, SubscriberStatus status) {
-    Window& window = run.window();
-    const CurrentSubscriber& who = run.subscriber();
-    const int row = first_list_row + run.list_row();
+void RunScreen::show_subscriber(const ClassifiedUser& user, const StatusCounters& counters) {
+    Window& window = window_;
+    const SubscriberClassification& c = user.classification;
+    const SubscriberStatus status = c.status;
+    const int row = first_list_row + list_row_;
 
-    put_text(window, 3, row, number_text(static_cast<long>(run.current_record()), 6, '0'), white);
-    put_text(window, 11, row, std::string_view(who.name).substr(0, 25), yellow);
-    put_text(window, 36, row, number_text(who.security_level, 4), white);
+    put_text(window, 3, row, number_text(static_cast<long>(user.record), 6, '0'), white);
+    put_text(window, 11, row, std::string_view(user.name).substr(0, 25), yellow);
+    put_text(window, 36, row, number_text(user.security_level, 4), white);
     if (status != SubscriberStatus::other) {
-        put_text(window, 42, row, short_date(who.expiry_date), yellow);
-        put_text(window, 58, row, short_date(who.last_call_date), yellow);
-        put_text(window, 52, row, number_text(who.days_left), white);
+        put_text(window, 42, row, short_date(c.expiry_date), yellow);
+        put_text(window, 58, row, short_date(c.last_call_date), yellow);
+        put_text(window, 52, row, number_text(c.days_left), white);
     } else {
         put_text(window, 42, row, "[N/A]   ", yellow);
         put_text(window, 58, row, "[N/A]   ", yellow);
         put_text(window, 52, row, "----", white);
     }
-    draw_counter(run, status);
+    draw_counter(status, counters);
     const StatusLook& look = looks[status_index(status)];
     put_text(window, letter_column, row, std::string(1, static_cast<char>(look.letter)),
              look.colour);
 }
 
-void advance_list(RenewalRun& run) {
-    if (run.list_row() < last_list_index) {
-        run.set_list_row(run.list_row() + 1);
+void RunScreen::advance() {
+    if (list_row_ < last_list_index) {
+        ++list_row_;
         return;
     }
-    Window& window = run.window();
+    Window& window = window_;
     const int last_row = window.height() - 4;
     // Interior cells of rows 7 .. H-4 move one row up; the last row is
     // cleared for the next subscriber.
@@ -182,6 +182,10 @@ void advance_list(RenewalRun& run) {
     rows.save(column, top, window.width() - 2, last_row - first_list_row);
     rows.restore(column, top - 1, true);
     window.clear_line(last_row, 0);
+}
+
+void RunScreen::remove() {
+    if (window_.is_visible()) window_.hide();
 }
 
 }  // namespace zelmora

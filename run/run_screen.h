@@ -4,20 +4,38 @@
 // sysop (or anyone passing the BBS machine) sees what the run is doing.
 
 #include "run/subscriber_status.h"
+#include "ui/window.h"
 
 namespace zelmora {
 
-class RenewalRun;
+struct ClassifiedUser;
 
-// Shows the run window with its header box, column heads, counters and
-// rules; does nothing when the window is already showing.
-void draw_run_screen(RenewalRun& run);
+class RunScreen {
+  public:
+    RunScreen() = default;
+    ~RunScreen() { remove(); }
+    RunScreen(const RunScreen&) = delete;
+    RunScreen& operator=(const RunScreen&) = delete;
 
-// The current subscriber's line on the list row, then its status counter
-// (incremented by the caller) and status letter.
-void draw_subscriber(RenewalRun& run, SubscriberStatus status);
+    // Shows the window with its header box, column heads, counters and
+    // rules; does nothing when it is already showing.
+    void show(const StatusCounters& counters);
 
-// Moves the list row down, or scrolls the list once the last row is used.
-void advance_list(RenewalRun& run);
+    // The subscriber's line on the list row, then its status counter (as
+    // counted already) and status letter.
+    void show_subscriber(const ClassifiedUser& user, const StatusCounters& counters);
+
+    // Moves the list row down, or scrolls the list once the last row is used.
+    void advance();
+
+    // Hides the window, putting back the screen under it.
+    void remove();
+
+  private:
+    void draw_counter(SubscriberStatus status, const StatusCounters& counters);
+
+    Window window_{3, 2, 74, 22};
+    int list_row_ = 0;
+};
 
 }  // namespace zelmora

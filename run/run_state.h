@@ -1,20 +1,25 @@
 #pragma once
-// What the writers of one renewal run read from it: the settings, today, the
-// subscriber being processed and the templates, plus the few things they
-// report back. The e-mail writer, the @-code expander and the bulletins see
-// the run only through this, so they can be built and tested on their own;
-// RenewalRun is the one real implementation.
+// What the writers of one renewal run read from it: the settings, the run's
+// options, today, the subscriber being processed and the templates, plus the
+// bulletin failures they report back. The e-mail writer, the @-code expander
+// and the bulletins see the run only through this, so they can be built and
+// tested on their own.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "run/calendar_date.h"
+#include "run/classified_user.h"
+#include "run/run_options.h"
 
 namespace zelmora {
 
+struct Board;
 class Settings;
 class MessageWriter;
 
@@ -30,54 +35,58 @@ enum class TemplateKind : std::uint8_t {
 };
 inline constexpr std::size_t template_kind_count = 7;
 
-// The run's initialisation error codes.
-namespace init_error {
-inline constexpr int none = 0;
-inline constexpr int invalid_conference = 1;
-inline constexpr int invalid_language = 2;
-inline constexpr int message_template_unreadable = 3;
-inline constexpr int bulletin_template_unreadable = 5;
-inline constexpr int bulletin_file_unopened = 6;
-}  // namespace init_error
-
-// The subscriber being processed, as the classification left it.
-struct CurrentSubscriber {
-    std::string name;
-    std::int16_t security_level = 0;
-    std::int16_t days_left = 0;
-    std::int16_t days_since_last_call = 0;
-    CalendarDate expiry_date;
-    CalendarDate last_call_date;
+// What keeps a run from starting; reported by the entry routine.
+enum class InitError : std::uint8_t {
+    invalid_conference,
+    invalid_language,
 };
 
 class RunState {
   public:
-    virtual ~RunState() = default;
+    // Today is the system date now; e-mails go to the board's message base.
+    RunState(Board& board, const Settings& settings, const RunOptions& options);
+    ~RunState();
+    RunState(const RunState&) = delete;
+    RunState& operator=(const RunState&) = delete;
 
-    // The configuration in force; its language() and conference() already
-    // hold the -L and -C values.
-    virtual const Settings& settings() const = 0;
+    // The configuration as read; the switches are in options().
+    const Settings& settings() const { return settings_; }
+    const RunOptions& options() const { return options_; }
     // The system date when the run was built.
-    virtual const CalendarDate& today() const = 0;
-    // The user record being processed, 1-based.
-    virtual std::uint32_t current_record() const = 0;
-    virtual const CurrentSubscriber& subscriber() const = 0;
+    const CalendarDate& today() const { return today_; }
     // -F: nothing is posted and no bulletin written.
-    virtual bool fake_run() const = 0;
+    bool fake_run() const { return options_.fake_run; }
+
+    // The subscriber being processed.
+    const ClassifiedUser& subscriber() const { return subscriber_; }
+    ClassifiedUser& subscriber() { return subscriber_; }
+    // The user record being processed, 1-based.
+    std::uint32_t current_record() const { return subscriber_.record; }
+
     // The lines of a template; empty when its setting is empty. Bulletin
     // templates already end with the trailer lines (append_bulletin_trailer).
-    virtual const std::vector<std::string>& template_lines(TemplateKind kind) const = 0;
-    virtual MessageWriter& message_writer() = 0;
+    const std::vector<std::string>& template_lines(TemplateKind kind) const {
+        return templates_[static_cast<std::size_t>(kind)];
+    }
+    std::vector<std::string>& template_lines(TemplateKind kind) {
+        return templates_[static_cast<std::size_t>(kind)];
+    }
 
-    virtual void set_init_error(int code) = 0;
+    MessageWriter& message_writer() { return *message_writer_; }
+
     // What went wrong with a bulletin file ("Unable to open bulletin output
     // file: <path>"), for the transaction log to list (each line once).
-    virtual void note_bulletin_failure(std::string_view line) = 0;
+    void note_bulletin_failure(std::string_view line);
+    const std::vector<std::string>& bulletin_failures() const { return bulletin_failures_; }
 
-  protected:
-    RunState() = default;
-    RunState(const RunState&) = default;
-    RunState& operator=(const RunState&) = default;
+  private:
+    const Settings& settings_;
+    RunOptions options_;
+    CalendarDate today_;
+    ClassifiedUser subscriber_;
+    std::array<std::vector<std::string>, template_kind_count> templates_;
+    std::unique_ptr<MessageWriter> message_writer_;
+    std::vector<std::string> bulletin_failures_;
 };
 
 }  // namespace zelmora

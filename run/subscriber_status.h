@@ -24,6 +24,23 @@ constexpr std::size_t status_index(SubscriberStatus status) {
     return static_cast<std::size_t>(status);
 }
 
+// The run's count of subscribers per status, each a 16-bit counter.
+class StatusCounters {
+  public:
+    std::uint16_t operator[](SubscriberStatus status) const {
+        return counts_[status_index(status)];
+    }
+    // Adds one (wrapping like the 16-bit counter it is) and returns the count.
+    std::uint16_t bump(SubscriberStatus status) {
+        std::uint16_t& count = counts_[status_index(status)];
+        count = static_cast<std::uint16_t>(count + 1);
+        return count;
+    }
+
+  private:
+    std::array<std::uint16_t, subscriber_status_count> counts_{};
+};
+
 // In the order the transaction log prints them.
 enum class SubscriberCategory : std::uint8_t {
     invalid_expiry_dates,

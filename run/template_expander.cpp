@@ -43,12 +43,11 @@ std::string number(int value) {
     return std::to_string(value);
 }
 
-// What a code's value is made from.
-struct Values {
-    const CurrentSubscriber& who;
-    const Settings& settings;
-    const CalendarDate& today;
-};
+using Values = TemplateValues;
+
+platform::DosTime time_of(const Values& v) {
+    return v.time ? *v.time : platform::dos_time();
+}
 
 struct Code {
     std::string_view name;
@@ -100,29 +99,27 @@ namespace {
 // begin a code's text the longest wins (EXPIRYMONTHNAME over EXPIRYMONTH).
 const std::array<Code, 24> codes = {{
     {"COL", nullptr},
-    {"USER", [](const Values& v) { return v.who.name; }},
-    {"FIRST", [](const Values& v) { return first_name(v.who.name); }},
-    {"LAST", [](const Values& v) { return last_name(v.who.name); }},
-    {"BOARDNAME", [](const Values& v) { return v.settings.bbs_name(); }},
-    {"SYSOPNAME", [](const Values& v) { return v.settings.sysop_name(); }},
-    {"EXPIRYDATE", [](const Values& v) { return short_date_text(v.who.expiry_date); }},
+    {"USER", [](const Values& v) { return v.user_name; }},
+    {"FIRST", [](const Values& v) { return first_name(v.user_name); }},
+    {"LAST", [](const Values& v) { return last_name(v.user_name); }},
+    {"BOARDNAME", [](const Values& v) { return v.board_name; }},
+    {"SYSOPNAME", [](const Values& v) { return v.sysop_name; }},
+    {"EXPIRYDATE", [](const Values& v) { return short_date_text(v.expiry_date); }},
     {"EXPIRYDOW",
-     [](const Values& v) { return std::string(weekday_name(v.who.expiry_date.day_of_week())); }},
-    {"EXPIRYMONTH", [](const Values& v) { return number(v.who.expiry_date.month()); }},
+     [](const Values& v) { return std::string(weekday_name(v.expiry_date.day_of_week())); }},
+    {"EXPIRYMONTH", [](const Values& v) { return number(v.expiry_date.month()); }},
     {"EXPIRYMONTHNAME",
-     [](const Values& v) { return std::string(month_name(v.who.expiry_date.month())); }},
-    {"EXPIRYYEAR", [](const Values& v) { return number(v.who.expiry_date.year() % 100); }},
-    {"EXPIRYFULLYEAR", [](const Values& v) { return number(v.who.expiry_date.year()); }},
-    {"EXPIRYFULLDATE", [](const Values& v) { return full_date_text(v.who.expiry_date); }},
-    {"DAYSLEFT", [](const Values& v) { return format_thousands(v.who.days_left); }},
+     [](const Values& v) { return std::string(month_name(v.expiry_date.month())); }},
+    {"EXPIRYYEAR", [](const Values& v) { return number(v.expiry_date.year() % 100); }},
+    {"EXPIRYFULLYEAR", [](const Values& v) { return number(v.expiry_date.year()); }},
+    {"EXPIRYFULLDATE", [](const Values& v) { return full_date_text(v.expiry_date); }},
+    {"DAYSLEFT", [](const Values& v) { return format_thousands(v.days_left); }},
     {"ATTACHFILE",
-     [](const Values& v) {
-         return platform::upper_ascii(platform::file_name_part(v.settings.attachment()));
-     }},
+     [](const Values& v) { return platform::upper_ascii(platform::file_name_part(v.attachment)); }},
     {"DATE", [](const Values& v) { return short_date_text(v.today); }},
     {"FULLDATE", [](const Values& v) { return full_date_text(v.today); }},
-    {"TIME", [](const Values&) { return twelve_hour_time(platform::dos_time()); }},
-    {"ARMYTIME", [](const Values&) { return army_time(platform::dos_time()); }},
+    {"TIME", [](const Values& v) { return twelve_hour_time(time_of(v)); }},
+    {"ARMYTIME", [](const Values& v) { return army_time(time_of(v)); }},
     {"YEAR", [](const Values& v) { return number(v.today.year() % 100); }},
     {"FULLYEAR", [](const Values& v) { return number(v.today.year()); }},
     {"MONTH", [](const Values& v) { return number(v.today.month()); }},
@@ -150,18 +147,28 @@ std::string value_of(const Code& code, int width, std::size_t visible, const Val
 
 }  // namespace
 
-TemplateExpander::TemplateExpander(const RunState* run) : run_(run) {
-    today_.set_to_today();
+TemplateValues template_values(const RunState& run) {
+    TemplateValues values;
+    const ClassifiedUser& who = run.subscriber();
+    values.user_name = who.name;
+    values.expiry_date = who.classification.expiry_date;
+    values.days_left = who.classification.days_left;
+    const Settings& settings = run.settings();
+    values.board_name = settings.bbs_name();
+    values.sysop_name = settings.sysop_name();
+    values.attachment = settings.attachment();
+    values.today.set_to_today();
+    return values;
 }
 
-std::string TemplateExpander::expand(std::string_view line, std::size_t capacity) {
+std::string TemplateExpander::expand(std::string_view line, std::size_t capacity) const {
     std::string out;
-    if (run_ == nullptr || capacity == 0) return out;
+    if (capacity == 0) return out;
     // The area keeps its last byte for the terminator. The expansion stops
     // there rather than overrun it, and never leaves half a colour code.
     const std::size_t limit = capacity - 1;
     const int width_limit = static_cast<int>(limit);
-    const Values values{run_->subscriber(), run_->settings(), today_};
+    const Values& values = values_;
     std::size_t colour_chars = 0;
     bool full = false;
     auto append = [&](std::string_view text) {

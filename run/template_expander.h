@@ -5,8 +5,11 @@
 // or cut to a width (@USER:20@, @USER:-20@) and @COL:n@ pads to column n.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -16,21 +19,35 @@ namespace zelmora {
 
 class RunState;
 
+// What the @-codes are filled in from.
+struct TemplateValues {
+    std::string user_name;
+    CalendarDate expiry_date;
+    std::int16_t days_left = 0;
+    std::string board_name;
+    std::string sysop_name;
+    std::string attachment;  // the path; the codes show its file name
+    CalendarDate today;
+    // The time TIME and ARMYTIME show; without one, the clock as each code
+    // is met.
+    std::optional<platform::DosTime> time;
+};
+
+// The values for the run's current subscriber, with today the system date now.
+TemplateValues template_values(const RunState& run);
+
 class TemplateExpander {
   public:
-    // Without a run nothing is expanded. Today is the system date now.
-    explicit TemplateExpander(const RunState* run);
+    explicit TemplateExpander(TemplateValues values) : values_(std::move(values)) {}
 
     // The expansion of the line, at most capacity - 1 characters (the
     // output area's terminator takes the last byte); a longer one is cut.
-    // Nothing (an empty text) without a run.
-    std::string expand(std::string_view line, std::size_t capacity = area_size);
+    std::string expand(std::string_view line, std::size_t capacity = area_size) const;
 
     static constexpr std::size_t area_size = 160;
 
   private:
-    const RunState* run_;
-    CalendarDate today_;
+    TemplateValues values_;
 };
 
 // The clock as TIME and ARMYTIME show it: "3:07pm.", "12:05am."; "15:07", "0:05".

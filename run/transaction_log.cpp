@@ -5,19 +5,19 @@
 #include <string>
 #include <string_view>
 
-#include "bbs/user_base.h"
-#include "config/settings.h"
 #include "platform/dos_path.h"
 #include "platform/printable_text.h"
 #include "platform/text_file.h"
+#include "platform/wait_hook.h"
 #include "run/after_screen_report.h"
-#include "run/bbs_date.h"
+#include "run/classified_user.h"
 #include "run/reminder_texts.h"
-#include "run/renewal_run.h"
+#include "run/run_options.h"
 #include "ui/keyboard.h"
 #include "ui/spinner.h"
 #include "ui/timer_task.h"
 #include "ui/window.h"
+#include "zelmora/version.h"
 
 namespace zelmora {
 
@@ -30,7 +30,6 @@ constexpr int box_height = 3;
 constexpr int box_width = static_cast<int>(box_text.size()) + 7;
 constexpr int box_text_column = 2;
 constexpr std::size_t file_name_limit = 12;
-constexpr int every_day = 32767;
 constexpr int expired_only = -1;
 
 const std::string rule(74, '=');
@@ -47,6 +46,9 @@ class LogBox {
         window_.show();
         window_.write(box_text_column, 1, box_text, true);
         TimerHook::add(&spinner_);
+        // Shown before the file is opened, which can keep the run waiting
+        // (a file share that is slow to answer).
+        platform::run_before_wait_hook();
     }
     LogBox(const LogBox&) = delete;
     LogBox& operator=(const LogBox&) = delete;
@@ -107,32 +109,39 @@ void append_left(std::string& line, std::string_view text, std::size_t width) {
     if (text.size() < width) line.append(width - text.size(), ' ');
 }
 
-// One subscriber of a section, read again from the user file. Built in one
-// string: the log has a line for nearly every user.
-std::string record_line(std::uint32_t n, std::int32_t today_day_number) {
-    const UserRecord& user = read_user(static_cast<long>(n));
+// One subscriber of a section. Built in one string: the log has a line for
+// nearly every user.
+std::string record_line(const LoggedSubscriber& user) {
     std::string line;
     line.reserve(96);
-    append_left(line, std::to_string(n), 6);
+    append_left(line, std::to_string(user.record), 6);
     line += "  ";
-    const std::string name = log_text(user.name().substr(0, 30));
-    append_left(line, name, 30);
+    append_left(line, log_text(user.name), 30);
     line += "  ";
-    append_left(line, std::to_string(user.security_level()), 4);
+    append_left(line, std::to_string(user.security_level), 4);
     line += "  ";
-    const std::string expiry = user.expiry_text();
-    line += expiry.empty() ? std::string("[N/A]   ") : log_text(expiry);
+    const std::string_view expiry = user.expiry.view();
+    line += expiry.empty() ? std::string("[N/A]   ") : log_text(std::string(expiry));
     line += "  ";
-    CalendarDate date;
-    if (parse_bbs_date(date, expiry) == DateParse::valid) {
-        const auto days = static_cast<std::int16_t>(date.day_number() - today_day_number);
-        append_left(line, std::to_string(days), 6);
+    if (user.dated) {
+        append_left(line, std::to_string(user.days_left), 6);
     } else {
         line += "----  ";
     }
-    line += log_text(user.last_call_text().substr(0, 8));
+    line += log_text(std::string(user.last_call.view()));
     line += "  ";
     return line;
+}
+
+void add_blank_lines(std::vector<std::string>& lines, int count) {
+    lines.insert(lines.end(), static_cast<std::size_t>(count), std::string());
+}
+
+// A heading with two blank lines above it and one below.
+void add_section(std::vector<std::string>& lines, std::string_view heading) {
+    add_blank_lines(lines, 2);
+    lines.emplace_back(heading);
+    add_blank_lines(lines, 1);
 }
 
 }  // namespace
@@ -155,80 +164,98 @@ std::string shown_ini_path(const std::string& ini_path) {
     return platform::upper_ascii(ini_path);
 }
 
-TransactionLog::TransactionLog(RenewalRun& run) : run_(run) {
-    const Settings& settings = run.settings();
-    path_ = settings.home_dir() + log_file_name(settings.ini().path());
+// The run holds one entry for nearly every user until its end.
+static_assert(sizeof(LoggedSubscriber) - sizeof(std::string) <= 48);
+
+LoggedSubscriber logged_subscriber(const ClassifiedUser& user) {
+    LoggedSubscriber out;
+    out.name = user.name.substr(0, 30);
+    out.record = user.record;
+    out.security_level = user.security_level;
+    const SubscriberClassification& c = user.classification;
+    // The classification found no date in the expiry for exactly these.
+    out.dated = c.category != SubscriberCategory::expiry_exempt &&
+                c.category != SubscriberCategory::invalid_expiry_dates;
+    out.days_left = c.days_left;
+    out.expiry = ShortText<9>(user.expiry_text);
+    out.last_call = ShortText<8>(std::string_view(user.last_call_text).substr(0, 8));
+    return out;
 }
 
-void TransactionLog::add(SubscriberCategory category, std::uint32_t record) {
-    lists_[category_index(category)].push_back(record);
+void LogReport::add(const ClassifiedUser& user) {
+    if (user.classification.category)
+        lists[category_index(*user.classification.category)].push_back(logged_subscriber(user));
 }
 
-void TransactionLog::write() {
-    LogBox box;
-    platform::TextFile file;
-    if (!file.open(path_, platform::TextFile::Mode::write)) {
-        // The run's outcome does not depend on its report, but a nightly job
-        // must not lose it without a word.
-        report_unwritten(path_);
-        return;
-    }
+std::vector<std::string> compose_log(const LogReport& report) {
+    const LogHeader& h = report.header;
+    std::vector<std::string> lines;
+    lines.push_back("Zelmora v" ZELMORA_VERSION " - transaction log created " +
+                    two_digits(h.today.month()) + "/" + two_digits(h.today.day()) + "/" +
+                    std::to_string(h.today.year()));
+    lines.emplace_back(run_notice);
+    add_section(lines, "[Configuration]");
+    lines.push_back("Settings read from " + h.settings_path);
+    lines.push_back("Security level mask is level " + std::to_string(h.pay_level) + " " +
+                    (h.and_above ? "and above" : "only") + ".");
+    lines.push_back(days_warning_line(h.days_warning));
+    lines.push_back("Language is " + h.language + ".");
+    lines.push_back(std::string("First run switch is ") + enabled(h.first_run) + ".");
+    lines.push_back(std::string("Fake run switch is ") + enabled(h.fake_run) + ".");
 
-    Settings& settings = run_.settings();
-    const CalendarDate& today = run_.today();
-    file.write_line("Zelmora v10.0.1.2 - transaction log created " + two_digits(today.month()) +
-                    "/" + two_digits(today.day()) + "/" + std::to_string(today.year()));
-    file.write_line(std::string(run_notice));
-    file.write_line("\n\n[Configuration]\n");
-    file.write_line("Settings read from " + shown_ini_path(settings.ini().path()));
-    file.write_line("Security level mask is level " + std::to_string(settings.pay_level()) + " " +
-                    (settings.pay_level_or_higher() ? "and above" : "only") + ".");
-    file.write_line(days_warning_line(settings.days_warning()));
-    file.write_line("Language is " + settings.language_name().value_or("Invalid Language") + ".");
-    file.write_line(std::string("First run switch is ") + enabled(run_.first_run()) + ".");
-    file.write_line(std::string("Fake run switch is ") + enabled(run_.fake_run()) + ".");
-
-    file.write_line("\n\n[Quick Summary]\n");
-    file.write_line("Total Records: " + std::to_string(run_.user_count()));
-    file.write_line(left("\nStatus", 34) + "Total");
-    file.write_line(rule);
+    add_section(lines, "[Quick Summary]");
+    lines.push_back("Total Records: " + std::to_string(report.total_records));
+    add_blank_lines(lines, 1);
+    lines.push_back(left("Status", 33) + "Total");
+    lines.push_back(rule);
     std::int64_t listed = 0;
     for (SubscriberCategory category : all_categories) {
-        const std::size_t count = records(category).size();
+        const std::size_t count = report.list(category).size();
         listed += static_cast<std::int64_t>(count);
-        file.write_line(left(category_name(category), 34) + std::to_string(count));
+        lines.push_back(left(category_name(category), 34) + std::to_string(count));
     }
-    file.write_line(left(settings.pay_level_or_higher() ? "Non-Subscribers (and never been)"
-                                                        : "Non-matching security level",
-                         34) +
-                    std::to_string(run_.user_count() - listed));
+    lines.push_back(
+        left(h.and_above ? "Non-Subscribers (and never been)" : "Non-matching security level", 34) +
+        std::to_string(report.total_records - listed));
 
-    file.write_line("\n\n[Detailed Summary]\n");
+    add_section(lines, "[Detailed Summary]");
     for (SubscriberCategory category : all_categories) {
-        const auto& list = records(category);
+        const auto& list = report.list(category);
         if (list.empty()) continue;
-        file.write_line("[" + std::to_string(list.size()) +
+        lines.push_back("[" + std::to_string(list.size()) +
                         " records with status of: " + std::string(category_name(category)) + "]");
-        file.write_line("Rec#    Name                            Sec   Expiry    Days  LastCall");
-        file.write_line(rule);
-        for (std::uint32_t n : list) {
-            idle_release();
-            file.write_line(record_line(n, run_.today_day_number()));
-        }
-        file.write_line("\n");
+        lines.push_back("Rec#    Name                            Sec   Expiry    Days  LastCall");
+        lines.push_back(rule);
+        for (const LoggedSubscriber& user : list)
+            lines.push_back(record_line(user));
+        add_blank_lines(lines, 2);
     }
 
     // A bulletin that could not be written would otherwise go unnoticed: the
     // caller simply never sees it.
-    const auto& failures = run_.bulletin_failures();
-    if (!failures.empty()) {
-        file.write_line("[Errors]");
-        for (const std::string& line : failures)
-            file.write_line(line);
-        file.write_line("\n");
+    if (!report.failures.empty()) {
+        lines.emplace_back("[Errors]");
+        lines.insert(lines.end(), report.failures.begin(), report.failures.end());
+        add_blank_lines(lines, 2);
     }
-    file.write_line("[end of transactions]");
-    if (!file.close()) report_unwritten(path_);
+    lines.emplace_back("[end of transactions]");
+    return lines;
+}
+
+void write_log(const std::string& path, const std::vector<std::string>& lines) {
+    LogBox box;
+    platform::TextFile file;
+    if (!file.open(path, platform::TextFile::Mode::write)) {
+        // The run's outcome does not depend on its report, but a nightly job
+        // must not lose it without a word.
+        report_unwritten(path);
+        return;
+    }
+    for (const std::string& line : lines) {
+        idle_release();
+        file.write_line(line);
+    }
+    if (!file.close()) report_unwritten(path);
 }
 
 }  // namespace zelmora

@@ -1,5 +1,7 @@
 #include "setup/edit_field.h"
 
+#include <algorithm>
+
 #include "platform/cursor.h"
 #include "ui/keyboard.h"
 
@@ -111,6 +113,12 @@ void EditField::keep_cursor_in_view() {
     } else if (c < scroll_offset_) {
         scroll_offset_ = static_cast<std::int16_t>(c);
     }
+    // A text that got shorter comes back into view from its start, as far
+    // as the cursor allows: a field showing "2" of "12" behind its left
+    // arrow would show another number.
+    const int room = std::max(length(), c) - width_;
+    if (scroll_offset_ > 0 && room < scroll_offset_)
+        scroll_offset_ = static_cast<std::int16_t>(std::max(0, room));
 }
 
 void EditField::hide() {

@@ -103,11 +103,14 @@ class EditField : public TextBuffer {
     int saved_cursor_row_;
 };
 
-// Digits, signs and the decimal point, and the keys that move or delete.
+// Digits, signs and the decimal point, and the keys that move or delete. A
+// number too long for the field is held whole, and shown as '#' in every
+// cell while it does not fit.
 class NumberField : public EditField {
   public:
     NumberField(int column, int row, int n);
     int handle_key(int key) override;
+    void draw() override;
 
   protected:
     // Whether '.' may be typed.
@@ -118,6 +121,14 @@ class NumberField : public EditField {
 class IntegerField : public NumberField {
   public:
     IntegerField(int column, int row);
+};
+
+// A text stored as a value of the configuration file: refuses ';', which
+// would start a comment there.
+class ValueField : public EditField {
+  public:
+    ValueField(int column, int row, int capacity, int width = 0);
+    int handle_key(int key) override;
 };
 
 // A file or directory name: refuses the characters no DOS name may hold,

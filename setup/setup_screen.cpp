@@ -9,19 +9,20 @@
 #include "setup/test_screen.h"
 #include "ui/colour_scheme.h"
 #include "ui/message_box.h"
+#include "zelmora/version.h"
 
 namespace zelmora {
 
 namespace {
 
 constexpr std::string_view help_file_name = "ZELMORA.HLP";
-constexpr std::string_view title = "Zelmora v10.0.1.2 - Setup Program";
+constexpr std::string_view title = "Zelmora v" ZELMORA_VERSION " - Setup Program";
 constexpr std::string_view title_notice = "Tab moves between the fields  -  F1 shows the help";
 
 // Every text field here is a line of the configuration file, so a host
 // path (or a name) of any sensible length may be typed; a record field of
 // the BBS that takes one cuts it to its own width there. A longer value
-// read from the file stays whole in its field until it is edited.
+// read from the file is held whole in its field.
 constexpr int path_width = setting(SettingId::message).field.width;
 constexpr int message_width_with_conference = 37;
 
@@ -96,7 +97,7 @@ std::unique_ptr<EditField> make_field(const SettingDescriptor& d) {
         case SettingKind::name:
             break;
     }
-    return std::make_unique<EditField>(f.column, f.row, f.capacity, f.width);
+    return std::make_unique<ValueField>(f.column, f.row, f.capacity, f.width);
 }
 
 // A colour code that draws `text` in `colour` and then returns to the
@@ -134,8 +135,8 @@ SetupScreen::SetupScreen(Settings& settings)
                                                      button_places[i].caption);
     }
 
-    // A value longer than its field stays whole in it until the sysop edits
-    // the field, so saving an untouched field writes the value as it was.
+    // A value longer than its field is held whole in it, so End reaches its
+    // end and saving an untouched field writes the value as it was.
     for (const SettingDescriptor& d : setting_table) {
         std::unique_ptr<EditField>& f = setting_fields_[index_of(d.id)];
         f = make_field(d);
@@ -264,7 +265,8 @@ void SetupScreen::update_hint() {
         const std::string_view name = field(focus_).buffer();
         if (name.empty())
             hint = "Hit <F2> to insert default";
-        else if (platform::path_exists(name) && !platform::is_directory(name))
+        else if (const auto status = platform::file_status(name);
+                 status && status->kind == platform::FileKind::regular)
             hint = "Hit <ALT+V> to view";
     }
     if (hint.empty()) {

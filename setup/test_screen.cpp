@@ -125,7 +125,8 @@ void TestScreen::run() {
     result(left_result, conference_row,
            message == CheckResult::not_applicable
                ? CheckResult::not_applicable
-               : check_conference(text_of(screen_.field(SetupScreen::conference_field))));
+               : check_conference(text_of(screen_.field(SetupScreen::conference_field)),
+                                  settings.board().paths.conference_count));
     result(right_result, attachment_row,
            message == CheckResult::not_applicable
                ? CheckResult::not_applicable

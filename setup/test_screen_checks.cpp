@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "bbs/bbs_paths.h"
 #include "config/setting_number.h"
 #include "config/settings.h"
 #include "platform/dos_path.h"
@@ -75,10 +74,9 @@ CheckResult check_directory(std::string_view text) {
     return CheckResult::fail;
 }
 
-CheckResult check_conference(std::string_view text) {
+CheckResult check_conference(std::string_view text, int conference_count) {
     const auto number = static_cast<std::uint16_t>(parse_setting_number(text));
-    const int count = bbs_paths().conference_count;
-    return number >= 1 && number <= count ? CheckResult::pass : CheckResult::fail;
+    return number >= 1 && number <= conference_count ? CheckResult::pass : CheckResult::fail;
 }
 
 CheckResult check_language(Settings& settings, std::string_view text) {

@@ -32,7 +32,7 @@ CheckResult check_directory(std::string_view text);
 // A conference number: passes from 1 to the number of conferences of the
 // BBS as last located. The text is read as the setup screen saves it and
 // taken as an unsigned 16-bit number, so a negative one fails.
-CheckResult check_conference(std::string_view text);
+CheckResult check_conference(std::string_view text, int conference_count);
 
 // A language number: given to the settings, then passes when the settings
 // can name that language (0 is the default language).

@@ -6,7 +6,8 @@
 namespace zelmora {
 
 namespace {
-// Lengths and positions are 16-bit; no field asks for more.
+// Lengths and positions are 16-bit: far more than any line of the
+// configuration file a value comes from.
 constexpr int largest_capacity = 0x7FFF;
 
 int clamp_capacity(int n) {
@@ -29,13 +30,13 @@ TextBuffer::TextBuffer(int capacity)
 TextBuffer::~TextBuffer() = default;
 
 void TextBuffer::set_text(std::string_view text) {
+    // A longer text is a value read from the configuration file: the field
+    // grows to hold all of it, so that End reaches its end and an edit
+    // changes only what the sysop edits.
+    if (keeps_whole_ && text.size() > capacity_) set_capacity(static_cast<int>(text.size()));
     clear();
     insert_chars(text.data(), static_cast<int>(std::min<std::size_t>(text.size(), capacity_)));
     end();
-    if (keeps_whole_ && text.size() > capacity_) {
-        whole_.held = true;
-        whole_.text.assign(text);
-    }
 }
 
 void TextBuffer::clear() {
@@ -44,25 +45,12 @@ void TextBuffer::clear() {
 }
 
 std::string_view TextBuffer::trimmed_text() {
-    if (whole_.held) {
-        // Saved back as it came, less the trailing blanks any value loses.
-        while (!whole_.text.empty() && is_white_space(whole_.text.back()))
-            whole_.text.pop_back();
-    }
     const int kept = cursor_;
-    const bool whole = whole_.held;
-    std::string held_text = whole ? whole_.text : std::string();
     end();
     while (cursor_ > 0 && is_white_space(storage_[cursor_ - 1]))
         --cursor_;
     delete_chars(length_ - cursor_);
     set_cursor(kept);
-    if (whole) {
-        // Dropping blanks is not an edit by the sysop.
-        whole_.held = true;
-        whole_.text = std::move(held_text);
-        return whole_.text;
-    }
     return buffer();
 }
 
@@ -73,7 +61,6 @@ void TextBuffer::delete_chars(int n) {
     std::memmove(at, at + n, static_cast<std::size_t>(length_ - cursor_ - n));
     length_ = static_cast<std::uint16_t>(length_ - n);
     std::fill(storage_.begin() + length_, storage_.end(), '\0');
-    changed();
 }
 
 void TextBuffer::insert_chars(const char* s, int n) {
@@ -84,7 +71,6 @@ void TextBuffer::insert_chars(const char* s, int n) {
     std::memcpy(at, s, static_cast<std::size_t>(n));
     length_ = static_cast<std::uint16_t>(length_ + n);
     storage_[length_] = '\0';
-    changed();
 }
 
 void TextBuffer::insert_char(char c) {
@@ -142,7 +128,6 @@ void TextBuffer::backspace() {
 }
 
 std::string_view TextBuffer::buffer() const {
-    if (whole_.held) return whole_.text;
     return {storage_.data(), length_};
 }
 
@@ -156,17 +141,13 @@ int TextBuffer::length() const {
 
 void TextBuffer::set_capacity(int n) {
     n = clamp_capacity(n);
-    // A text kept whole from set_text refills the storage as far as it now
-    // fits; otherwise the stored text is kept as far as it fits.
-    const std::string source = whole_.held ? whole_.text : std::string(storage_.data(), length_);
-    const std::size_t kept = std::min<std::size_t>(source.size(), static_cast<std::size_t>(n));
+    const std::size_t kept = std::min<std::size_t>(length_, static_cast<std::size_t>(n));
     std::vector<char> fresh(static_cast<std::size_t>(n) + 1, '\0');
-    std::copy_n(source.begin(), kept, fresh.begin());
+    std::copy_n(storage_.begin(), kept, fresh.begin());
     storage_ = std::move(fresh);
     capacity_ = static_cast<std::uint16_t>(n);
     length_ = static_cast<std::uint16_t>(kept);
     cursor_ = static_cast<std::int16_t>(kept);
-    if (whole_.held && whole_.text.size() <= kept) whole_.reset();
 }
 
 }  // namespace zelmora

@@ -6,11 +6,10 @@
 // every other byte separates them.
 //
 // A text given to set_text that is longer than the capacity is not lost: the
-// first capacity() characters are what the sysop sees and edits, and buffer()
-// and trimmed_text() go on answering the whole text until something changes
-// the stored characters. So a long path read from the configuration file is
-// saved back as it was unless the sysop edits it. A value whose width is
-// fixed (a number, a text bound for a record field) turns that off with
+// capacity grows to hold it all (up to 32,767 characters), so the sysop sees
+// and edits the whole value, and what he does not edit is saved back as it
+// was. The capacity only bounds what he types. A value whose width is fixed
+// (a text bound for a record field) turns that off with
 // set_keeps_whole(false) and is cut to the capacity.
 
 #include <cstdint>
@@ -27,7 +26,8 @@ class TextBuffer {
     TextBuffer& operator=(const TextBuffer&) = delete;
 
     // The virtual operations keep this order; the fields append theirs.
-    // clear, then the text (cut to the capacity for editing), cursor at the end.
+    // clear, then the text (the capacity grown to hold it while keeps_whole),
+    // cursor at the end.
     virtual void set_text(std::string_view text);
     virtual void clear();
     // Drops trailing white space from the stored text itself, puts the cursor
@@ -58,29 +58,17 @@ class TextBuffer {
     virtual ~TextBuffer();
 
     int capacity() const { return capacity_; }
-    // Whether set_text keeps a longer text whole (the default) or cuts it.
+    // Whether set_text grows to keep a longer text whole (the default) or
+    // cuts it.
     void set_keeps_whole(bool on) { keeps_whole_ = on; }
     bool keeps_whole() const { return keeps_whole_; }
 
   private:
-    // The stored characters changed: a whole text kept from set_text is no
-    // longer what the field holds.
-    void changed() { whole_.reset(); }
-
     std::vector<char> storage_;  // capacity + 1 bytes, zero after the text
     std::int16_t cursor_ = 0;
     std::uint16_t length_ = 0;
     std::uint16_t capacity_ = 0;
     bool keeps_whole_ = true;
-    // The text set_text was given, when it was longer than the capacity.
-    struct WholeText {
-        bool held = false;
-        std::string text;
-        void reset() {
-            held = false;
-            text.clear();
-        }
-    } whole_;
 };
 
 // A word character: an ASCII letter or digit.

@@ -7,6 +7,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "platform/stop_request.h"
 #include "ui/keyboard.h"
 #include "ui/markup.h"
 
@@ -35,7 +36,28 @@ std::string open_problem_line(std::string_view name, std::string_view reason, in
 
 std::string reason_for(int error) {
     if (error == ENODEV) return "its drive is not in ZELMORA_DRIVES";
+    if (error == EINVAL) return "it is not a regular file";
     return std::strerror(error);
+}
+
+// Why a path that is no regular file cannot be viewed; empty for a regular
+// file (or one that cannot be looked at, which the open then explains).
+std::string_view kind_problem(std::string_view name) {
+    const std::optional<platform::FileStatus> status = platform::file_status(name);
+    if (!status) return {};
+    switch (status->kind) {
+        case platform::FileKind::regular:
+            return {};
+        case platform::FileKind::directory:
+            return "it is a directory";
+        case platform::FileKind::pipe:
+            return "it is a named pipe";
+        case platform::FileKind::device:
+            return "it is a device";
+        case platform::FileKind::socket:
+            return "it is a socket";
+    }
+    return {};
 }
 }  // namespace
 
@@ -52,9 +74,11 @@ TextViewer::~TextViewer() {
 void TextViewer::open_file(std::string_view name) {
     close_file();
     name_.assign(name);
-    if (platform::is_directory(name)) {
-        problem_ = "it is a directory";
-    } else if (!file_.open(name, platform::TextFile::Mode::read)) {
+    // Only a regular file is opened: a named pipe would hold the program
+    // until something writes to it, and a device may never end.
+    if (const std::string_view kind = kind_problem(name); !kind.empty()) {
+        problem_ = kind;
+    } else if (!file_.open(name, platform::TextFile::Mode::read_regular)) {
         problem_ = reason_for(file_.error());
     } else {
         index_lines();
@@ -69,6 +93,9 @@ void TextViewer::index_lines() {
     std::uint8_t colour = base_colour_;
     file_.seek(0);
     for (;;) {
+        // A long file on a slow disk must not keep SIGTERM or SIGHUP from
+        // ending the program.
+        if (platform::stop_requested()) platform::end_for_stop_request();
         const std::int64_t at = file_.tell();
         // Positions are kept in 32 bits; what lies beyond is not shown.
         if (at > std::numeric_limits<std::uint32_t>::max()) break;

@@ -19,6 +19,7 @@
 #include "platform/text_file.h"
 #include "setup/scroll_state.h"
 #include "ui/window.h"
+#include "zelmora/version.h"
 
 namespace zelmora {
 
@@ -80,6 +81,6 @@ class HelpViewer : public TextViewer {
 };
 
 // What the band above the help shows.
-inline constexpr std::string_view help_title = "Zelmora v10.0.1.2 - Online Help";
+inline constexpr std::string_view help_title = "Zelmora v" ZELMORA_VERSION " - Online Help";
 
 }  // namespace zelmora

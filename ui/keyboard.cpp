@@ -33,6 +33,9 @@ bool slot_full() {
     return g_slot.load() >= 0;
 }
 
+// 0 for an Alt key the PC has no code for (Alt+Enter, Alt+Space...): such a
+// key has no action anywhere, so the waits pass over it as if it was never
+// typed, rather than taking it for Esc or for a time-out.
 KeyCode from_console(int code) {
     if (code & platform::KeyDecoder::alt_flag) return alt_key_code(code & 0xFF);
     return static_cast<KeyCode>(code);
@@ -50,7 +53,8 @@ KeyCode read_key() {
         if (platform::stop_requested()) platform::end_for_stop_request();
         if (platform::is_headless()) return key::esc;
         platform::flush_screen();
-        if (int code = platform::console_wait_key(-1)) return from_console(code);
+        if (int code = platform::console_wait_key(-1))
+            if (KeyCode key = from_console(code)) return key;
     }
 }
 
@@ -82,7 +86,8 @@ KeyCode wait_key_timeout(int seconds) {
             const auto cap =
                 std::chrono::ceil<std::chrono::milliseconds>(std::chrono::seconds(1) - spent);
             if (cap.count() < wait_ms) wait_ms = static_cast<int>(cap.count());
-            if (int code = platform::console_wait_key(wait_ms)) return from_console(code);
+            if (int code = platform::console_wait_key(wait_ms))
+                if (KeyCode key = from_console(code)) return key;
             if (platform::is_headless()) break;
         }
     }

@@ -19,7 +19,8 @@ namespace zelmora {
 // The pushed-back key if there is one (emptying the slot), else the next key
 // typed, waiting as long as it takes.
 KeyCode read_key();
-// A key is pushed back or typed and waiting. Consumes nothing.
+// A key is pushed back or typed and waiting. Consumes nothing; an Alt key
+// without a PC code counts, although read_key passes over it.
 bool key_available();
 // The first key typed (or pushed back) within `seconds`, or 0. The time is
 // counted in changes of the clock's seconds value, so the wait lasts between

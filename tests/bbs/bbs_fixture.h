@@ -1,6 +1,6 @@
 #pragma once
-// A generated BBS on a temporary drive C:, with the process-wide BBS state
-// and the platform hooks put back after every test.
+// A generated BBS on a temporary drive C:, the Board for it, and the
+// platform hooks put back after every test.
 
 #include <gtest/gtest.h>
 
@@ -26,13 +26,10 @@ namespace zelmora::bbs_test {
 
 class BbsFixture : public ::testing::Test {
   protected:
-    void SetUp() override {
-        platform::set_retry_interval(std::chrono::milliseconds(1));
-        reset_bbs_data();
-    }
+    void SetUp() override { platform::set_retry_interval(std::chrono::milliseconds(1)); }
 
     void TearDown() override {
-        reset_bbs_data();
+        close_bbs_files(board);
         set_share_loaded(false);
         drives_.reset();
         platform::reset_retry_interval();
@@ -44,15 +41,15 @@ class BbsFixture : public ::testing::Test {
         bbs = bbsgen::write_bbs(description, dir.path());
         drives_.reset();
         drives_.emplace(bbs.drives);
-        bbs_paths().set_system_directory(bbs.node_path);
-        bbs_paths().set_main_path(bbs.main_path);
+        board.paths.set_system_directory(bbs.node_path);
+        board.paths.set_main_path(bbs.main_path);
         return bbs;
     }
 
     // generate() followed by the start-up of a run.
     const bbsgen::GeneratedBbs& start(const bbsgen::BbsDescription& description) {
         generate(description);
-        open_bbs_files();
+        open_bbs_files(board);
         return bbs;
     }
 
@@ -60,6 +57,7 @@ class BbsFixture : public ::testing::Test {
 
     test::ScratchDir dir;
     bbsgen::GeneratedBbs bbs;
+    Board board;
 
   private:
     test::ThrowingFatalErrors fatal_errors_;

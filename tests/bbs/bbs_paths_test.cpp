@@ -8,8 +8,8 @@ namespace zelmora {
 namespace {
 
 TEST(BbsPaths, DirectoriesAlwaysEndInABackslash) {
-    reset_bbs_paths();
-    BbsPaths& paths = bbs_paths();
+    Board board;
+    BbsPaths& paths = board.paths;
     paths.set_main_path("C:\\TRIBBS");
     paths.set_system_directory("C:\\TRIBBS\\NODE1\\");
     EXPECT_EQ(paths.main_path, "C:\\TRIBBS\\");
@@ -24,20 +24,20 @@ TEST(BbsPaths, DirectoriesAlwaysEndInABackslash) {
     paths.set_main_path(long_path);
     EXPECT_EQ(paths.main_path, long_path + "\\");  // never cut to another directory
 
-    paths.conference_count = 3;
-    reset_bbs_paths();
-    EXPECT_EQ(bbs_paths().conference_count, 0);
-    EXPECT_EQ(bbs_paths().system_directory, "");
+    // A board not located yet knows no places.
+    const Board fresh;
+    EXPECT_EQ(fresh.paths.conference_count, 0);
+    EXPECT_EQ(fresh.paths.system_directory, "");
+    EXPECT_EQ(fresh.paths.main_path, "");
 }
 
 TEST(BbsPaths, FilesUnderTheMainPathKeepItsKindOfSeparator) {
-    reset_bbs_paths();
-    bbs_paths().set_main_path("C:\\TRIBBS");
-    EXPECT_EQ(main_path_file("MWORK", "USERS.DAT"), "C:\\TRIBBS\\MWORK\\USERS.DAT");
-    EXPECT_EQ(main_path_file("SYSDAT1.DAT"), "C:\\TRIBBS\\SYSDAT1.DAT");
-    bbs_paths().set_main_path("/srv/bbs");
-    EXPECT_EQ(main_path_file("MWORK", "USERS.DAT"), "/srv/bbs/MWORK/USERS.DAT");
-    reset_bbs_paths();
+    Board board;
+    board.paths.set_main_path("C:\\TRIBBS");
+    EXPECT_EQ(main_path_file(board, "MWORK", "USERS.DAT"), "C:\\TRIBBS\\MWORK\\USERS.DAT");
+    EXPECT_EQ(main_path_file(board, "SYSDAT1.DAT"), "C:\\TRIBBS\\SYSDAT1.DAT");
+    board.paths.set_main_path("/srv/bbs");
+    EXPECT_EQ(main_path_file(board, "MWORK", "USERS.DAT"), "/srv/bbs/MWORK/USERS.DAT");
 }
 
 }  // namespace

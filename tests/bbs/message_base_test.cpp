@@ -15,7 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/wait_hook.h"
 #include "tests/bbs/bbs_fixture.h"
-#include "tests/bbs/shared_file_lock_holder.h"
+#include "tests/support/lock_holder.h"
 
 namespace zelmora {
 namespace {
@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 class MessageBase : public BbsFixture {
   protected:
-    void board(std::vector<bbsgen::ConferenceSpec> conferences = {}, bool noise = false) {
+    void make_board(std::vector<bbsgen::ConferenceSpec> conferences = {}, bool noise = false) {
         bbsgen::BbsDescription d;
         d.noise = noise;
         d.users = {bbs_test::user("Sam Sysop", 100), bbs_test::user("Bob Baker")};
@@ -40,13 +40,13 @@ class MessageBase : public BbsFixture {
 };
 
 TEST_F(MessageBase, FileNamesCarryTheConferenceInFourDigits) {
-    board();
-    EXPECT_EQ(message_file_path(7, "HDR"), "C:\\TRIBBS\\MWORK\\M0007.HDR");
-    EXPECT_EQ(message_file_path(1234, "TXT"), "C:\\TRIBBS\\MWORK\\M1234.TXT");
+    make_board();
+    EXPECT_EQ(message_file_path(board, 7, "HDR"), "C:\\TRIBBS\\MWORK\\M0007.HDR");
+    EXPECT_EQ(message_file_path(board, 1234, "TXT"), "C:\\TRIBBS\\MWORK\\M1234.TXT");
 }
 
 TEST_F(MessageBase, AHeaderGoesDownWithEveryFieldAtItsOffsetAndReservedBytesCleared) {
-    board();
+    make_board();
     MessageHeader h;
     h.bytes.fill(0xEE);  // what a reused header might still hold
     h.set_from("Sam Sysop");
@@ -65,7 +65,7 @@ TEST_F(MessageBase, AHeaderGoesDownWithEveryFieldAtItsOffsetAndReservedBytesClea
     h.set_flag(header_layout::private_flag, true);
     h.set_flag(header_layout::conference_flag, true);
     h.bytes[320] = 0xFF;  // flag bits 8..15: reserved
-    append_message_header(1, h);
+    append_message_header(board, 1, h);
 
     std::vector<std::uint8_t> expected(1024, 0xEE);
     auto field = [&](std::size_t at, std::size_t width, std::string_view text) {
@@ -92,23 +92,23 @@ TEST_F(MessageBase, AHeaderGoesDownWithEveryFieldAtItsOffsetAndReservedBytesClea
 
     // The next one is appended after it.
     h.set_number(43);
-    append_message_header(1, h);
+    append_message_header(board, 1, h);
     const auto two = file_bytes(mwork("M0001.HDR"));
     ASSERT_EQ(two.size(), 2048u);
     EXPECT_EQ(two[1024 + 303], 43);
 }
 
 TEST_F(MessageBase, TextsEndTheirLinesInCrAndEachMessageInOneNul) {
-    board();
+    make_board();
     ASSERT_FALSE(fs::exists(mwork("M0001.TXT")));
     {
-        SharedHandlePtr text = open_message_text(1);
+        SharedHandlePtr text = open_message_text(board, 1);
         EXPECT_EQ(text->tell(), 0);
         EXPECT_EQ(write_message_text(*text, "a\rbb\rccc\r", 9), 9u);
         end_message_text(*text);
     }
     {
-        SharedHandlePtr text = open_message_text(1);
+        SharedHandlePtr text = open_message_text(board, 1);
         EXPECT_EQ(text->tell(), 10);
         write_message_text(*text, "d\r", 2);
         end_message_text(*text);
@@ -119,10 +119,10 @@ TEST_F(MessageBase, TextsEndTheirLinesInCrAndEachMessageInOneNul) {
 }
 
 TEST_F(MessageBase, ATextFileThatCannotBeOpenedEndsTheProgram) {
-    board();
+    make_board();
     fs::create_directories(mwork("M0001.TXT"));
     try {
-        open_message_text(1);
+        open_message_text(board, 1);
         FAIL() << "no fatal error";
     } catch (const test::FatalReport& e) {
         EXPECT_STREQ(e.what(), "Unable to open: C:\\TRIBBS\\MWORK\\M0001.TXT");
@@ -133,12 +133,12 @@ TEST_F(MessageBase, StoringTheLastNumberKeepsTheBbsBytesAndClearsTheReservedOnes
     auto second = bbsgen::ConferenceSpec::named("Subscribers");
     second.last_message = 41;
     second.flags = 0xA5;
-    board({bbsgen::ConferenceSpec::named("Main Board"), second}, /*noise=*/true);
+    make_board({bbsgen::ConferenceSpec::named("Main Board"), second}, /*noise=*/true);
     const auto before = file_bytes(mwork("MCONF.DAT"));
-    EXPECT_EQ(read_conference(2).last_message_number(), 41);
-    EXPECT_TRUE(read_conference(2).flag_bit0());
+    EXPECT_EQ(read_conference(board, 2).last_message_number(), 41);
+    EXPECT_TRUE(read_conference(board, 2).flag_bit0());
 
-    store_last_message_number(2, 0x01020343);
+    store_last_message_number(board, 2, 0x01020343);
 
     auto expected = before;
     const std::size_t r = 1024;
@@ -154,7 +154,7 @@ TEST_F(MessageBase, StoringTheLastNumberKeepsTheBbsBytesAndClearsTheReservedOnes
 // A node's lock on the conference record, released on the chosen wait.
 int g_waits = 0;
 int g_release_at = 0;
-bbs_testing::LockHolder* g_node = nullptr;
+test::LockHolder* g_node = nullptr;
 
 void release_on_wait() {
     if (++g_waits == g_release_at && g_node != nullptr) g_node->unlock(1024, 1024);
@@ -166,9 +166,9 @@ class ConferenceLocks : public MessageBase {
         MessageBase::SetUp();
         auto second = bbsgen::ConferenceSpec::named("Subscribers");
         second.last_message = 41;
-        board({bbsgen::ConferenceSpec::named("Main Board"), second});
+        make_board({bbsgen::ConferenceSpec::named("Main Board"), second});
         set_share_loaded(true);
-        node_ = std::make_unique<bbs_testing::LockHolder>(mwork("MCONF.DAT").string());
+        node_ = std::make_unique<test::LockHolder>(mwork("MCONF.DAT").string());
         g_waits = 0;
         g_release_at = 0;
         g_node = node_.get();
@@ -180,12 +180,12 @@ class ConferenceLocks : public MessageBase {
         node_.reset();
         MessageBase::TearDown();
     }
-    std::unique_ptr<bbs_testing::LockHolder> node_;
+    std::unique_ptr<test::LockHolder> node_;
 };
 
 TEST_F(ConferenceLocks, ANodeCannotTakeTheRecordWhileTheNumberIsReserved) {
     {
-        ConferenceLock reservation(2);
+        ConferenceLock reservation(board, 2);
         EXPECT_EQ(reservation.read().last_message_number(), 41);
         EXPECT_FALSE(node_->lock(1024, 1024));  // record 2's bytes
         EXPECT_FALSE(node_->lock(1024 + 47, 4));
@@ -203,14 +203,14 @@ TEST_F(ConferenceLocks, ANodeCannotTakeTheRecordWhileTheNumberIsReserved) {
 TEST_F(ConferenceLocks, AReservationWaitsForANodeThatHoldsTheRecord) {
     ASSERT_TRUE(node_->lock(1024, 1024));
     g_release_at = 3;
-    ConferenceLock reservation(2);
+    ConferenceLock reservation(board, 2);
     EXPECT_EQ(g_waits, 3);
     EXPECT_FALSE(node_->lock(1024, 1024));
 }
 
 TEST_F(ConferenceLocks, ARecordHeldForTheWholeMinuteEndsTheProgram) {
     ASSERT_TRUE(node_->lock(1024, 1024));
-    EXPECT_THROW(ConferenceLock reservation(2), test::FatalReport);
+    EXPECT_THROW(ConferenceLock reservation(board, 2), test::FatalReport);
     EXPECT_EQ(g_waits, 68);  // 69 attempts, a wait between each two
 }
 
@@ -220,7 +220,7 @@ class Attachments : public MessageBase {
   protected:
     void SetUp() override {
         MessageBase::SetUp();
-        board();
+        make_board();
         fs::create_directories(bbs.root / "FILES");
         write_bytes(bbs.root / "FILES" / "NEWS.ZIP", payload());
     }
@@ -243,7 +243,7 @@ TEST_F(Attachments, CopiedOnceUnderItsUpperCasedNameWithTheSourcesDate) {
     fs::rename(bbs.root / "FILES" / "NEWS.ZIP", bbs.root / "FILES" / "news.zip");
     const auto stamp = platform::file_date_time("C:\\FILES\\news.zip");
     ASSERT_TRUE(stamp);
-    AttachmentCopy copy = copy_attachment("C:\\FILES\\news.zip");
+    AttachmentCopy copy = copy_attachment(board, "C:\\FILES\\news.zip");
     EXPECT_EQ(copy.outcome, AttachmentCopy::Outcome::copied);
     EXPECT_EQ(copy.stored_name, "NEWS.ZIP");
     EXPECT_EQ(file_bytes(mwork("NEWS.ZIP")), payload());
@@ -254,7 +254,7 @@ TEST_F(Attachments, CopiedOnceUnderItsUpperCasedNameWithTheSourcesDate) {
 
     // A second message finds it there and copies nothing.
     write_bytes(mwork("NEWS.ZIP"), {'k', 'e', 'p', 't'});
-    copy = copy_attachment("C:\\FILES\\news.zip");
+    copy = copy_attachment(board, "C:\\FILES\\news.zip");
     EXPECT_EQ(copy.outcome, AttachmentCopy::Outcome::present);
     EXPECT_EQ(copy.stored_name, "NEWS.ZIP");
     EXPECT_EQ(file_bytes(mwork("NEWS.ZIP")), (std::vector<std::uint8_t>{'k', 'e', 'p', 't'}));
@@ -264,7 +264,7 @@ TEST_F(Attachments, AMissingSourceCopiesNothing) {
     const auto before = files();
     for (const char* source : {"C:\\FILES\\GONE.ZIP", "C:\\FILES", "Q:\\NEWS.ZIP"}) {
         SCOPED_TRACE(source);
-        EXPECT_EQ(copy_attachment(source).outcome, AttachmentCopy::Outcome::missing);
+        EXPECT_EQ(copy_attachment(board, source).outcome, AttachmentCopy::Outcome::missing);
     }
     EXPECT_EQ(files(), before);
 }
@@ -287,7 +287,7 @@ TEST_P(AttachmentNames, TheCopyLandsInMworkWhateverThePathSays) {
     const std::string source = GetParam().source;
     const std::string host = (bbs.root / "FILES").string();
     const std::string path = source.starts_with("/") ? host + source : source;
-    AttachmentCopy copy = copy_attachment(path);
+    AttachmentCopy copy = copy_attachment(board, path);
     EXPECT_EQ(copy.outcome, AttachmentCopy::Outcome::copied);
     EXPECT_EQ(copy.stored_name, GetParam().stored);
     before.insert("TRIBBS/MWORK/" + std::string(GetParam().stored));
@@ -311,7 +311,8 @@ TEST_F(Attachments, ANameThatIsNoFileNameIsNotStored) {
     EXPECT_EQ(attachment_stored_name("C:.."), "");
     EXPECT_EQ(attachment_stored_name("D:news.zip"), "NEWS.ZIP");
     EXPECT_EQ(attachment_stored_name("C:\\FILES/news.zip"), "NEWS.ZIP");
-    EXPECT_NE(copy_attachment("C:\\FILES\\SUB\\..").outcome, AttachmentCopy::Outcome::copied);
+    EXPECT_NE(copy_attachment(board, "C:\\FILES\\SUB\\..").outcome,
+              AttachmentCopy::Outcome::copied);
     EXPECT_EQ(files(), before);
 }
 
@@ -319,11 +320,11 @@ TEST_F(Attachments, ACopyThatFailsPartWayIsRemoved) {
     // A file-size limit below the source's size makes the second block's
     // write fail, as a full disk would.
     const fs::path target = mwork("NEWS.ZIP");
-    auto copy_under_limit = [&target] {
+    auto copy_under_limit = [this, &target] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{20000, 20000};
         setrlimit(RLIMIT_FSIZE, &limit);
-        const AttachmentCopy copy = copy_attachment("C:\\FILES\\NEWS.ZIP");
+        const AttachmentCopy copy = copy_attachment(board, "C:\\FILES\\NEWS.ZIP");
         const bool left = fs::exists(target);
         std::_Exit(copy.outcome == AttachmentCopy::Outcome::failed && !left ? 0 : 1);
     };

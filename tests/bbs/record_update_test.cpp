@@ -16,6 +16,7 @@
 #include "bbs/system_files.h"
 #include "bbs/user_base.h"
 #include "tests/bbs/bbs_fixture.h"
+#include "tests/support/lock_holder.h"
 
 namespace zelmora {
 namespace {
@@ -37,12 +38,9 @@ constexpr int our_rounds = 150;
     const int fd = ::open(path.c_str(), O_RDWR);
     if (fd < 0) _exit(11);
     for (int round = 0; round < node_rounds; ++round) {
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        lock.l_start = record_start;
-        lock.l_len = record_size;
-        if (fcntl(fd, F_SETLKW, &lock) != 0) _exit(12);
+        if (!test::set_region_lock(fd, record_start, record_size, F_WRLCK, test::LockKind::classic,
+                                   test::LockWait::until_granted))
+            _exit(12);
         unsigned char value[2];
         if (pread(fd, value, 2, record_start + field) != 2) _exit(13);
         const unsigned next = ((value[0] | (value[1] << 8)) + 1) & 0xFFFF;
@@ -50,8 +48,8 @@ constexpr int our_rounds = 150;
         value[1] = static_cast<unsigned char>(next >> 8);
         usleep(50);  // hold the record a moment, as a node does
         if (pwrite(fd, value, 2, record_start + field) != 2) _exit(14);
-        lock.l_type = F_UNLCK;
-        if (fcntl(fd, F_SETLK, &lock) != 0) _exit(15);
+        if (!test::set_region_lock(fd, record_start, record_size, F_UNLCK, test::LockKind::classic))
+            _exit(15);
         usleep(20);
     }
     close(fd);
@@ -90,7 +88,7 @@ TEST_F(RecordUpdate, UserRecordLosesNoChangeOfEitherSide) {
     // The node raises Sam's security level (offset 408 of record 2) while we
     // credit his postings (offset 448).
     race(mwork("USERS.DAT").string(), 1024, 1024, 408,
-         [] { credit_posted_mail("Sam Sysop", "Nobody", 1); });
+         [this] { credit_posted_mail(board, "Sam Sysop", "Nobody", 1); });
     const auto users = file_bytes(mwork("USERS.DAT"));
     EXPECT_EQ(test::le16(users, 1024 + 408), 1000u + node_rounds);
     EXPECT_EQ(test::le32(users, 1024 + 448), static_cast<std::uint32_t>(our_rounds));
@@ -104,7 +102,7 @@ TEST_F(RecordUpdate, MailRecordLosesNoChangeOfEitherSide) {
     start(d);
     // Bob in conference 1 is record 3, at byte 26; the node writes its bytes 0..1.
     race(mwork("USERS.SPM").string(), 26, 13, 0,
-         [] { credit_posted_mail("Nobody", "Bob Baker", 1); });
+         [this] { credit_posted_mail(board, "Nobody", "Bob Baker", 1); });
     const auto mail = file_bytes(mwork("USERS.SPM"));
     EXPECT_EQ(test::le16(mail, 26), static_cast<unsigned>(node_rounds));
     EXPECT_EQ(test::le16(mail, 26 + 8), static_cast<unsigned>(our_rounds));
@@ -116,7 +114,8 @@ TEST_F(RecordUpdate, SystemRecordLosesNoChangeOfEitherSide) {
     d.message_counter = 10;
     start(d);
     // The node counts at offset 1427 while we count posted messages at 1431.
-    race((bbs.main_dir / "SYSDAT1.DAT").string(), 0, 4096, 1427, [] { count_posted_message(); });
+    race((bbs.main_dir / "SYSDAT1.DAT").string(), 0, 4096, 1427,
+         [this] { count_posted_message(board); });
     const auto system = file_bytes(bbs.main_dir / "SYSDAT1.DAT");
     EXPECT_EQ(test::le16(system, 1427), 2u + node_rounds);
     EXPECT_EQ(test::le16(system, 1431), 10u + our_rounds);

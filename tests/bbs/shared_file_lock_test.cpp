@@ -16,16 +16,16 @@
 #include "platform/retry_wait.h"
 #include "platform/signals.h"
 #include "platform/wait_hook.h"
-#include "tests/bbs/shared_file_lock_holder.h"
 #include "tests/support/env_var.h"
 #include "tests/support/fatal_capture.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/scratch_dir.h"
 
 namespace zelmora {
 namespace {
 
-using bbs_testing::LockHolder;
 using test::DriveMapScope;
+using test::LockHolder;
 using test::ScratchDir;
 
 constexpr std::int64_t size = 1024;

@@ -33,7 +33,7 @@ TEST_F(SystemFiles, NodeMainPathComesFromSysdat2) {
     generate(d);
     EXPECT_EQ(read_node_main_path("C:\\NODE3"), "D:\\BOARD");
     EXPECT_EQ(read_node_main_path("C:\\node3\\"), "D:\\BOARD");
-    EXPECT_FALSE(bbs_data_files().node_config.is_open());
+    EXPECT_FALSE(board.files.node_config.is_open());
 }
 
 TEST_F(SystemFiles, SystemFileWithoutAWholeRecordIsReportedAsCorrupted) {
@@ -48,7 +48,7 @@ TEST_F(SystemFiles, SystemFileWithoutAWholeRecordIsReportedAsCorrupted) {
 
     fs::resize_file(bbs.main_dir / "SYSDAT1.DAT", 0);
     try {
-        open_bbs_files();
+        open_bbs_files(board);
         FAIL() << "no fatal error";
     } catch (const FatalReport& e) {
         EXPECT_STREQ(e.what(), "Possibly Corrupted Data File: C:\\TRIBBS\\SYSDAT1.DAT");
@@ -67,12 +67,12 @@ TEST_F(SystemFiles, StartUpReadsNamesCountsAndOpensTheUserFiles) {
     d.lower_case_names = true;  // found all the same, as on DOS
     start(d);
 
-    EXPECT_EQ(bbs_name_of_system(), "Night Owl BBS");
-    EXPECT_EQ(sysop_name_of_system(), "Olive Owl");
-    EXPECT_EQ(bbs_paths().conference_count, 3);
-    EXPECT_EQ(bbs_paths().file_area_count, 5);
-    EXPECT_EQ(user_count(), 2);
-    const BbsDataFiles& files = bbs_data_files();
+    EXPECT_EQ(bbs_name_of_system(board), "Night Owl BBS");
+    EXPECT_EQ(sysop_name_of_system(board), "Olive Owl");
+    EXPECT_EQ(board.paths.conference_count, 3);
+    EXPECT_EQ(board.paths.file_area_count, 5);
+    EXPECT_EQ(user_count(board), 2);
+    const BbsDataFiles& files = board.files;
     EXPECT_FALSE(files.system_config.is_open());
     EXPECT_FALSE(files.conferences.is_open());
     EXPECT_FALSE(files.file_areas.is_open());
@@ -84,7 +84,7 @@ TEST_F(SystemFiles, StartUpReadsNamesCountsAndOpensTheUserFiles) {
     // The nodes' files are locked record by record from here on.
     EXPECT_TRUE(share_loaded());
 
-    close_bbs_files();
+    close_bbs_files(board);
     EXPECT_FALSE(files.users.is_open());
     EXPECT_FALSE(files.alias_index.is_open());
 }
@@ -97,7 +97,7 @@ TEST_F(SystemFiles, LocksAreDecidedOnTheBoardsOwnFileSystem) {
     bool loaded = false;
     {
         test::EnvVar tmpdir("TMPDIR", (dir.path() / "no-such-tmp").string());
-        open_bbs_files();
+        open_bbs_files(board);
         loaded = share_loaded();
     }
     EXPECT_TRUE(loaded);
@@ -121,9 +121,9 @@ TEST_F(SystemFiles, ABoardWhoseFileSystemTakesNoLocksIsReadWithoutThem) {
     generate(d);
     platform::FaultScope faults(share_without_locks);
     g_lock_calls = 0;
-    open_bbs_files();
+    open_bbs_files(board);
     EXPECT_FALSE(share_loaded());
-    EXPECT_EQ(read_user(2).name(), "Olga Oak");
+    EXPECT_EQ(read_user(board, 2).name(), "Olga Oak");
     EXPECT_EQ(g_lock_calls, 0);
 }
 
@@ -131,8 +131,8 @@ TEST_F(SystemFiles, StartUpCreatesMissingFilesEmpty) {
     generate({});
     fs::remove(bbs.mwork_dir / "FAREA.DAT");
     fs::remove(bbs.mwork_dir / "USERS.SPF");
-    open_bbs_files();
-    EXPECT_EQ(bbs_paths().file_area_count, 0);
+    open_bbs_files(board);
+    EXPECT_EQ(board.paths.file_area_count, 0);
     ASSERT_TRUE(fs::exists(bbs.mwork_dir / "FAREA.DAT"));
     EXPECT_EQ(fs::file_size(bbs.mwork_dir / "FAREA.DAT"), 0u);
     EXPECT_EQ(fs::file_size(bbs.mwork_dir / "USERS.SPF"), 0u);
@@ -146,7 +146,7 @@ TEST_F(SystemFiles, PostedMessageChangesOnlyTheCounterAndTheReservedBytes) {
     start(d);
     const auto before = file_bytes(bbs.main_dir / "SYSDAT1.DAT");
 
-    count_posted_message();
+    count_posted_message(board);
 
     const auto after = file_bytes(bbs.main_dir / "SYSDAT1.DAT");
     ASSERT_EQ(after.size(), 4096u);
@@ -159,18 +159,18 @@ TEST_F(SystemFiles, PostedMessageChangesOnlyTheCounterAndTheReservedBytes) {
     EXPECT_EQ(after, expected);
     EXPECT_EQ(after[1461], 0xFF);  // the BBS's own flags survive
     EXPECT_EQ(after[1462], 0xFF);
-    EXPECT_FALSE(bbs_data_files().system_config.is_open());
+    EXPECT_FALSE(board.files.system_config.is_open());
 }
 
 TEST_F(SystemFiles, MessageCounterWrapsAsASixteenBitNumber) {
     bbsgen::BbsDescription d;
     d.message_counter = 32767;
     start(d);
-    count_posted_message();
+    count_posted_message(board);
     auto bytes = file_bytes(bbs.main_dir / "SYSDAT1.DAT");
     EXPECT_EQ(bytes[1431], 0x00);
     EXPECT_EQ(bytes[1432], 0x80);  // -32768
-    count_posted_message();
+    count_posted_message(board);
     bytes = file_bytes(bbs.main_dir / "SYSDAT1.DAT");
     EXPECT_EQ(bytes[1431], 0x01);
     EXPECT_EQ(bytes[1432], 0x80);
@@ -186,13 +186,13 @@ TEST_F(SystemFiles, CounterUpdateKeepsWhatANodeChangedSinceStartUp) {
     bytes[81] = 'X';
     test::write_bytes(bbs.main_dir / "SYSDAT1.DAT", bytes);
 
-    count_posted_message();
+    count_posted_message(board);
 
     bytes = file_bytes(bbs.main_dir / "SYSDAT1.DAT");
     EXPECT_EQ(bytes[1431], 51);
     EXPECT_EQ(bytes[81], 'X');
     // The copy in memory is the one read at start-up.
-    EXPECT_EQ(bbs_name_of_system(), "Zelmora Test Board");
+    EXPECT_EQ(bbs_name_of_system(board), "Zelmora Test Board");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@
 
 namespace zelmora {
 namespace {
+
+// A probe's slot, 0 when the name was not found.
+std::int32_t slot_or_0(const std::optional<IndexSlot>& found) {
+    return found ? found->slot : 0;
+}
 
 namespace fs = std::filesystem;
 using bbs_test::BbsFixture;
@@ -32,19 +38,18 @@ TEST_F(UserBase, ReadsEveryRecordInTurn) {
     d.users[1].expiry = DateSpec::raw("13-45-96");
     start(d);
 
-    ASSERT_EQ(user_count(), 3);
-    const UserRecord& first = read_user(1);
+    ASSERT_EQ(user_count(board), 3);
+    const UserRecord& first = read_user(board, 1);
     EXPECT_EQ(first.name(), "Ann Archer");
     EXPECT_EQ(first.expiry_text(), "03-01-24");
     EXPECT_EQ(first.last_call_text(), "02-19-24");
     EXPECT_EQ(first.security_level(), 30);
     EXPECT_EQ(first.messages_posted(), 70000);
-    EXPECT_EQ(read_user(2).expiry_text(), "13-45-96");
-    EXPECT_EQ(read_user(2).security_level(), -5);
-    const UserRecord& third = read_user(3);
+    EXPECT_EQ(read_user(board, 2).expiry_text(), "13-45-96");
+    EXPECT_EQ(read_user(board, 2).security_level(), -5);
+    const UserRecord& third = read_user(board, 3);
     EXPECT_EQ(third.name(), "Cy Cole");
     EXPECT_EQ(third.expiry_text(), "");  // no expiry date
-    EXPECT_EQ(&third, &current_user());
     // The record is the file's bytes, every one of them.
     const auto bytes = file_bytes(mwork("USERS.DAT"));
     EXPECT_TRUE(std::equal(third.bytes.begin(), third.bytes.end(), bytes.begin() + 2048));
@@ -56,7 +61,7 @@ TEST_F(UserBase, IndexProbesFromTheHomeSlotAndWraps) {
     d.users = {user("ABC"), user("OKZO"), user("PKKO")};
     d.extra_user_index = {{"Abc", 9}};  // collides with ABC: slot 17940
     start(d);
-    SharedFile& index = bbs_data_files().user_index;
+    SharedFile& index = board.files.user_index;
 
     struct Case {
         const char* name;
@@ -66,10 +71,10 @@ TEST_F(UserBase, IndexProbesFromTheHomeSlotAndWraps) {
         {"ABCD", 0},    {"", 0},        {"AB", 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(find_index_slot(index, c.name), c.slot) << c.name;
-    EXPECT_EQ(find_user_number("PKKO"), 3);
-    EXPECT_EQ(find_user_number("okzo"), 2);
-    EXPECT_EQ(find_user_number("Nobody"), -1);
+        EXPECT_EQ(slot_or_0(find_index_slot(index, c.name)), c.slot) << c.name;
+    EXPECT_EQ(find_user_number(board, "PKKO").value_or(-1), 3);
+    EXPECT_EQ(find_user_number(board, "okzo").value_or(-1), 2);
+    EXPECT_EQ(find_user_number(board, "Nobody").value_or(-1), -1);
 }
 
 TEST_F(UserBase, ASlotBeyondTheEndOfAShortIndexIsFree) {
@@ -78,15 +83,15 @@ TEST_F(UserBase, ASlotBeyondTheEndOfAShortIndexIsFree) {
     generate(d);
     // Keep slots 1..17938: ABC's home slot 17939 and OKZO's 65521 are gone.
     fs::resize_file(mwork("USERS.IDX"), 17938 * 65);
-    open_bbs_files();
-    SharedFile& index = bbs_data_files().user_index;
-    EXPECT_EQ(find_index_slot(index, "ABC"), 0);
-    EXPECT_EQ(find_index_slot(index, "PKKO"), 0);               // its probe starts past the end
+    open_bbs_files(board);
+    SharedFile& index = board.files.user_index;
+    EXPECT_EQ(slot_or_0(find_index_slot(index, "ABC")), 0);
+    EXPECT_EQ(slot_or_0(find_index_slot(index, "PKKO")), 0);    // its probe starts past the end
     EXPECT_EQ(fs::file_size(mwork("USERS.IDX")), 17938u * 65);  // nothing was written
 
     fs::resize_file(mwork("USERS.IDX"), 0);
-    open_bbs_files();
-    EXPECT_EQ(find_index_slot(bbs_data_files().user_index, "ABC"), 0);
+    open_bbs_files(board);
+    EXPECT_EQ(slot_or_0(find_index_slot(board.files.user_index, "ABC")), 0);
 }
 
 TEST_F(UserBase, AFullIndexEndsTheProbeAfterEverySlot) {
@@ -95,9 +100,10 @@ TEST_F(UserBase, AFullIndexEndsTheProbeAfterEverySlot) {
     for (std::size_t slot = 0; slot < 65521; ++slot)
         full[slot * 65] = 'Z';
     test::write_bytes(mwork("USERS.IDX"), full);
-    open_bbs_files();
-    EXPECT_EQ(find_index_slot(bbs_data_files().user_index, "Nobody"), 0);
-    EXPECT_EQ(find_index_slot(bbs_data_files().user_index, "z"), 91);  // "Z" hashes to 90
+    open_bbs_files(board);
+    EXPECT_EQ(slot_or_0(find_index_slot(board.files.user_index, "Nobody")), 0);
+    EXPECT_EQ(slot_or_0(find_index_slot(board.files.user_index, "z")),
+              91);  // "Z" hashes to 90
 }
 
 TEST_F(UserBase, AliasesAndStoredNumbers) {
@@ -106,25 +112,26 @@ TEST_F(UserBase, AliasesAndStoredNumbers) {
     d.users[1].indexed = false;  // only his alias is filed
     d.extra_user_index = {{"High Bits", 0x00050002}};
     start(d);
-    EXPECT_EQ(find_user_number("Sam Sysop"), 1);
-    EXPECT_EQ(find_user_number("sysop"), 1);
-    EXPECT_EQ(find_user_number("Bobby"), 2);
-    EXPECT_EQ(find_user_number("Bob Baker"), -1);
-    EXPECT_EQ(find_user_number("High Bits"), 2);  // the low 16 bits of 0x00050002
+    EXPECT_EQ(find_user_number(board, "Sam Sysop").value_or(-1), 1);
+    EXPECT_EQ(find_user_number(board, "sysop").value_or(-1), 1);
+    EXPECT_EQ(find_user_number(board, "Bobby").value_or(-1), 2);
+    EXPECT_EQ(find_user_number(board, "Bob Baker").value_or(-1), -1);
+    EXPECT_EQ(find_user_number(board, "High Bits").value_or(-1),
+              2);  // the low 16 bits of 0x00050002
 }
 
 TEST_F(UserBase, UserSlotLooksUpTheNormalisedName) {
     bbsgen::BbsDescription d;
     d.users = {user("Sam Sysop", 100, "Big Boss"), user("Bob Baker")};
     start(d);
-    const std::int32_t slot = find_user_slot("Bob Baker");
+    const std::int32_t slot = find_user_slot(board, "Bob Baker").value_or(-1);
     ASSERT_GT(slot, 0);
-    EXPECT_EQ(find_user_slot("  bOB BAKER  "), slot);
-    EXPECT_EQ(find_user_slot("Bob  Baker"), -1);  // inner blanks stay
-    EXPECT_GT(find_user_slot("big boss"), 0);     // through ALIAS.IDX
-    EXPECT_EQ(find_user_slot("Nobody"), -1);
+    EXPECT_EQ(find_user_slot(board, "  bOB BAKER  ").value_or(-1), slot);
+    EXPECT_EQ(find_user_slot(board, "Bob  Baker").value_or(-1), -1);  // inner blanks stay
+    EXPECT_GT(find_user_slot(board, "big boss").value_or(-1), 0);     // through ALIAS.IDX
+    EXPECT_EQ(find_user_slot(board, "Nobody").value_or(-1), -1);
     // Longer than 61 characters: cut first, so the 62nd character does not count.
-    EXPECT_EQ(find_user_slot(std::string(61, 'x') + "y"), -1);
+    EXPECT_EQ(find_user_slot(board, std::string(61, 'x') + "y").value_or(-1), -1);
 }
 
 TEST_F(UserBase, AliasIndexOfAnotherSizeIsNotConsulted) {
@@ -132,11 +139,11 @@ TEST_F(UserBase, AliasIndexOfAnotherSizeIsNotConsulted) {
     d.users = {user("Sam Sysop", 100, "Big Boss")};
     generate(d);
     fs::resize_file(mwork("ALIAS.IDX"), 65520 * 65);  // still holds Big Boss's slot
-    open_bbs_files();
-    EXPECT_EQ(find_user_slot("Big Boss"), -1);
-    EXPECT_GT(find_user_slot("Sam Sysop"), 0);
+    open_bbs_files(board);
+    EXPECT_EQ(find_user_slot(board, "Big Boss").value_or(-1), -1);
+    EXPECT_GT(find_user_slot(board, "Sam Sysop").value_or(-1), 0);
     // find_user_number always reads both indexes.
-    EXPECT_EQ(find_user_number("Big Boss"), 1);
+    EXPECT_EQ(find_user_number(board, "Big Boss").value_or(-1), 1);
 }
 
 // The whole files before and after one credit: exactly the counters and the
@@ -154,7 +161,7 @@ TEST_F(UserBase, CreditChangesOnlyTheCountersAndReservedBytes) {
     const auto users_before = file_bytes(mwork("USERS.DAT"));
     const auto mail_before = file_bytes(mwork("USERS.SPM"));
 
-    credit_posted_mail("Sam Sysop", "Bobby", 2);
+    credit_posted_mail(board, "Sam Sysop", "Bobby", 2);
 
     auto users_expected = users_before;
     users_expected[448] = 0x00;  // 0x000100FF + 1 = 0x00010100
@@ -178,7 +185,7 @@ TEST_F(UserBase, CountersWrapAtTheirWidth) {
     d.users[0].messages_posted = 0x7FFFFFFF;
     d.users[0].mail_counter = 32767;
     start(d);
-    credit_posted_mail("Sam Sysop", "Sam Sysop", 1);
+    credit_posted_mail(board, "Sam Sysop", "Sam Sysop", 1);
     const auto users = file_bytes(mwork("USERS.DAT"));
     EXPECT_EQ(test::le32(users, 448), 0x80000000u);
     EXPECT_EQ(test::le16(file_bytes(mwork("USERS.SPM")), 8), 0x8000u);
@@ -205,7 +212,7 @@ TEST_F(UserBase, NamesWithoutARecordBehindThemAreNotCredited) {
         {"Nobody", "Bob Baker", 3},
     };
     for (const auto& c : cases) {
-        credit_posted_mail(c.sender, c.recipient, c.conference);
+        credit_posted_mail(board, c.sender, c.recipient, c.conference);
         EXPECT_EQ(file_bytes(mwork("USERS.DAT")), users_before) << c.sender;
         EXPECT_EQ(file_bytes(mwork("USERS.SPM")), mail_before) << c.recipient << c.conference;
     }
@@ -215,8 +222,8 @@ TEST_F(UserBase, ReadingAUserIsUndisturbedByACredit) {
     bbsgen::BbsDescription d;
     d.users = {user("Sam Sysop", 100), user("Bob Baker")};
     start(d);
-    const UserRecord& bob = read_user(2);
-    credit_posted_mail("Sam Sysop", "Bob Baker", 1);
+    const UserRecord& bob = read_user(board, 2);
+    credit_posted_mail(board, "Sam Sysop", "Bob Baker", 1);
     EXPECT_EQ(bob.name(), "Bob Baker");
     EXPECT_EQ(test::le32(file_bytes(mwork("USERS.DAT")), 448), 1u);
 }

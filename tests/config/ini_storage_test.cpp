@@ -49,6 +49,36 @@ TEST(IniStorage, LoadAndSaveKeepEveryUnchangedLine) {
               "Message = MAIL.TXT\r\n");
 }
 
+// Editors that save UTF-8 may put a byte-order mark first: the first key is
+// read past it, and a save keeps it where it was and adds no second key.
+TEST(IniStorage, ByteOrderMarkIsReadPastAndKeptOnSave) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"mark", "\xEF\xBB\xBFSysop = Sam\r\nSystem = Board\r\n",
+         "\xEF\xBB\xBFSysop = Ann \r\nSystem = Board\r\n"},
+        {"no mark", "Sysop = Sam\r\nSystem = Board\r\n", "Sysop = Ann \r\nSystem = Board\r\n"},
+        // Only the mark at the very start is one; elsewhere it is text.
+        {"mark later", "System = Board\r\n\xEF\xBB\xBFSysop = Sam\r\n",
+         "System = Board\r\n\xEF\xBB\xBFSysop = Sam\r\nSysop = Ann\r\n"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        const std::string path = dir / "ZELMORA.INI";
+        write_file(path, c.file);
+        IniFile ini;
+        ASSERT_TRUE(ini.load(path)) << c.name;
+        ini.select_section("GLOBAL");
+        EXPECT_EQ(ini.value("System"), "Board") << c.name;
+        ini.set_value("Sysop", "Ann");
+        ASSERT_TRUE(ini.save()) << c.name;
+        EXPECT_EQ(read_file(path), c.saved) << c.name;
+    }
+}
+
 TEST(IniStorage, MissingFileLoadsAsEmptyAndIsCreatedBySave) {
     ScratchDir dir;
     const std::string path = dir / "NEW.INI";

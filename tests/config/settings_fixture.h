@@ -1,7 +1,6 @@
 #pragma once
 // A generated BBS on a scratch drive C:, with the drive map, the current
-// directory, the PATH and the fatal-error report under the test's control,
-// and every process-wide BBS state reset before and after.
+// directory, the PATH and the fatal-error report under the test's control.
 
 #include <unistd.h>
 
@@ -36,10 +35,8 @@ class SettingsTest : public ::testing::Test {
         cwd_.emplace((dir_.path() / "elsewhere").string());
         path_.emplace("PATH", (dir_.path() / "elsewhere").string());
         drives_.emplace("C=" + (dir_.path() / "c").string());
-        reset_bbs_data();
     }
     void TearDown() override {
-        reset_bbs_data();
         cwd_.reset();
         drives_.reset();
         path_.reset();

@@ -51,7 +51,6 @@ TEST_F(LanguageName, Cases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        reset_bbs_data();
         auto d = board();
         d.ini = bbsgen::IniSpec{};
         const auto g = make_bbs(d);

@@ -46,7 +46,6 @@ TEST_F(LocateBbs, EachPlaceInTurn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        reset_bbs_data();
         auto d = board();
         d.main_dir = "BBS";
         d.node_dir = c.place == Place::fixed ? "TRIBBS" : "BBS\\NODE1";
@@ -75,9 +74,9 @@ TEST_F(LocateBbs, EachPlaceInTurn) {
 
         Settings s(program, "C:\\ZELMORA\\ZELMORA.INI");
         EXPECT_EQ(s.status(), SettingsStatus::loaded);
-        EXPECT_EQ(bbs_paths().system_directory,
+        EXPECT_EQ(s.board().paths.system_directory,
                   c.place == Place::fixed ? "C:\\TRIBBS\\" : "C:\\BBS\\NODE1\\");
-        EXPECT_EQ(bbs_paths().main_path, "C:\\BBS\\");
+        EXPECT_EQ(s.board().paths.main_path, "C:\\BBS\\");
         EXPECT_EQ(s.display_dir(), "C:\\BBS\\DISPLAY\\");
         EXPECT_EQ(s.sysop_name(), "Olga Owl");
         std::filesystem::current_path(host("elsewhere"));
@@ -92,11 +91,11 @@ TEST_F(LocateBbs, HintWithoutTheFileFallsThroughToTheOtherPlaces) {
     std::filesystem::create_directories(host("c/EMPTY"));
     Settings s(program_in("ZELMORA"), "");
     EXPECT_EQ(s.status(), SettingsStatus::loaded);
-    EXPECT_EQ(bbs_paths().system_directory, "C:\\TRIBBS\\");
+    EXPECT_EQ(s.board().paths.system_directory, "C:\\TRIBBS\\");
     // A hint naming a drive that is not mapped is passed over as well.
-    reset_bbs_data();
+    s.board().paths = BbsPaths{};
     EXPECT_TRUE(s.locate_bbs("Q:\\TRIBBS"));
-    EXPECT_EQ(bbs_paths().main_path, "C:\\TRIBBS\\");
+    EXPECT_EQ(s.board().paths.main_path, "C:\\TRIBBS\\");
 }
 
 TEST_F(LocateBbs, AgainFromTheTestScreen) {
@@ -117,7 +116,7 @@ TEST_F(LocateBbs, AgainFromTheTestScreen) {
     }());
     EXPECT_TRUE(s.locate_bbs("C:\\NODE2\\"));
     EXPECT_EQ(s.status(), SettingsStatus::loaded);
-    EXPECT_EQ(bbs_paths().system_directory, "C:\\NODE2\\");
+    EXPECT_EQ(s.board().paths.system_directory, "C:\\NODE2\\");
 }
 
 TEST_F(LocateBbs, HostPathsWork) {
@@ -127,7 +126,7 @@ TEST_F(LocateBbs, HostPathsWork) {
     Settings s(program_in("ZELMORA"), g.ini_file.string());
     EXPECT_EQ(s.status(), SettingsStatus::loaded);
     EXPECT_TRUE(s.locate_bbs(g.node_dir.string()));
-    EXPECT_EQ(bbs_paths().main_path, "C:\\TRIBBS\\");
+    EXPECT_EQ(s.board().paths.main_path, "C:\\TRIBBS\\");
 }
 
 }  // namespace

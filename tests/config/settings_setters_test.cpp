@@ -83,7 +83,7 @@ TEST_F(SettingsSetters, NewConfigurationSavedAsTheSetupProgramSavesIt) {
     s.store(SettingId::attachment, "");
     s.store(SettingId::bbs_name, s.bbs_name());
     s.store(SettingId::sysop_name, s.sysop_name());
-    s.store(SettingId::node_main, bbs_paths().main_path);
+    s.store(SettingId::node_main, s.board().paths.main_path);
     s.store(SettingId::pay_level, std::to_string(s.pay_level()));
     s.set_days_warning(s.days_warning());
     s.set_language(s.language());
@@ -102,7 +102,6 @@ TEST_F(SettingsSetters, NewConfigurationSavedAsTheSetupProgramSavesIt) {
               "Days Warning = 15\r\n"
               "Language = 0\r\n");
     // And it reads back as written.
-    reset_bbs_data();
     Settings again(program_in("ZELMORA"), "");
     EXPECT_EQ(again.status(), SettingsStatus::loaded);
     EXPECT_EQ(again.logon_ansi(), "LOGON.ANS");
@@ -137,8 +136,8 @@ TEST_F(SettingsSetters, NodeMainTakesTheMainPathFromTheNodeFile) {
     record.replace(0, 11, "C:\\OTHERBB\\");
     write_file(host("c/OTHERBB/NODE1/SYSDAT2.DAT"), record);
     s.store(SettingId::node_main, "C:\\OTHERBB\\NODE1");
-    EXPECT_EQ(bbs_paths().main_path, "C:\\OTHERBB\\");
-    EXPECT_EQ(bbs_paths().system_directory, "C:\\OTHERBB\\NODE1\\");
+    EXPECT_EQ(s.board().paths.main_path, "C:\\OTHERBB\\");
+    EXPECT_EQ(s.board().paths.system_directory, "C:\\OTHERBB\\NODE1\\");
     EXPECT_EQ(s.display_dir(), "C:\\OTHERBB\\DISPLAY\\");
     EXPECT_EQ(s.mwork_dir(), "C:\\OTHERBB\\MWORK\\");
     std::optional<std::string> value;
@@ -153,7 +152,7 @@ TEST_F(SettingsSetters, NodeMainTakesTheMainPathFromTheNodeFile) {
     for (const char* path : {"C:\\NOSUCH", "", "C:\\SHORT"}) {
         SCOPED_TRACE(path);
         s.store(SettingId::node_main, path);
-        EXPECT_EQ(bbs_paths().main_path, "C:\\OTHERBB\\");
+        EXPECT_EQ(s.board().paths.main_path, "C:\\OTHERBB\\");
         value = s.ini().value("Node Main");
         ASSERT_TRUE(value);
         EXPECT_EQ(value, "C:\\OTHERBB\\");
@@ -183,7 +182,7 @@ TEST_F(SettingsSetters, NodeMainIsKeptWhileNoBoardIsFound) {
     value = s.ini().value("Node Main");
     ASSERT_TRUE(value);
     EXPECT_EQ(value, "/srv/bbs/node1");
-    EXPECT_EQ(bbs_paths().main_path, "");
+    EXPECT_EQ(s.board().paths.main_path, "");
 
     // Once a board is found, its main path is what the field starts with.
     write_file(g.node_dir / "SYSDAT2.DAT", std::string(256, '\0').replace(0, 10, "C:\\TRIBBS\\"));
@@ -211,7 +210,6 @@ TEST_F(SettingsSetters, NumberFieldTextsAreStoredAsTheNumberTheyBeginWith) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
-        reset_bbs_data();
         auto d = board();
         d.ini = bbsgen::IniSpec{};
         const auto g = make_bbs(d);
@@ -223,7 +221,6 @@ TEST_F(SettingsSetters, NumberFieldTextsAreStoredAsTheNumberTheyBeginWith) {
         }
         EXPECT_NE(read_file(g.ini_file).find(std::string(c.line) + "\r\n"), std::string::npos)
             << read_file(g.ini_file);
-        reset_bbs_data();
         Settings again(program_in("ZELMORA"), "");
         EXPECT_EQ(again.field_text(c.id), c.shown);
     }

@@ -66,9 +66,9 @@ TEST_F(SettingsLoad, EverySettingIsReadFromTheFile) {
     EXPECT_EQ(s.message(), "MAIL.TXT");
     EXPECT_EQ(s.display_dir(), "C:\\TRIBBS\\DISPLAY\\");
     EXPECT_EQ(s.mwork_dir(), "C:\\TRIBBS\\MWORK\\");
-    EXPECT_EQ(bbs_paths().main_path, "C:\\TRIBBS\\");
-    EXPECT_EQ(bbs_paths().system_directory, "C:\\TRIBBS\\");
-    EXPECT_EQ(bbs_paths().conference_count, 1);
+    EXPECT_EQ(s.board().paths.main_path, "C:\\TRIBBS\\");
+    EXPECT_EQ(s.board().paths.system_directory, "C:\\TRIBBS\\");
+    EXPECT_EQ(s.board().paths.conference_count, 1);
 }
 
 TEST_F(SettingsLoad, KeysThatAreMissingKeepTheirDefaults) {
@@ -107,7 +107,6 @@ TEST_F(SettingsLoad, Numbers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pay_level);
-        reset_bbs_data();
         auto d = board();
         d.ini = IniSpec{};
         d.ini->global = {{"Pay Level", c.pay_level}};
@@ -187,14 +186,12 @@ TEST_F(SettingsLoad, BareNameIsTakenFromTheCurrentDirectoryFirst) {
     EXPECT_EQ(here.ini().path(), "MY.INI");
     EXPECT_EQ(here.sysop_name(), "Here");
 
-    reset_bbs_data();
     Settings home(program_in("ZELMORA"), "ZELMORA.INI");
     EXPECT_EQ(home.status(), SettingsStatus::loaded);
     EXPECT_EQ(home.ini().path(), "C:\\ZELMORA\\ZELMORA.INI");
     EXPECT_EQ(home.sysop_name(), "Sue Sysop");
 
     // Missing in both places: it will be created beside the program.
-    reset_bbs_data();
     Settings fresh(program_in("ZELMORA"), "NEW.INI");
     EXPECT_EQ(fresh.status(), SettingsStatus::ini_missing);
     EXPECT_EQ(fresh.ini().path(), "C:\\ZELMORA\\NEW.INI");
@@ -234,7 +231,6 @@ TEST_F(SettingsLoad, BbsThatCannotBeFoundGivesStatusFour) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        reset_bbs_data();
         auto d = board();
         d.ini = IniSpec{};
         d.ini->global = {{"Pay Level", "50"}};

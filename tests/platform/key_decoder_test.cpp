@@ -80,6 +80,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SeveralAtOnce", "ab\x1b[Ac\r", {'a', 'b', 328, 'c', 13}},
         Case{"AltThenKey", "\x1bxq", {alt | 'x', 'q'}},
         Case{"EscEscIsEscThenWhatFollows", "\x1b\x1b[B", {27, 336}},
+        // Alt plus any key comes as Esc and the key in one write; none of
+        // them is Esc followed by the key.
+        Case{"AltPlusControlKeys",
+             "\x1b\r\x1b\t\x1b \x1b\x7f\x1b\x01\x1b[\x1b-",
+             {alt | '\r', alt | '\t', alt | ' ', alt | 0x7f, alt | 0x01, alt | '[', alt | '-'}},
+        Case{"AltPlusCharacterBeyondAsciiIsNoKey", "\x1b\xc3\xa9x", {'x'}},
+        Case{"EscThenCtrlCIsTwoEscs", "\x1b\x03", {27, 27}},
         // Controls: Ctrl-C is Esc, DEL is Backspace, NUL is nothing.
         Case{"Controls", std::string("\x03\x7f\x08\x00\x14", 5), {27, 8, 8, 20}},
         // Typed UTF-8 becomes code page 437; what it cannot show is dropped,
@@ -110,7 +117,8 @@ TEST(KeyDecoder, PauseDecidesWhatAPendingStartWas) {
     const Pending cases[] = {
         {"\x1b", {27}},          // a lone Esc
         {"\x1bO", {alt | 'O'}},  // Alt+Shift+O, not the start of an SS3 key
-        {"\x1b[", {27, '['}},    // Alt+[ has no code: Esc, then '['
+        {"\x1b[", {alt | '['}},  // Alt+[, not the start of a CSI key
+        {"\x1b\xc3", {}},        // Alt plus half a character
         {"\x1b[1;5", {}},        // a torn sequence types nothing
         {"\xe2\x96", {}},        // half a character
     };

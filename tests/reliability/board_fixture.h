@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/faked_clock.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/program_copy.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/terminal_session.h"
@@ -98,43 +99,6 @@ class BoardTest : public ::testing::Test {
     std::string faulty_program_;
 };
 
-// A write lock on bytes of a file, as a node holds it while it works on a
-// record; open-file-description locks, as the program's own.
-class NodeLock {
-  public:
-    NodeLock(const fs::path& file, off_t start, off_t length)
-        : fd_(::open(file.c_str(), O_RDWR | O_CLOEXEC)), start_(start), length_(length) {
-        EXPECT_GE(fd_, 0) << file;
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        lock.l_start = start_;
-        lock.l_len = length_;
-        held_ = fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &lock) == 0;
-        EXPECT_TRUE(held_) << file;
-    }
-    ~NodeLock() {
-        release();
-        if (fd_ >= 0) ::close(fd_);
-    }
-    NodeLock(const NodeLock&) = delete;
-    NodeLock& operator=(const NodeLock&) = delete;
-    void release() {
-        if (!held_) return;
-        struct flock lock {};
-        lock.l_type = F_UNLCK;
-        lock.l_whence = SEEK_SET;
-        lock.l_start = start_;
-        lock.l_len = length_;
-        ::fcntl(fd_, F_OFD_SETLK, &lock);
-        held_ = false;
-    }
-
-  private:
-    int fd_;
-    off_t start_;
-    off_t length_;
-    bool held_ = false;
-};
+using test::NodeLock;
 
 }  // namespace zelmora::reliability

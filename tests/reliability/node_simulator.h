@@ -31,6 +31,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/lock_holder.h"
+
 namespace zelmora::reliability {
 
 struct NodeWork {
@@ -94,14 +96,10 @@ class NodeSimulator {
     }
 
   private:
-    // Blocks until the region is locked, as a node's DOS lock call retried.
+    // Blocks until the region is locked, as a node's lock call retried.
     static void lock(int fd, off_t start, off_t length, short type = F_WRLCK) {
-        struct flock l {};
-        l.l_type = type;
-        l.l_whence = SEEK_SET;
-        l.l_start = start;
-        l.l_len = length;
-        while (::fcntl(fd, F_OFD_SETLKW, &l) != 0) {
+        while (!test::set_region_lock(fd, start, length, type, test::LockKind::open_file,
+                                      test::LockWait::until_granted)) {
         }
     }
     static void unlock(int fd, off_t start, off_t length) { lock(fd, start, length, F_UNLCK); }

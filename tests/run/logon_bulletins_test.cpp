@@ -33,16 +33,16 @@ class Bulletins : public RunFixture {
     void SetUp() override {
         RunFixture::SetUp();
         load();
-        run->who.name = "BOB BAKER";
-        run->who.expiry_date = CalendarDate(3, 30, 2024);
-        run->who.days_left = 15;
+        run->subscriber().name = "BOB BAKER";
+        run->subscriber().classification.expiry_date = CalendarDate(3, 30, 2024);
+        run->subscriber().classification.days_left = 15;
         set(TemplateKind::logon_ansi, {"@X1F ANSI for @FIRST@"});
         set(TemplateKind::logon_bbs, {"BBS text, @DAYSLEFT@ days"});
         set(TemplateKind::logon_rip, {"!|RIP @USER:12@|"});
     }
     void set(TemplateKind kind, std::vector<std::string> lines) {
         append_bulletin_trailer(lines);
-        run->lines(kind) = std::move(lines);
+        run->template_lines(kind) = std::move(lines);
     }
     fs::path display(const std::string& name) const { return bbs.display_dir / name; }
     std::set<std::string> displayed() const {
@@ -59,12 +59,12 @@ TEST_F(Bulletins, AWarnedSubscriberGetsAllThreeVariantsNamedByRecordNumber) {
     EXPECT_EQ(read_file(display("7.BBS")), "BBS text, 15 days\r\n" + trailer);
     EXPECT_EQ(read_file(display("7.RIP")), "!|RIP BOB BAKER   |\r\n" + trailer);
     EXPECT_EQ(displayed(), (std::set<std::string>{"7.ANS", "7.BBS", "7.RIP"}));
-    EXPECT_EQ(run->init_error, 0);
+    EXPECT_TRUE(run->bulletin_failures().empty());
 }
 
 TEST_F(Bulletins, ALaterLanguageGetsItsNumberInTheExtension) {
-    settings->set_language(3);
-    run->record = 123;
+    set_options(options_with_language(3));
+    run->subscriber().record = 123;
     write_logon_bulletins(*run);
     EXPECT_EQ(displayed(), (std::set<std::string>{"123.A03", "123.B03", "123.R03"}));
     EXPECT_EQ(read_file(display("123.A03")), "@X1F ANSI for BOB\r\n" + trailer);
@@ -94,7 +94,7 @@ TEST_F(Bulletins, ExpiredSubscribersGetOnlyTheExpiredTemplatesThatAreSet) {
 }
 
 TEST_F(Bulletins, AFakeRunWritesNothing) {
-    run->fake = true;
+    set_options(fake_options());
     write_logon_bulletins(*run);
     write_expired_bulletins(*run);
     EXPECT_TRUE(displayed().empty());
@@ -106,8 +106,7 @@ TEST_F(Bulletins, AFileThatCannotBeOpenedIsReportedAndTheOthersAreWritten) {
     write_logon_bulletins(*run);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs\n");
-    EXPECT_EQ(run->init_error, 6);
-    EXPECT_EQ(run->failures,
+    EXPECT_EQ(run->bulletin_failures(),
               (std::vector<std::string>{
                   "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs"}));
     EXPECT_EQ(read_file(display("7.ANS")), "@X1F ANSI for BOB\r\n" + trailer);
@@ -132,8 +131,8 @@ TEST_F(Bulletins, AFileThatCannotBeWrittenIsReportedAsSuch) {
         const ssize_t got = ::read(pipe_ends[0], buffer, sizeof buffer);
         const std::string err(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
         const std::string line = "Unable to write bulletin output file: C:\\TRIBBS\\DISPLAY\\7.ans";
-        const bool reported = err.starts_with(line + "\n") && !run->failures.empty() &&
-                              run->failures.front() == line && run->init_error == 6;
+        const bool reported = err.starts_with(line + "\n") && !run->bulletin_failures().empty() &&
+                              run->bulletin_failures().front() == line;
         std::_Exit(reported ? 0 : 1);
     };
     EXPECT_EXIT(write_on_a_full_disk(), ::testing::ExitedWithCode(0), "");

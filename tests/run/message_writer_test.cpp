@@ -16,9 +16,9 @@
 #include "platform/wait_hook.h"
 #include "run/message_writer.h"
 #include "run/reminder_texts.h"
-#include "tests/bbs/shared_file_lock_holder.h"
 #include "tests/run/run_fixture.h"
 #include "tests/support/file_io.h"
+#include "tests/support/lock_holder.h"
 
 namespace zelmora {
 namespace {
@@ -258,8 +258,8 @@ TEST_F(Writer, LimitsAndConferenceChecks) {
 // A node that holds the conference record when the posting starts, and
 // posts message 50 before it lets go; and one that holds the message text
 // a moment, during which the first tries to take the conference record.
-bbs_testing::LockHolder* g_conference_node = nullptr;
-bbs_testing::LockHolder* g_text_node = nullptr;
+test::LockHolder* g_conference_node = nullptr;
+test::LockHolder* g_text_node = nullptr;
 int g_waits = 0;
 bool g_record_taken_during_post = false;
 
@@ -278,8 +278,8 @@ void nodes_at_work() {
 TEST_F(Writer, NumbersAreTakenUnderTheConferenceLock) {
     set_share_loaded(true);
     test::write_bytes(mwork("M0002.TXT"), {});
-    bbs_testing::LockHolder conference_node(mwork("MCONF.DAT").string());
-    bbs_testing::LockHolder text_node(mwork("M0002.TXT").string());
+    test::LockHolder conference_node(mwork("MCONF.DAT").string());
+    test::LockHolder text_node(mwork("M0002.TXT").string());
     ASSERT_TRUE(conference_node.lock(record, record));
     ASSERT_TRUE(text_node.lock(0, 0));
     g_conference_node = &conference_node;
@@ -425,11 +425,11 @@ class Reminder : public Writer {
   protected:
     void SetUp() override {
         Writer::SetUp();
-        run->who.name = "BOB BAKER";
-        run->who.expiry_date = CalendarDate(3, 30, 2024);
-        run->lines(TemplateKind::message) = {"Dear @FIRST@,", "",
-                                             "Your access ends on "
-                                             "@EXPIRYFULLDATE@."};
+        run->subscriber().name = "BOB BAKER";
+        run->subscriber().classification.expiry_date = CalendarDate(3, 30, 2024);
+        run->template_lines(TemplateKind::message) = {"Dear @FIRST@,", "",
+                                                      "Your access ends on "
+                                                      "@EXPIRYFULLDATE@."};
     }
 };
 
@@ -444,12 +444,12 @@ TEST_F(Reminder, TheTemplateIsExpandedAndPostedToTheSubscriber) {
 }
 
 TEST_F(Reminder, NothingIsPostedInAFakeRunWithoutATemplateOrForALaterLanguage) {
-    run->fake = true;
+    const RunOptions configured = run->options();
+    set_options(fake_options());
     send_reminder(*run);
-    run->fake = false;
-    settings->set_language(2);
+    set_options(options_with_language(2));
     send_reminder(*run);
-    settings->set_language(1);
+    set_options(configured);
     settings->store(SettingId::message, "");
     send_reminder(*run);
     EXPECT_FALSE(fs::exists(mwork("M0002.HDR")));

@@ -1,6 +1,6 @@
 #pragma once
-// A generated board with ZELMORA.INI, its Settings loaded as for a run, and a
-// stand-in for the run that the writers read the subscriber from.
+// A generated board with ZELMORA.INI, its Settings loaded as for a run, and
+// the run's state that the writers read the subscriber from.
 
 #include <gtest/gtest.h>
 
@@ -15,48 +15,12 @@
 #include "platform/headless.h"
 #include "platform/retry_wait.h"
 #include "run/message_writer.h"
+#include "run/run_options.h"
 #include "run/run_state.h"
 #include "tests/config/settings_fixture.h"
 #include "tools/bbs_generator.h"
 
 namespace zelmora::run_test {
-
-// The run as the writers see it; tests set what they are about.
-class TestRun : public RunState {
-  public:
-    explicit TestRun(const Settings& settings) : settings_(settings) { today_.set_to_today(); }
-
-    const Settings& settings() const override { return settings_; }
-    const CalendarDate& today() const override { return today_; }
-    std::uint32_t current_record() const override { return record; }
-    const CurrentSubscriber& subscriber() const override { return who; }
-    bool fake_run() const override { return fake; }
-    const std::vector<std::string>& template_lines(TemplateKind kind) const override {
-        return templates[static_cast<std::size_t>(kind)];
-    }
-    MessageWriter& message_writer() override {
-        if (!writer) writer = std::make_unique<MessageWriter>();
-        return *writer;
-    }
-    void set_init_error(int code) override { init_error = code; }
-    void note_bulletin_failure(std::string_view line) override { failures.emplace_back(line); }
-
-    std::vector<std::string>& lines(TemplateKind kind) {
-        return templates[static_cast<std::size_t>(kind)];
-    }
-
-    CurrentSubscriber who;
-    std::uint32_t record = 7;
-    bool fake = false;
-    std::array<std::vector<std::string>, template_kind_count> templates;
-    std::unique_ptr<MessageWriter> writer;
-    int init_error = 0;
-    std::vector<std::string> failures;
-
-  private:
-    const Settings& settings_;
-    CalendarDate today_;
-};
 
 class RunFixture : public testing::SettingsTest {
   protected:
@@ -107,16 +71,43 @@ class RunFixture : public testing::SettingsTest {
         bbs = make_bbs(d);
         settings = std::make_unique<Settings>(program_in("ZELMORA"), "");
         ASSERT_EQ(settings->status(), SettingsStatus::loaded);
-        run = std::make_unique<TestRun>(*settings);
-        run->who.name = "BOB BAKER";
+        RunOptions options;
+        options.language = settings->language();
+        options.conference = settings->conference();
+        options.days_warning = days_warning_in_force(settings->days_warning());
+        run = std::make_unique<RunState>(settings->board(), *settings, options);
+        run->subscriber().record = 7;
+        run->subscriber().name = "BOB BAKER";
     }
     void load() { load(description()); }
+
+    // The run started again with other options; the subscriber and the
+    // templates stay, the e-mail writer is a new one.
+    void set_options(const RunOptions& options) {
+        auto next = std::make_unique<RunState>(settings->board(), *settings, options);
+        next->subscriber() = run->subscriber();
+        for (std::size_t k = 0; k < template_kind_count; ++k) {
+            const auto kind = static_cast<TemplateKind>(k);
+            next->template_lines(kind) = run->template_lines(kind);
+        }
+        run = std::move(next);
+    }
+    RunOptions options_with_language(int language) const {
+        RunOptions options = run->options();
+        options.language = static_cast<std::int16_t>(language);
+        return options;
+    }
+    RunOptions fake_options() const {
+        RunOptions options = run->options();
+        options.fake_run = true;
+        return options;
+    }
 
     std::filesystem::path mwork(const char* name) const { return bbs.mwork_dir / name; }
 
     bbsgen::GeneratedBbs bbs;
     std::unique_ptr<Settings> settings;
-    std::unique_ptr<TestRun> run;
+    std::unique_ptr<RunState> run;
 };
 
 }  // namespace zelmora::run_test

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "tests/bbs/shared_file_lock_holder.h"
 #include "tests/run/run_board.h"
 
 namespace zelmora {
@@ -137,6 +139,41 @@ TEST(RunLog, ListsEverySubscriberUnderItsCategoryByteForByte) {
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(board.log_text(), dos_lines(every_kind_log("disabled", "disabled")));
+}
+
+// A node that changes a record after the run has classified it (a rename,
+// here) does not change what the log says the run saw.
+TEST(RunLog, ListsEachSubscriberAsTheRunReadIt) {
+    RunBoard board;
+    board.description.users = {
+        user("Ann Good", 30, DateSpec::at(100), DateSpec::at(-5)),
+        user("Bob Good", 30, DateSpec::at(200), DateSpec::at(-1)),
+    };
+    bbsgen::IniSpec ini;
+    ini.global_header = true;
+    ini.global = {{"Pay Level", "30+"}};
+    ini.product = {{"Days Warning", "15"}};
+    board.description.ini = ini;
+    const auto& bbs = board.write();
+    const std::string users = (bbs.mwork_dir / "USERS.DAT").string();
+    bbs_testing::LockHolder node(users);
+    ASSERT_TRUE(node.lock(1024, 1024));  // record 2: the run waits there
+
+    test::TerminalSession session({board.program(), bbs.ini_path}, board.session_options());
+    ASSERT_TRUE(session.wait_for_text("Ann Good")) << session.screen_text();
+    {
+        std::fstream file(users, std::ios::binary | std::ios::in | std::ios::out);
+        const char renamed[12] = "Zed Renamed";
+        file.write(renamed, sizeof renamed);  // record 1's name, with its NUL
+    }
+    ASSERT_TRUE(node.unlock(1024, 1024));
+    EXPECT_EQ(session.wait_exit(), 0);
+    const std::string log = board.log_text();
+    EXPECT_NE(log.find("\r\n1       Ann Good                        30    06-23-26  100   "
+                       "03-10-26  \r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Zed Renamed"), std::string::npos);
 }
 
 // "Only" mode: users at other levels are counted, not listed.

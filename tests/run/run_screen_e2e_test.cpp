@@ -1,18 +1,23 @@
 // The run screen as the sysop sees it: the real program in a terminal, read
 // back through a terminal emulator. A node's lock on a user record (taken
 // by another process, as a running BBS node would) holds the run at a
-// chosen record, so each picture is looked at while it stands still.
+// chosen record, and a pipe in the log's place holds it while the log is
+// written, so each picture is looked at while it stands still.
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "tests/bbs/shared_file_lock_holder.h"
 #include "tests/run/run_board.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/pc_colours.h"
 
 namespace zelmora {
@@ -78,96 +83,143 @@ std::string list_line(const TerminalSession& s, int list_row) {
     return text_at(s, left + 3, top + 6 + list_row, 66);
 }
 
-TEST(RunScreen, ShowsTheSubscribersAndCountersScrollsAndShowsTheLogBox) {
-    RunBoard board;
-    describe_fifteen(board);
-    const auto& bbs = board.write();
-    const std::string users = (bbs.mwork_dir / "USERS.DAT").string();
-    bbs_testing::LockHolder node(users);
-    ASSERT_TRUE(node.lock(13 * record_size, record_size));  // record 14
+const std::string counters_at_record_14 =
+    "Status: X = 00002  * = 00001  ! = 00008  = = 00001  \u221A = 00001";
+constexpr int foot = top + 20;
 
-    TerminalSession session({board.program(), bbs.ini_path}, board.session_options());
-    // Thirteen records done: the 13th went onto the last row and the list
-    // moved up by one, so the 14th will go onto the last row again.
-    // (Waiting for the whole picture: the terminal may get a frame in pieces.)
-    const int foot = top + 20;
-    const std::string counters =
-        "Status: X = 00002  * = 00001  ! = 00008  = = 00001  \u221A = 00001";
-    ASSERT_TRUE(session.wait_until([&] {
-        return text_at(session, left + 3, top + 17, 66).ends_with("!") &&
-               text_at(session, left + 5, foot, 61) == counters;
-    }));
+// One run of the program for the whole suite, held by a node's lock on
+// record 14: thirteen records done, the 13th went onto the last row and the
+// list moved up by one, so the 14th will go onto the last row again. The
+// tests look at that picture in turn; the last one lets the run go on to the
+// log and to its end, so it must stay last.
+class RunScreen : public testing::Test {
+  protected:
+    struct HeldRun {
+        RunBoard board;
+        std::unique_ptr<test::LockHolder> node;
+        std::unique_ptr<TerminalSession> session;
+        bool held = false;
+    };
 
-    // The header box: yellow on red text in a white on red frame.
-    EXPECT_EQ(text_at(session, left + 28, top + 1, 17), "Zelmora v10.0.1.2");
-    expect_colour(session, left + 28, top + 1, 17, yellow, red);
-    EXPECT_EQ(text_at(session, left + 26, top + 2, 21), "Native Linux edition.");
-    expect_colour(session, left, top, 1, white, red);
-    expect_colour(session, left + 73, top + 3, 1, white, red);
+    static void SetUpTestSuite() {
+        run_ = std::make_unique<HeldRun>();
+        describe_fifteen(run_->board);
+        const auto& bbs = run_->board.write();
+        run_->node = std::make_unique<test::LockHolder>((bbs.mwork_dir / "USERS.DAT").string());
+        if (!run_->node->lock(13 * record_size, record_size)) return;  // record 14
+        // Opening the log for writing waits until the last test reads it.
+        const fs::path log = run_->board.root() / "ZELMORA" / "ZELMORA.LOG";
+        if (::mkfifo(log.c_str(), 0600) != 0) return;
+        run_->session = std::make_unique<TerminalSession>(
+            std::vector<std::string>{run_->board.program(), bbs.ini_path},
+            run_->board.session_options());
+        TerminalSession& s = *run_->session;
+        // Waiting for the whole picture: the terminal may get a frame in pieces.
+        run_->held = s.wait_until([&] {
+            return text_at(s, left + 3, top + 17, 66).ends_with("!") &&
+                   text_at(s, left + 5, foot, 61) == counters_at_record_14;
+        });
+    }
+    static void TearDownTestSuite() { run_.reset(); }
 
-    // Column heads, alternately white and yellow on the window's blue.
-    EXPECT_EQ(text_at(session, left + 3, top + 4, 63),
+    void SetUp() override {
+        ASSERT_TRUE(run_ && run_->held) << "the run did not stop at record 14";
+    }
+
+    TerminalSession& session() { return *run_->session; }
+    test::LockHolder& node() { return *run_->node; }
+    RunBoard& board() { return run_->board; }
+
+    static inline std::unique_ptr<HeldRun> run_;
+};
+
+// The header box: yellow on red text in a white on red frame.
+TEST_F(RunScreen, HeaderBoxNamesTheProgram) {
+    EXPECT_EQ(text_at(session(), left + 28, top + 1, 17), "Zelmora v10.0.1.2");
+    expect_colour(session(), left + 28, top + 1, 17, yellow, red);
+    EXPECT_EQ(text_at(session(), left + 26, top + 2, 21), "Native Linux edition.");
+    expect_colour(session(), left, top, 1, white, red);
+    expect_colour(session(), left + 73, top + 3, 1, white, red);
+}
+
+// Column heads, alternately white and yellow on the window's blue, and the
+// rules above and below the list.
+TEST_F(RunScreen, ColumnHeadsAndRules) {
+    TerminalSession& s = session();
+    EXPECT_EQ(text_at(s, left + 3, top + 4, 63),
               "Rec     Name                     Sec   Expiry    Days  LastCall");
-    expect_colour(session, left + 3, top + 4, 3, white, blue);
-    expect_colour(session, left + 11, top + 4, 4, yellow, blue);
-    expect_colour(session, left + 36, top + 4, 3, white, blue);
-    expect_colour(session, left + 42, top + 4, 6, yellow, blue);
-    expect_colour(session, left + 52, top + 4, 4, white, blue);
-    expect_colour(session, left + 58, top + 4, 8, yellow, blue);
-    // The rules above and below the list.
-    EXPECT_EQ(text_at(session, left + 1, top + 5, 3), "\u2500\u2500\u2500");
-    EXPECT_EQ(text_at(session, left + 70, top + 19, 3), "\u2500\u2500\u2500");
+    expect_colour(s, left + 3, top + 4, 3, white, blue);
+    expect_colour(s, left + 11, top + 4, 4, yellow, blue);
+    expect_colour(s, left + 36, top + 4, 3, white, blue);
+    expect_colour(s, left + 42, top + 4, 6, yellow, blue);
+    expect_colour(s, left + 52, top + 4, 4, white, blue);
+    expect_colour(s, left + 58, top + 4, 8, yellow, blue);
+    EXPECT_EQ(text_at(s, left + 1, top + 5, 3), "\u2500\u2500\u2500");
+    EXPECT_EQ(text_at(s, left + 70, top + 19, 3), "\u2500\u2500\u2500");
+}
 
-    // Record 1 has scrolled away; 2 to 13 fill list rows 0 to 11.
-    EXPECT_EQ(list_line(session, 0),
+// Record 1 has scrolled away; 2 to 13 fill list rows 0 to 11.
+TEST_F(RunScreen, TheListHasScrolledByOneRecord) {
+    TerminalSession& s = session();
+    EXPECT_EQ(list_line(s, 0),
               "000002  Ann Good                   30  06/23/26  100   03/10/26  !");
-    EXPECT_EQ(list_line(session, 1),
+    EXPECT_EQ(list_line(s, 1),
               "000003  Fred Warned                30  03/30/26  15    03/13/26  X");
-    EXPECT_EQ(list_line(session, 2),
+    EXPECT_EQ(list_line(s, 2),
               "000004  Eve Yesterday              30  03/14/26  -1    02/23/26  *");
-    EXPECT_EQ(list_line(session, 3),
+    EXPECT_EQ(list_line(s, 3),
               "000005  Gina Skip                  30  03/29/26  14    03/13/26  =");
-    EXPECT_EQ(list_line(session, 4),
+    EXPECT_EQ(list_line(s, 4),
               "000006  Maximilian Longname-Smyth  30  05/04/26  50    03/12/26  !");
-    EXPECT_EQ(list_line(session, 5),
+    EXPECT_EQ(list_line(s, 5),
               "000007  Nell Nocall                30  03/30/26  15    01/01/01  X");
-    EXPECT_EQ(list_line(session, 11),
+    EXPECT_EQ(list_line(s, 11),
               "000013  User 13                    30  10/01/26  200   03/14/26  !");
-    EXPECT_EQ(list_line(session, 12), std::string(66, ' '));
-    // The colours of one line and of each status letter.
+    EXPECT_EQ(list_line(s, 12), std::string(66, ' '));
+}
+
+// The colours of one line and of each status letter.
+TEST_F(RunScreen, ListLinesAndStatusLettersInTheirColours) {
+    TerminalSession& s = session();
     const int fred = top + 7;
-    expect_colour(session, left + 3, fred, 6, white, blue);
-    expect_colour(session, left + 11, fred, 11, yellow, blue);
-    expect_colour(session, left + 38, fred, 2, white, blue);
-    expect_colour(session, left + 42, fred, 8, yellow, blue);
-    expect_colour(session, left + 52, fred, 2, white, blue);
-    expect_colour(session, left + 58, fred, 8, yellow, blue);
-    expect_colour(session, left + 68, top + 6, 1, 10, blue);  // !
-    expect_colour(session, left + 68, top + 7, 1, 14, blue);  // X
-    expect_colour(session, left + 68, top + 8, 1, 12, blue);  // *
-    expect_colour(session, left + 68, top + 9, 1, 11, blue);  // =
+    expect_colour(s, left + 3, fred, 6, white, blue);
+    expect_colour(s, left + 11, fred, 11, yellow, blue);
+    expect_colour(s, left + 38, fred, 2, white, blue);
+    expect_colour(s, left + 42, fred, 8, yellow, blue);
+    expect_colour(s, left + 52, fred, 2, white, blue);
+    expect_colour(s, left + 58, fred, 8, yellow, blue);
+    expect_colour(s, left + 68, top + 6, 1, 10, blue);  // !
+    expect_colour(s, left + 68, top + 7, 1, 14, blue);  // X
+    expect_colour(s, left + 68, top + 8, 1, 12, blue);  // *
+    expect_colour(s, left + 68, top + 9, 1, 11, blue);  // =
+}
 
-    // The five counters at the foot.
-    EXPECT_EQ(text_at(session, left + 5, foot, 61), counters);
-    expect_colour(session, left + 5, foot, 8, yellow, blue);
-    expect_colour(session, left + 13, foot, 1, 14, blue);
-    expect_colour(session, left + 14, foot, 3, yellow, blue);
-    expect_colour(session, left + 17, foot, 5, white, blue);
-    expect_colour(session, left + 24, foot, 1, 12, blue);
-    expect_colour(session, left + 35, foot, 1, 10, blue);
-    expect_colour(session, left + 46, foot, 1, 11, blue);
-    expect_colour(session, left + 57, foot, 1, 15, blue);
+// The five counters at the foot.
+TEST_F(RunScreen, CountersAtTheFoot) {
+    TerminalSession& s = session();
+    EXPECT_EQ(text_at(s, left + 5, foot, 61), counters_at_record_14);
+    expect_colour(s, left + 5, foot, 8, yellow, blue);
+    expect_colour(s, left + 13, foot, 1, 14, blue);
+    expect_colour(s, left + 14, foot, 3, yellow, blue);
+    expect_colour(s, left + 17, foot, 5, white, blue);
+    expect_colour(s, left + 24, foot, 1, 12, blue);
+    expect_colour(s, left + 35, foot, 1, 10, blue);
+    expect_colour(s, left + 46, foot, 1, 11, blue);
+    expect_colour(s, left + 57, foot, 1, 15, blue);
+}
 
-    // Let the run go on to the log, and hold it there: the log reads the
-    // listed records again.
-    ASSERT_TRUE(node.lock(0, 13 * record_size));
-    ASSERT_TRUE(node.unlock(13 * record_size, record_size));
-    ASSERT_TRUE(session.wait_for_text("Generating log file"));
-    EXPECT_EQ(text_at(session, left + 26, top + 10, 19), "Generating log file");
+// Last: the run goes on to the log and is held there (opening the log, a
+// FIFO here, waits until the test reads it), and then ends with the terminal
+// as it found it.
+TEST_F(RunScreen, ThenTheLogBoxSpinsOverTheFinishedListAndTheRunEnds) {
+    TerminalSession& s = session();
+    ASSERT_TRUE(node().unlock(13 * record_size, record_size));
+    ASSERT_TRUE(s.wait_for_text("Generating log file"));
+    EXPECT_EQ(text_at(s, left + 26, top + 10, 19), "Generating log file");
     // The spinner turns in the cell after the text.
     std::vector<char32_t> seen;
-    ASSERT_TRUE(session.wait_until([&] {
-        const char32_t ch = session.cell(48, 11).ch;
+    ASSERT_TRUE(s.wait_until([&] {
+        const char32_t ch = s.cell(48, 11).ch;
         if (ch == U' ') return false;  // not turned yet
         if (seen.empty() || seen.back() != ch) seen.push_back(ch);
         return seen.size() >= 3;
@@ -175,30 +227,31 @@ TEST(RunScreen, ShowsTheSubscribersAndCountersScrollsAndShowsTheLogBox) {
     for (char32_t ch : seen)
         EXPECT_TRUE(ch == U'|' || ch == U'/' || ch == U'-' || ch == U'\\') << int(ch);
     // Behind the box the list ends with records 14 and 15.
-    EXPECT_EQ(list_line(session, 10).substr(0, 15), "000014  User 14");
-    EXPECT_EQ(list_line(session, 11).substr(0, 15), "000015  User 15");
-    EXPECT_EQ(list_line(session, 12), std::string(66, ' '));
-    EXPECT_EQ(text_at(session, left + 35, foot, 9), "! = 00010");
+    EXPECT_EQ(list_line(s, 10).substr(0, 15), "000014  User 14");
+    EXPECT_EQ(list_line(s, 11).substr(0, 15), "000015  User 15");
+    EXPECT_EQ(list_line(s, 12), std::string(66, ' '));
+    EXPECT_EQ(text_at(s, left + 35, foot, 9), "! = 00010");
 
-    ASSERT_TRUE(node.unlock(0, 13 * record_size));
-    EXPECT_EQ(session.wait_exit(), 0);
-    EXPECT_FALSE(session.alternate_screen());
-    EXPECT_TRUE(session.cursor_visible());
-    EXPECT_NE(session.modes().c_lflag & ECHO, 0u);
-    EXPECT_NE(board.log_text().find("[end of transactions]"), std::string::npos);
+    std::ifstream reader(board().root() / "ZELMORA" / "ZELMORA.LOG", std::ios::binary);
+    const std::string log_text{std::istreambuf_iterator<char>(reader), {}};
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_FALSE(s.alternate_screen());
+    EXPECT_TRUE(s.cursor_visible());
+    EXPECT_NE(s.modes().c_lflag & ECHO, 0u);
+    EXPECT_NE(log_text.find("[end of transactions]"), std::string::npos);
 }
 
 // SIGTERM ends the run between records: the record in hand is finished,
 // no further record is read, no log is written, the terminal is restored
 // and the exit code is 1.
-TEST(RunScreen, AStopRequestEndsTheRunBetweenRecords) {
+TEST(RunScreenStop, AStopRequestEndsTheRunBetweenRecords) {
     RunBoard board;
     describe_fifteen(board);
     // Record 3 is warned: a bulletin would show that it was processed.
     board.description.ini->product.emplace_back("Logon Bbs", "C:\\ZELMORA\\LOGON.BBS");
     board.description.text_files = {{"ZELMORA\\LOGON.BBS", {"Hello @USER@"}}};
     const auto& bbs = board.write();
-    bbs_testing::LockHolder node((bbs.mwork_dir / "USERS.DAT").string());
+    test::LockHolder node((bbs.mwork_dir / "USERS.DAT").string());
     ASSERT_TRUE(node.lock(record_size, record_size));  // record 2
 
     TerminalSession session({board.program(), bbs.ini_path}, board.session_options());

@@ -20,12 +20,12 @@ class Expander : public RunFixture {
         RunFixture::SetUp();
         load();
         settings->store(SettingId::attachment, "C:\\FILES\\renew.zip");
-        run->who.name = "JOHN SMITH";
-        run->who.expiry_date = CalendarDate(3, 5, 1996);
-        run->who.days_left = 1234;
+        run->subscriber().name = "JOHN SMITH";
+        run->subscriber().classification.expiry_date = CalendarDate(3, 5, 1996);
+        run->subscriber().classification.days_left = 1234;
     }
     std::string expand(std::string_view line) {
-        TemplateExpander expander(run.get());
+        const TemplateExpander expander(template_values(*run));
         return expander.expand(line, 160);
     }
 };
@@ -79,26 +79,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Code>& info) { return std::string(info.param.name); });
 
 TEST_F(Expander, ANameWithoutABlankIsBothFirstAndLast) {
-    run->who.name = "CHER";
+    run->subscriber().name = "CHER";
     EXPECT_EQ(expand("@FIRST@/@LAST@"), "CHER/CHER");
-    run->who.name = "ANN   LEE";
+    run->subscriber().name = "ANN   LEE";
     EXPECT_EQ(expand("@LAST@"), "LEE");
 }
 
 TEST_F(Expander, AValueIsNeverExpandedAgain) {
-    run->who.name = "@SYSOPNAME@ X";
+    run->subscriber().name = "@SYSOPNAME@ X";
     EXPECT_EQ(expand("@USER@"), "@SYSOPNAME@ X");
 }
 
 TEST_F(Expander, DaysLeftIsSignedWithThousands) {
-    run->who.days_left = -1;
+    run->subscriber().classification.days_left = -1;
     EXPECT_EQ(expand("@DAYSLEFT@"), "-1");
-    run->who.days_left = -1234;
+    run->subscriber().classification.days_left = -1234;
     EXPECT_EQ(expand("@DAYSLEFT@"), "-1,234");
 }
 
 TEST_F(Expander, YearsAreShownAsPlainNumbers) {
-    run->who.expiry_date = CalendarDate(12, 22, 2005);
+    run->subscriber().classification.expiry_date = CalendarDate(12, 22, 2005);
     EXPECT_EQ(expand("@EXPIRYYEAR@ @EXPIRYFULLDATE@"), "5 December 22nd, 2005");
 }
 
@@ -165,6 +165,32 @@ TEST_F(Expander, TimeCodesReadTheClock) {
     EXPECT_TRUE(twelve == twelve_hour_time(before) || twelve == twelve_hour_time(after)) << twelve;
 }
 
+// The expansion from values alone: no board, no clock.
+TEST(ExpanderValues, FillsEveryCodeFromTheValuesGiven) {
+    TemplateValues v;
+    v.user_name = "ANN LEE";
+    v.expiry_date = CalendarDate(2, 29, 2024);
+    v.days_left = -3;
+    v.board_name = "Night Owl BBS";
+    v.sysop_name = "Sam Sysop";
+    v.attachment = "C:\\FILES\\renew.zip";
+    v.today = CalendarDate(12, 25, 2026);
+    platform::DosTime at;
+    at.hour = 0;
+    at.minute = 5;
+    v.time = at;
+    const TemplateExpander expander(v);
+    EXPECT_EQ(expander.expand("@FIRST@ @LAST@ of @BOARDNAME@ (@SYSOPNAME@)"),
+              "ANN LEE of Night Owl BBS (Sam Sysop)");
+    EXPECT_EQ(expander.expand("@EXPIRYFULLDATE@ @EXPIRYDOW@ @EXPIRYYEAR@ @DAYSLEFT@"),
+              "February 29th, 2024 Thursday 24 -3");
+    EXPECT_EQ(expander.expand("@DATE@ @FULLDATE@ @DOW@ @YEAR@"),
+              "12/25/2026 December 25th, 2026 Friday 26");
+    EXPECT_EQ(expander.expand("@TIME@ @ARMYTIME@ @ATTACHFILE@"), "12:05am. 0:05 RENEW.ZIP");
+    // In a 16-byte area a width is held to the 15 characters it can fill.
+    EXPECT_EQ(expander.expand("@USER:-9@|@COL:20@|", 16), "  ANN LEE|    |");
+}
+
 TEST_F(Expander, AnExpansionStopsAt159Characters) {
     EXPECT_EQ(expand(std::string(300, 'x')), std::string(159, 'x'));
     EXPECT_EQ(expand("@USER:300@"), "JOHN SMITH" + std::string(149, ' '));
@@ -172,11 +198,6 @@ TEST_F(Expander, AnExpansionStopsAt159Characters) {
     // A colour code that no longer fits is left out whole.
     EXPECT_EQ(expand(std::string(157, '-') + "@X0F!"), std::string(157, '-'));
     EXPECT_EQ(expand(std::string(155, '-') + "@X0F!"), std::string(155, '-') + "@X0F");
-}
-
-TEST_F(Expander, NothingWithoutARun) {
-    TemplateExpander expander(nullptr);
-    EXPECT_EQ(expander.expand("Dear @USER@", 160), "");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ using testing::type;
 class FilteredField : public testing::FieldTest {};
 
 constexpr int k_ins = 338, k_ctrl_y = 25, k_ctrl_home = 375, k_ctrl_end = 373, k_home = 327,
-              k_del = 339, k_backspace = 8;
+              k_del = 339, k_backspace = 8, k_end = 335;
 
 TEST_F(FilteredField, IntegerFieldTakesDigitsAndSignsOnly) {
     IntegerField field(1, 1);
@@ -40,22 +40,29 @@ TEST_F(FilteredField, NumberFieldTakesTheDecimalPoint) {
     EXPECT_EQ(field.buffer(), "3.");
 }
 
-TEST_F(FilteredField, NumbersAreClampedToTheirField) {
+TEST_F(FilteredField, NumbersAreClampedToTheirFieldWhenTypedAndHeldWholeWhenGiven) {
     // Five cells: a sixth digit goes nowhere.
     IntegerField conference(1, 1);
     type(conference, "1234567");
     EXPECT_EQ(conference.buffer(), "12345");
 
-    // A number too long for its field shows, and is read back, cut to it:
-    // language 100 in a two-digit field.
+    // Language 100 in a two-digit field is held whole and read back whole;
+    // the field shows that it does not fit, never a different number.
     IntegerField language(1, 2);
     language.resize(2);
     language.set_width(2);
     language.set_text("100");
-    EXPECT_EQ(language.buffer(), "10");
-    EXPECT_EQ(language.trimmed_text(), "10");
+    EXPECT_EQ(language.buffer(), "100");
+    EXPECT_EQ(language.trimmed_text(), "100");
+    language.set_cursor(0);
     language.draw();
-    EXPECT_EQ(text_at(0, 1, 4), " 10 ");
+    EXPECT_EQ(text_at(0, 1, 4), " ##\x10");
+    // Made to fit, it shows its digits again.
+    language.handle_key(k_end);
+    language.handle_key(k_backspace);
+    language.draw();
+    EXPECT_EQ(language.buffer(), "10");
+    EXPECT_EQ(text_at(0, 1, 3), " 10");
 }
 
 TEST_F(FilteredField, PathFieldRefusesWhatNoFileNameHolds) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/setup/setup_session.h"
+#include "tests/support/faked_clock.h"
 
 namespace zelmora::setup_test {
 namespace {
@@ -15,21 +16,24 @@ namespace xterm = test::xterm;
 
 using SetupDriver = SetupSession;
 
-// The one test that waits out both 20-second time-outs of the guard.
+// Both 20-second time-outs of the guard, on a clock that runs ten times as
+// fast: 2 seconds of the test's each. Both are waits for a key with a
+// time-out, whose real wait is the keyboard test's.
 TEST_F(SetupDriver, NobodyAtTheKeyboardEndsTheSetupProgramByItself) {
     write_board(board(), standard_ini());
     const std::string before = ini_bytes();
     const auto started = std::chrono::steady_clock::now();
-    TerminalSession& s = start();
+    TerminalSession& s = start({}, test::faked_clock("+0 x10"));
 
     ASSERT_TRUE(s.wait_for_text("Are you awake?", 25s)) << s.screen_text();
     const auto asked = std::chrono::steady_clock::now();
-    EXPECT_GE(asked - started, 18s);
+    // 18 seconds of the program's clock or more: not the 10 of a question.
+    EXPECT_GE(asked - started, 1800ms);
     EXPECT_TRUE(s.wait_for_text("Zelmora - Keyboard timeout"));
 
     EXPECT_EQ(s.wait_exit(25s), 0);
     const auto ended = std::chrono::steady_clock::now();
-    EXPECT_GE(ended - asked, 18s);
+    EXPECT_GE(ended - asked, 1800ms);
     EXPECT_EQ(ini_bytes(), before);
 }
 

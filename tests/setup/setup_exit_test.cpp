@@ -89,7 +89,8 @@ TEST_F(SetupExitAtTheTerminal, OkThenYesSavesTheEditsByTheIniRules) {
                   "\r\n"
                   "[Zelmora]\r\n"
                   "Days Warning = 20 \r\n"
-                  "Language = 0 \r\n"
+                  // Untouched numbers are left as they were.
+                  "Language = 0\r\n"
                   "Logon Ansi = C:\\ZELMORA\\EXPIRING.ANS \r\n"
                   "Expired Ansi = C:\\ZELMORA\\EXPIRED.ANS \r\n"
                   "Expired Rip = " +

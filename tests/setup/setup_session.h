@@ -154,19 +154,24 @@ class SetupSession : public ::testing::Test {
     }
 
     // The program at the screen with these arguments, in the board's root.
-    TerminalSession& launch(std::vector<std::string> argv) {
+    // `environment` adds NAME=VALUE entries, e.g. a faked clock.
+    TerminalSession& launch(std::vector<std::string> argv,
+                            const std::vector<std::string>& environment = {}) {
         test::SessionOptions options;
         options.environment = {"ZELMORA_DRIVES=" + drives()};
+        options.environment.insert(options.environment.end(), environment.begin(),
+                                   environment.end());
         options.working_directory = root_;
         session_ = std::make_unique<TerminalSession>(std::move(argv), options);
         return *session_;
     }
 
     // zelmora -S over the board's configuration, until its main screen shows.
-    TerminalSession& start(std::vector<std::string> extra = {}) {
+    TerminalSession& start(std::vector<std::string> extra = {},
+                           const std::vector<std::string>& environment = {}) {
         std::vector<std::string> argv = {ZELMORA_BINARY, bbs_.ini_path, "-S"};
         argv.insert(argv.end(), extra.begin(), extra.end());
-        launch(std::move(argv));
+        launch(std::move(argv), environment);
         EXPECT_TRUE(session_->wait_for_text("Zelmora v10.0.1.2 - Setup Program"));
         settle();
         return *session_;

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "bbs/bbs_paths.h"
 #include "setup/test_screen_checks.h"
 #include "tests/config/settings_fixture.h"
 
@@ -59,7 +58,7 @@ TEST_F(TestScreenChecks, FilesAndDirectories) {
 }
 
 TEST_F(TestScreenChecks, ConferencesFromOneToTheBoardsCount) {
-    bbs_paths().conference_count = 3;
+    const int conferences = 3;
     struct Case {
         const char* text;
         CheckResult result;
@@ -70,7 +69,7 @@ TEST_F(TestScreenChecks, ConferencesFromOneToTheBoardsCount) {
         {"-", CheckResult::fail}, {"", CheckResult::fail},  {"2x", CheckResult::pass},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(check_conference(c.text), c.result) << "'" << c.text << "'";
+        EXPECT_EQ(check_conference(c.text, conferences), c.result) << "'" << c.text << "'";
 }
 
 TEST_F(TestScreenChecks, ResultsInTheirColours) {

@@ -13,17 +13,22 @@ namespace {
 using testing::text_at;
 using testing::type;
 
-TEST(TextBuffer, SetTextCutsForEditingAndKeepsTheWholeText) {
+TEST(TextBuffer, SetTextGrowsToHoldALongerTextWhole) {
     TextBuffer text(80);
-    const std::string hundred(100, 'x');
+    const std::string hundred = std::string(99, 'x') + "y";
     text.set_text(hundred);
-    EXPECT_EQ(text.length(), 80);
-    EXPECT_EQ(text.cursor(), 80);
-    // Nothing has changed it, so it still reads back whole.
+    EXPECT_EQ(text.length(), 100);
+    EXPECT_EQ(text.cursor(), 100);
     EXPECT_EQ(text.buffer(), hundred);
 
+    // An edit changes only what it edits.
     text.backspace();
-    EXPECT_EQ(text.buffer(), std::string(79, 'x'));
+    EXPECT_EQ(text.buffer(), std::string(99, 'x'));
+    text.insert_char('z');
+    EXPECT_EQ(text.buffer(), std::string(99, 'x') + "z");
+    // The room is the text's: no more than it can be typed in.
+    text.insert_char('w');
+    EXPECT_EQ(text.length(), 100);
 }
 
 TEST(TextBuffer, CutToTheCapacityWhenKeepingWholeIsOff) {
@@ -85,12 +90,12 @@ TEST_F(LongValue, LoadedAndSavedBackWholeWhenUntouched) {
     EXPECT_EQ(roomy.length(), 200);
     EXPECT_EQ(roomy.trimmed_text(), path);
 
-    // A narrower field still saves it back whole when the sysop only looks:
-    // moving through it changes nothing.
+    // A field made for less holds it whole all the same: moving through it
+    // changes nothing.
     PathField narrow(22, 10, 80, 50);
     narrow.set_text(path);
     narrow.draw();
-    EXPECT_EQ(text_at(22, 9, 50), path.substr(30, 50));  // the end in view
+    EXPECT_EQ(text_at(22, 9, 50), path.substr(150, 50));  // the end in view
     for (int k : {327, 333, 333, 335, 331})
         narrow.handle_key(k);
     // Typing into the full field inserts nothing, so changes nothing either.
@@ -98,10 +103,10 @@ TEST_F(LongValue, LoadedAndSavedBackWholeWhenUntouched) {
     narrow.draw();
     EXPECT_EQ(narrow.trimmed_text(), path);
 
-    // Editing it keeps what the sysop sees and left.
+    // Editing it at its end changes its end alone.
     narrow.handle_key(335);
     narrow.handle_key(8);
-    EXPECT_EQ(narrow.trimmed_text(), path.substr(0, 79));
+    EXPECT_EQ(narrow.trimmed_text(), path.substr(0, 199));
 }
 
 }  // namespace

@@ -12,25 +12,15 @@
 #include <vector>
 
 #include "tests/support/file_io.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using zelmora::test::region_free;
 using zelmora::test::ScratchDir;
 using zelmora::test::write_bytes;
-
-bool can_lock(int fd, off_t start, off_t length) {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = start;
-    lock.l_len = length;
-    if (fcntl(fd, F_OFD_SETLK, &lock) != 0) return false;
-    lock.l_type = F_UNLCK;
-    fcntl(fd, F_OFD_SETLK, &lock);
-    return true;
-}
 
 TEST(HoldRecord, LocksExactlyTheRecordUntilItEnds) {
     ScratchDir dir;
@@ -46,14 +36,14 @@ TEST(HoldRecord, LocksExactlyTheRecordUntilItEnds) {
 
     const int fd = open(file.c_str(), O_RDWR);
     ASSERT_GE(fd, 0);
-    EXPECT_FALSE(can_lock(fd, 200, 100));  // record 3: bytes 200 to 299
-    EXPECT_FALSE(can_lock(fd, 299, 1));
-    EXPECT_TRUE(can_lock(fd, 199, 1));  // the end of record 2
-    EXPECT_TRUE(can_lock(fd, 300, 1));  // the start of record 4
+    EXPECT_FALSE(region_free(fd, 200, 100));  // record 3: bytes 200 to 299
+    EXPECT_FALSE(region_free(fd, 299, 1));
+    EXPECT_TRUE(region_free(fd, 199, 1));  // the end of record 2
+    EXPECT_TRUE(region_free(fd, 300, 1));  // the start of record 4
 
     const int status = pclose(holder);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_TRUE(can_lock(fd, 200, 100));
+    EXPECT_TRUE(region_free(fd, 200, 100));
     close(fd);
 }
 

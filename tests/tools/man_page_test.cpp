@@ -23,9 +23,10 @@ bool have(const char* tool) {
     return run(std::string("command -v ") + tool + " >/dev/null").status == 0;
 }
 
-const std::string page = std::string(ZEL_SOURCE_DIR) + "/man/zelmora.1";
+// The pages as the build makes them from man/ and installs them.
+const std::string page = std::string(ZEL_BINARY_DIR) + "/man/zelmora.1";
 
-const std::string pages[] = {page, std::string(ZEL_SOURCE_DIR) + "/man/zelmora-readmsgs.1"};
+const std::string pages[] = {page, std::string(ZEL_BINARY_DIR) + "/man/zelmora-readmsgs.1"};
 
 TEST(ManPage, GroffFindsNothingToWarnAbout) {
     if (!have("groff")) GTEST_SKIP() << "groff is not installed";
@@ -59,6 +60,17 @@ TEST(ManPage, CoversEverySwitchAndExitCode) {
          {"-?", "--help", "--version", "-S", "-1", "-F", "-Cconf", "-#conf", "-Llang", "-M",
           "ZELMORA_DRIVES", "EXIT STATUS", "ZELMORA.HLP", "systemd", "crontab"})
         EXPECT_NE(out.text.find(word), std::string::npos) << word;
+}
+
+// Each page's footer names the version that --version prints.
+TEST(ManPage, FooterShowsTheProgramVersion) {
+    if (!have("groff")) GTEST_SKIP() << "groff is not installed";
+    for (const std::string& p : pages) {
+        const Output out = run("groff -man -Tutf8 -P-cbou " + p);
+        ASSERT_EQ(out.status, 0) << p;
+        EXPECT_NE(out.text.find("Zelmora 10.0.1.2"), std::string::npos) << out.text;
+        EXPECT_EQ(out.text.find("ZEL_VERSION"), std::string::npos) << p;
+    }
 }
 
 // The template codes the page documents are exactly the ones the expander

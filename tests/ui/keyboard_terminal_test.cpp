@@ -143,9 +143,11 @@ TEST(KeyboardTerminal, ALoneEscIsEscAndEscBeforeAnotherKeyLosesNothing) {
     expect_keys({
         {"Esc", "\x1b", 27},
         {"Esc", "\x1b", 27},
-        // Alt with a key that has no Alt code: Esc, then the key itself.
-        {"Alt-minus", "\x1b-", 27},
-        {"minus", "", '-'},
+        // Alt with a key that has no Alt code is no key at all: neither Esc
+        // nor the key itself, so the key read is the one typed after it.
+        {"Alt-minus", "\x1b-q", 'q'},
+        {"Alt-Enter", "\x1b\rz", 'z'},
+        {"Alt-Space", "\x1b 1", '1'},
     });
 }
 
