@@ -10,8 +10,8 @@
 #include <system_error>
 #include <vector>
 
-#include "tests/bbs/shared_file_lock_holder.h"
 #include "tests/run/run_board.h"
+#include "tests/support/lock_holder.h"
 
 namespace zelmora {
 namespace {
@@ -156,7 +156,7 @@ TEST(RunLog, ListsEachSubscriberAsTheRunReadIt) {
     board.description.ini = ini;
     const auto& bbs = board.write();
     const std::string users = (bbs.mwork_dir / "USERS.DAT").string();
-    bbs_testing::LockHolder node(users);
+    test::LockHolder node(users);
     ASSERT_TRUE(node.lock(1024, 1024));  // record 2: the run waits there
 
     test::TerminalSession session({board.program(), bbs.ini_path}, board.session_options());
