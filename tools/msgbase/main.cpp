@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/host_options.h"
 #include "platform/printable_text.h"
 #include "tools/msgbase/message_base.h"
 #include "tools/msgbase/message_listing.h"
+#include "zelmora/version.h"
 
 using namespace zelmora::msgbase;
 
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         }
         // The reader comes with the program and carries its version.
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("zelmora-readmsgs, part of %s", zelmora::version_line);
+            std::fputs("zelmora-readmsgs, part of Zelmora " ZELMORA_VERSION "\n", stdout);
             return 0;
         }
         if (argv[i][0] == '-' || conference != nullptr) {
