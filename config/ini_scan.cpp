@@ -123,10 +123,15 @@ void scan_section(const ScannedSection& section, std::optional<SettingSection> r
             scan.sources[index_of(known->id)] =
                 SettingSource{entry.number, std::string(line.value())};
             if (is_number(known->kind) && !is_plain_number(line.value(), known->kind)) {
+                const std::int16_t read = parse_setting_number(line.value());
+                // The one number whose 0 means more than none.
+                const std::string_view consequence =
+                    known->id == SettingId::days_warning && read == 0 ? ", which warns every day"
+                                                                      : "";
                 scan.oddities.push_back(
                     {entry.number, quoted(std::string(key) + " = " + std::string(line.value())) +
                                        ": the value is not a number; Zelmora reads it as " +
-                                       std::to_string(parse_setting_number(line.value()))});
+                                       std::to_string(read) + std::string(consequence)});
             }
             continue;
         }

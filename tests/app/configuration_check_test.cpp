@@ -315,7 +315,7 @@ TEST(ConfigurationCheck, EachMistakeIsNamedAsAReason) {
          [](const CheckBoard&) {
              return std::string(
                  "Reason: C:\\ZELMORA\\ZELMORA.INI line 8: \"Days Warning = ten\": the value is "
-                 "not a number; Zelmora reads it as 0\n");
+                 "not a number; Zelmora reads it as 0, which warns every day\n");
          }},
         {"unknown key",
          [](const CheckBoard& b) { b.edit_ini("Days Warning = 15", "Days Warnings = 10"); }, mapped,
