@@ -8,6 +8,7 @@
 #include "bbs/data_files.h"
 #include "platform/dos_path.h"
 #include "platform/fatal_error.h"
+#include "platform/file_kind.h"
 #include "platform/file_system.h"
 
 namespace zelmora {
@@ -167,8 +168,46 @@ std::string attachment_stored_name(std::string_view source) {
     return name;
 }
 
+bool bbs_owned_name(std::string_view stored_name) {
+    static constexpr std::string_view own_files[] = {"USERS.DAT", "USERS.IDX", "ALIAS.IDX",
+                                                     "USERS.SPM", "MCONF.DAT", "FAREA.DAT"};
+    const std::string name = platform::upper_ascii(stored_name);
+    for (std::string_view own : own_files) {
+        if (name == own) return true;
+    }
+    // M0001.TXT, M0001.HDR and whatever else a conference keeps (four
+    // digits at least: M12345.TXT from conference 12345 on).
+    std::size_t digits = 0;
+    while (1 + digits < name.size() && name[1 + digits] >= '0' && name[1 + digits] <= '9')
+        ++digits;
+    if (name.starts_with('M') && digits >= 4 && 1 + digits < name.size() &&
+        name[1 + digits] == '.') {
+        return true;
+    }
+    const std::size_t dot = name.rfind('.');
+    const std::string_view extension =
+        dot == std::string::npos ? std::string_view{} : std::string_view(name).substr(dot + 1);
+    return extension == "DAT" || extension == "IDX" || extension == "SPM";
+}
+
+std::optional<std::string> attachment_refusal(std::string_view source) {
+    const std::optional<platform::FileKind> kind =
+        platform::path_kind(source, platform::LastLink::follow);
+    if (kind && *kind != platform::FileKind::regular && *kind != platform::FileKind::directory) {
+        return std::string(platform::refusal_reason(*kind));
+    }
+    const std::string stored = attachment_stored_name(source);
+    if (!stored.empty() && bbs_owned_name(stored)) return stored + " is a file of the BBS";
+    return std::nullopt;
+}
+
 AttachmentCopy copy_attachment(const Board& board, std::string_view source) {
     AttachmentCopy result;
+    if (std::optional<std::string> refusal = attachment_refusal(source)) {
+        result.outcome = AttachmentCopy::Outcome::refused;
+        result.refusal = std::move(*refusal);
+        return result;
+    }
     // A directory opens, but holds no file to send.
     if (platform::is_directory(source)) return result;
     SharedHandlePtr in = shared_open(source, "rb", Sharing::deny_write);
@@ -179,7 +218,16 @@ AttachmentCopy copy_attachment(const Board& board, std::string_view source) {
         return result;
     }
     const std::string target = main_path_file(board, "MWORK", result.stored_name);
-    if (file_exists(target)) {
+    // What stands under the name: a plain file is the copy of an earlier
+    // message; a link would carry the copy out of MWORK, or hand the callers
+    // whatever it names.
+    const auto refuse_target = [&](platform::FileKind kind) {
+        result.outcome = AttachmentCopy::Outcome::refused;
+        result.refusal = target + " is " + std::string(platform::refusal_reason(kind));
+        return result;
+    };
+    if (const auto there = platform::path_kind(target, platform::LastLink::as_is)) {
+        if (*there != platform::FileKind::regular) return refuse_target(*there);
         result.outcome = AttachmentCopy::Outcome::present;
         return result;
     }
@@ -189,7 +237,17 @@ AttachmentCopy copy_attachment(const Board& board, std::string_view source) {
     const std::int64_t length = in->length();
     bool ok = length >= 0;
     {
-        SharedHandlePtr out = ok ? shared_open(target, "wb", Sharing::deny_write) : nullptr;
+        // Created only where nothing is: a name that a node, or a link,
+        // took since the look above is never written through.
+        int error = 0;
+        SharedHandlePtr out =
+            ok ? shared_open(target, "wbx", Sharing::deny_write, &error) : nullptr;
+        if (!out && error == EEXIST) {
+            const auto there = platform::path_kind(target, platform::LastLink::as_is);
+            if (there && *there != platform::FileKind::regular) return refuse_target(*there);
+            result.outcome = AttachmentCopy::Outcome::present;
+            return result;
+        }
         ok = out != nullptr;
         std::vector<std::uint8_t> block(copy_block);
         std::int64_t copied = 0;

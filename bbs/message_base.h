@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -179,11 +180,14 @@ struct AttachmentCopy {
         missing,  // the source cannot be opened for reading
         failed,   // the copy failed (the incomplete copy is removed), or the
                   // name is no file name
+        refused,  // never sent: `refusal` says why
     };
     Outcome outcome = Outcome::missing;
     // The name in MWORK\ (file-name part, upper-cased); for the header only
     // when the outcome is copied or present.
     std::string stored_name;
+    // For refused: "a FIFO, not a file", "USERS.DAT is a file of the BBS" ...
+    std::string refusal;
 
     bool stored() const { return outcome == Outcome::copied || outcome == Outcome::present; }
 };
@@ -192,9 +196,26 @@ struct AttachmentCopy {
 // as. Empty when the path ends in no file name ("." and ".." included).
 std::string attachment_stored_name(std::string_view source);
 
+// True for a name in MWORK\ that the BBS keeps its own data under: the user
+// base and its indexes, the conference and file-area records, every file of
+// a conference (M0001.TXT, M0001.HDR, ...), and any other .DAT, .IDX or
+// .SPM file. An attachment stored under such a name would hand that file to
+// the callers who download it.
+bool bbs_owned_name(std::string_view stored_name);
+
+// Why the attachment at `source` can never be sent, or nothing when it may
+// be: its path names a FIFO, a socket or a device (whose open or reads could
+// wait for ever), or it would be stored under a name the BBS owns. A source
+// that is missing, or a directory, is not refused here: it is reported as
+// missing with each message.
+std::optional<std::string> attachment_refusal(std::string_view source);
+
 // Copies an attachment into MWORK\ under its stored name, unless a file of
 // that name is there already. The source is kept from writers (deny-write)
-// while it is copied; the copy takes the source's date and time.
+// while it is copied; the copy takes the source's date and time. A source
+// that attachment_refusal refuses, and a symbolic link (or anything but a
+// plain file) in MWORK\ under the stored name, are refused: nothing is
+// written, and no header may name the file.
 AttachmentCopy copy_attachment(const Board& board, std::string_view source);
 
 }  // namespace zelmora

@@ -118,6 +118,13 @@ SharedHandlePtr shared_open(std::string_view path, std::string_view mode, Sharin
                 return handle;
             }
             last_error = EAGAIN;  // a sharing violation: someone writes the file
+            // A file this open created ("x": only where nothing was) is ours
+            // alone and still empty; left behind it would pass for a copy
+            // made earlier, and the next attempt would find it "there".
+            if (mode.find('x') != std::string_view::npos) {
+                handle.reset();
+                (void)platform::remove_file(path);
+            }
         } else {
             last_error = handle->error();
         }

@@ -1,7 +1,9 @@
 // The @-code expander on any template line, for a subscriber whose name and
 // numbers come from the input too. Whatever the line, the expansion fits
 // the output area it was given (capacity - 1 characters), and expanding the
-// same line again gives the same text.
+// same line again gives the same text. TIME and ARMYTIME show a time that
+// stands still, a second before a minute turns: the wall clock could change
+// between the two expansions, and a finding could not be replayed.
 //
 // Input: a capacity byte, the days-left byte, a byte that is not used, the
 // subscriber's name up to a 0xFF byte, then the template line.
@@ -25,6 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     values.sysop_name = "Sam Sysop";
     values.attachment = "C:\\FILES\\RENEW.ZIP";
     values.today.set(3, 15, 2026);
+    zelmora::platform::DosTime at;
+    at.hour = 23;
+    at.minute = 59;
+    at.second = 59;
+    values.time = at;
     const std::string_view rest(reinterpret_cast<const char*>(data + 3), size - 3);
     const std::size_t split = rest.find('\xFF');
     values.user_name = std::string(rest.substr(0, std::min<std::size_t>(split, 60)));

@@ -24,19 +24,24 @@ struct ParsedMode {
 bool parse_mode(std::string_view mode, ParsedMode& out) {
     if (mode.empty()) return false;
     bool plus = false;
+    bool exclusive = false;
     for (char c : mode.substr(1)) {
         if (c == '+') {
             plus = true;
+        } else if (c == 'x') {
+            exclusive = true;
         } else if (c != 'b') {
             return false;
         }
     }
+    if (exclusive && mode.front() != 'w') return false;
     switch (mode.front()) {
         case 'r':
             out = {plus ? O_RDWR : O_RDONLY, true, plus};
             return true;
         case 'w':
-            out = {(plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC, plus, true};
+            out = {(plus ? O_RDWR : O_WRONLY) | O_CREAT | (exclusive ? O_EXCL : O_TRUNC), plus,
+                   true};
             return true;
         case 'a':
             out = {(plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND, plus, true};
@@ -57,6 +62,7 @@ BinaryFile::BinaryFile(BinaryFile&& other) noexcept
       readable_(other.readable_),
       writable_(other.writable_),
       error_(other.error_),
+      refused_kind_(other.refused_kind_),
       host_path_(std::move(other.host_path_)) {}
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
@@ -66,6 +72,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
         readable_ = other.readable_;
         writable_ = other.writable_;
         error_ = other.error_;
+        refused_kind_ = other.refused_kind_;
         host_path_ = std::move(other.host_path_);
     }
     return *this;
@@ -73,6 +80,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
 
 bool BinaryFile::open(std::string_view path, std::string_view mode) {
     close();
+    refused_kind_.reset();
     ParsedMode parsed;
     if (!parse_mode(mode, parsed)) {
         error_ = EINVAL;
@@ -81,6 +89,7 @@ bool BinaryFile::open(std::string_view path, std::string_view mode) {
     OpenedFile opened = open_file(path, parsed.flags);
     if (opened.fd < 0) {
         error_ = opened.error;
+        refused_kind_ = opened.refused_kind;
         return false;
     }
     fd_ = opened.fd;

@@ -9,10 +9,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/file_kind.h"
 
 namespace zelmora::platform {
 
@@ -28,7 +30,12 @@ class BinaryFile {
     // Opens with a C library mode: "rb" read, "wb" create or truncate, "ab"
     // append (create, never truncate), each with '+' for reading and writing
     // as well ("r+b", "w+b", "a+b"); the 'b' may be left out or stand before
-    // the '+'. Closes an open file first. False on failure; error() tells why.
+    // the '+'. An 'x' after a "w" mode creates the file only when nothing of
+    // that name is there, a symbolic link included ("wbx": EEXIST otherwise).
+    // Closes an open file first. False on failure; error() tells why, and
+    // refused_kind() what the path is when it was refused for that (see
+    // open_file.h: only a plain file opens, and one created or truncated is
+    // never reached through a link).
     bool open(std::string_view path, std::string_view mode);
 
     // Closes; false when the close reported an error (data may be lost).
@@ -41,6 +48,7 @@ class BinaryFile {
     // errno of the last failure: ENODEV when the path's drive is not mapped,
     // EINVAL for a mode this class does not know.
     int error() const { return error_; }
+    std::optional<FileKind> refused_kind() const { return refused_kind_; }
 
     // The host path that was opened.
     const std::string& host_path() const { return host_path_; }
@@ -79,6 +87,7 @@ class BinaryFile {
     bool readable_ = false;
     bool writable_ = false;
     int error_ = 0;
+    std::optional<FileKind> refused_kind_;
     std::string host_path_;
 };
 

@@ -32,15 +32,7 @@ std::optional<FileStatus> file_status(std::string_view path) {
     auto h = host(path);
     struct stat st;
     if (!h || stat(h->c_str(), &st) != 0) return std::nullopt;
-    FileKind kind = FileKind::regular;
-    if (S_ISDIR(st.st_mode))
-        kind = FileKind::directory;
-    else if (S_ISFIFO(st.st_mode))
-        kind = FileKind::pipe;
-    else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        kind = FileKind::device;
-    else if (S_ISSOCK(st.st_mode))
-        kind = FileKind::socket;
+    const FileKind kind = kind_from_mode(st.st_mode);
     return FileStatus{S_ISDIR(st.st_mode), kind, static_cast<std::int64_t>(st.st_size),
                       local_date_time(st.st_mtime)};
 }

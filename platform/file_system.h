@@ -8,15 +8,12 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/file_kind.h"
 
 namespace zelmora::platform {
 
 // True when the path names an existing file or directory.
 bool path_exists(std::string_view path);
-
-// What a path names. Only a regular file holds text to read: opening a
-// named pipe waits for a writer, and a device may never end.
-enum class FileKind { regular, directory, pipe, device, socket };
 
 struct FileStatus {
     bool is_directory = false;

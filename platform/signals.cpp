@@ -69,7 +69,10 @@ void on_resize(int) {
 void on_stop(int sig) {
     const int saved = errno;
     if (stop_requested()) {
+        // The exit handlers do not run: the line that says why the exit
+        // code is 1 is written here, after the terminal is given back.
         rescue_terminal();
+        write_stop_line_now();
         _exit(1);
     }
     request_stop(sig);

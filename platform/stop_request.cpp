@@ -1,9 +1,12 @@
 #include "platform/stop_request.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/wake_pipe.h"
 
@@ -16,16 +19,16 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 std::atomic<int> g_cause{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
+const char* stop_line() {
+    const int cause = g_cause.load();
+    if (cause == SIGTERM) return "Zelmora: stopped by SIGTERM\n";
+    if (cause == SIGHUP) return "Zelmora: stopped by SIGHUP\n";
+    return "Zelmora: stopped: the terminal went away\n";
+}
+
 void write_stop_report() {
     if (!g_stop.load()) return;
-    const int cause = g_cause.load();
-    if (cause == SIGTERM) {
-        std::fputs("Zelmora: stopped by SIGTERM\n", stderr);
-    } else if (cause == SIGHUP) {
-        std::fputs("Zelmora: stopped by SIGHUP\n", stderr);
-    } else {
-        std::fputs("Zelmora: stopped: the terminal went away\n", stderr);
-    }
+    std::fputs(stop_line(), stderr);
 }
 }  // namespace
 
@@ -49,6 +52,18 @@ void clear_stop_request() {
 void report_stop_at_exit() {
     static const bool registered = std::atexit(write_stop_report) == 0;
     (void)registered;
+}
+
+void write_stop_line_now() {
+    if (!g_stop.load()) return;
+    const char* line = stop_line();
+    std::size_t length = std::strlen(line);
+    while (length > 0) {
+        const ssize_t n = ::write(STDERR_FILENO, line, length);
+        if (n <= 0) return;
+        line += n;
+        length -= static_cast<std::size_t>(n);
+    }
 }
 
 void end_for_stop_request() {

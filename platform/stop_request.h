@@ -17,6 +17,10 @@ void request_stop(int cause = 0);
 // back, so that a nightly job's mail or the sysop's shell shows why the exit
 // code is 1.
 void report_stop_at_exit();
+// Writes that line now, with write(2) alone, when a stop was requested: for
+// the signal handler, where a second stop signal ends the program at once
+// and no exit handler runs.
+void write_stop_line_now();
 // Tests only.
 void clear_stop_request();
 

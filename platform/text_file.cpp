@@ -23,10 +23,6 @@ int open_flags(TextFile::Mode mode) {
     switch (mode) {
         case TextFile::Mode::read:
             return O_RDONLY;
-        case TextFile::Mode::read_regular:
-            // A pipe opens at once without a writer; the look that follows
-            // refuses it.
-            return O_RDONLY | O_NONBLOCK;
         case TextFile::Mode::write:
             return O_WRONLY | O_CREAT | O_TRUNC;
         case TextFile::Mode::append:
@@ -66,6 +62,7 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         mode_ = other.mode_;
         error_ = other.error_;
+        refused_kind_ = other.refused_kind_;
         failed_ = other.failed_;
         at_end_ = other.at_end_;
         reading_ = other.reading_;
@@ -90,21 +87,13 @@ bool TextFile::open(std::string_view path, Mode mode) {
     }
     if (opened.fd < 0) {
         error_ = opened.error;
+        refused_kind_ = opened.refused_kind;
         return false;
-    }
-    if (mode == Mode::read_regular) {
-        struct stat st;
-        if (fstat(opened.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(opened.fd);
-            error_ = EINVAL;
-            return false;
-        }
-        // Reads of a regular file wait for the disk as they always do.
-        fcntl(opened.fd, F_SETFL, fcntl(opened.fd, F_GETFL) & ~O_NONBLOCK);
     }
     fd_ = opened.fd;
     mode_ = mode;
     error_ = 0;
+    refused_kind_.reset();
     failed_ = false;
     at_end_ = false;
     reading_ = false;
@@ -193,7 +182,7 @@ std::optional<TextLine> TextFile::read_line(std::size_t limit) {
 }
 
 bool TextFile::put(std::string_view bytes) {
-    if (fd_ < 0 || mode_ == Mode::read || mode_ == Mode::read_regular) {
+    if (fd_ < 0 || mode_ == Mode::read) {
         error_ = EBADF;
         failed_ = true;
         return false;
@@ -209,16 +198,20 @@ bool TextFile::put(std::string_view bytes) {
     return out_.size() < buffer_size || flush();
 }
 
-bool TextFile::write(std::string_view text) {
-    // Most lines hold no line break to turn into CR LF: no copy for those.
-    if (text.find('\n') == std::string_view::npos) return put(text);
+std::string disk_text(std::string_view text) {
     std::string disk;
     disk.reserve(text.size() + 8);
     for (char c : text) {
         if (c == '\n') disk += '\r';
         disk += c;
     }
-    return put(disk);
+    return disk;
+}
+
+bool TextFile::write(std::string_view text) {
+    // Most lines hold no line break to turn into CR LF: no copy for those.
+    if (text.find('\n') == std::string_view::npos) return put(text);
+    return put(disk_text(text));
 }
 
 bool TextFile::write_line(std::string_view text) {

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_kind.h"
+
 namespace zelmora::platform {
 
 // One piece of a line: its text without the line end, and whether a line
@@ -25,14 +27,13 @@ struct TextLine {
     bool operator==(const TextLine&) const = default;
 };
 
+// Text as a DOS text file holds it: each '\n' turned into CR LF.
+std::string disk_text(std::string_view text);
+
 class TextFile {
   public:
     enum class Mode {
-        read,  // existing file, reading
-        // Existing regular file, reading. Anything else (a named pipe, a
-        // device, a socket) is refused with EINVAL, without waiting for a
-        // writer to a pipe to come.
-        read_regular,
+        read,        // existing file, reading
         write,       // created or truncated, writing
         append,      // created when missing, writing at the end, never truncated
         read_write,  // existing file, reading and writing, not truncated
@@ -46,13 +47,16 @@ class TextFile {
     TextFile& operator=(const TextFile&) = delete;
 
     // Opens a DOS or host path; closes an open file first. False on failure;
-    // error() tells why (ENODEV: the drive is not mapped).
+    // error() tells why (ENODEV: the drive is not mapped), and refused_kind()
+    // what the path is when it was refused for that (see open_file.h: only a
+    // plain file opens, and one written is never reached through a link).
     bool open(std::string_view path, Mode mode);
     // Writes out what is buffered and closes; false when anything written
     // since the open could not be stored.
     bool close();
     bool is_open() const { return fd_ >= 0; }
     int error() const { return error_; }
+    std::optional<FileKind> refused_kind() const { return refused_kind_; }
     const std::string& host_path() const { return host_path_; }
 
     // Reads the next piece of a line, as the C library's line read with a
@@ -86,6 +90,7 @@ class TextFile {
     int fd_ = -1;
     Mode mode_ = Mode::read;
     int error_ = 0;
+    std::optional<FileKind> refused_kind_;
     bool failed_ = false;  // a write failed since the open
     bool at_end_ = false;
     bool reading_ = false;  // in_ holds read-ahead of the file

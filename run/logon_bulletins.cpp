@@ -2,11 +2,14 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "bbs/shared_file.h"
 #include "config/settings.h"
+#include "platform/file_kind.h"
 #include "platform/printable_text.h"
+#include "platform/text_append.h"
 #include "platform/text_file.h"
 #include "run/after_screen_report.h"
 #include "run/reminder_texts.h"
@@ -35,9 +38,12 @@ constexpr std::array<Variant, 3> expired_variants = {{
 }};
 
 // `what` is "open" or "write": a full disk must not read as a file that
-// could not be opened.
-void report_failure(RunState& run, const char* what, const std::string& path) {
-    const std::string line = std::string("Unable to ") + what + " bulletin output file: " + path;
+// could not be opened. A path refused for what it is (a symbolic link, a
+// FIFO) says so.
+void report_failure(RunState& run, const char* what, const std::string& path,
+                    std::optional<platform::FileKind> refused_kind) {
+    std::string line = std::string("Unable to ") + what + " bulletin output file: " + path;
+    if (refused_kind) line += " (" + std::string(platform::refusal_reason(*refused_kind)) + ")";
     run.note_bulletin_failure(line);
     // Headless, where cron mails it to the sysop; at the screen, once the
     // screen is gone, besides the transaction log.
@@ -53,20 +59,24 @@ void write_variant(RunState& run, const Variant& variant) {
         bulletin_extension(std::string(variant.extension), run.options().language);
     const std::string path = join_path(settings.display_dir(), name);
 
+    // The whole text is made before the file is touched, and goes in with
+    // one write: a run killed meanwhile leaves the file as it was, never
+    // an empty or a cut bulletin for the caller to see.
+    const TemplateExpander expander(template_values(run));
+    std::string text;
+    for (const std::string& line : lines) {
+        text += platform::disk_text(expander.expand(line, TemplateExpander::area_size));
+        text += "\r\n";
+        idle_release();
+    }
     // Appended, never truncated: the BBS removes a bulletin once shown, and
     // until then a second reminder goes below the first.
-    platform::TextFile file;
-    if (!file.open(path, platform::TextFile::Mode::append)) {
-        report_failure(run, "open", path);
-        return;
+    const platform::TextAppend appended = platform::append_whole_text(path, text);
+    if (appended.outcome == platform::TextAppend::Outcome::unopened) {
+        report_failure(run, "open", path, appended.refused_kind);
+    } else if (appended.outcome == platform::TextAppend::Outcome::unwritten) {
+        report_failure(run, "write", path, std::nullopt);
     }
-    const TemplateExpander expander(template_values(run));
-    for (const std::string& line : lines) {
-        const std::string text = expander.expand(line, TemplateExpander::area_size);
-        idle_release();
-        file.write_line(text);
-    }
-    if (!file.close()) report_failure(run, "write", path);
 }
 
 void write_group(RunState& run, const std::array<Variant, 3>& variants) {

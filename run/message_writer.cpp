@@ -268,6 +268,13 @@ void MessageWriter::post() {
             report_after_screen(
                 stderr, "Unable to copy attachment: " + platform::printable_text(attachment_));
         }
+        // A link (or other non-file) in MWORK under the attachment's name, or
+        // a source that stopped being a file since the run began.
+        if (copy.outcome == AttachmentCopy::Outcome::refused) {
+            report_after_screen(
+                stderr, "Unable to copy attachment: " + platform::printable_text(attachment_) +
+                            " (" + platform::printable_text(copy.refusal) + ")");
+        }
         if (copy.stored()) header_.set_attachment(copy.stored_name);
     }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "bbs/message_base.h"
 #include "bbs/user_base.h"
 #include "config/settings.h"
 #include "platform/fatal_error.h"
@@ -63,6 +64,15 @@ RenewalRun::RenewalRun(Board& board, const Settings& settings, const RunOptions&
         load_template(TemplateKind::message, settings.message());
         writer.set_line_limit(message_line_limit);
         writer.set_sender(settings.sysop_name());
+        // Refused before anything is written: a FIFO would hold the first
+        // posting for ever, and a name such as USERS.DAT would send the
+        // BBS's own file to every reminded caller.
+        if (!settings.attachment().empty()) {
+            if (const auto refusal = attachment_refusal(settings.attachment())) {
+                fatal_error("Attachment refused: %s (%s)", settings.attachment().c_str(),
+                            refusal->c_str());
+            }
+        }
         writer.set_attachment(settings.attachment());
         writer.set_private(true);
         writer.set_taglines(first_tagline, second_tagline);
@@ -87,7 +97,15 @@ RenewalRun::RenewalRun(Board& board, const Settings& settings, const RunOptions&
 
 void RenewalRun::load_template(TemplateKind kind, const std::string& path) {
     platform::TextFile file;
-    if (!file.open(path, platform::TextFile::Mode::read)) fatal_error("%s", path.c_str());
+    if (!file.open(path, platform::TextFile::Mode::read)) {
+        // A FIFO or a device would have held the run at the open for ever;
+        // it is refused at once, and the sysop told what the path is.
+        if (const auto kind = file.refused_kind()) {
+            fatal_error("%s (%s)", path.c_str(),
+                        std::string(platform::refusal_reason(*kind)).c_str());
+        }
+        fatal_error("%s", path.c_str());
+    }
     auto& lines = state_.template_lines(kind);
     // A piece that met the end of the file is not used: only lines that end
     // in a line break belong to a template, so a last line without one is

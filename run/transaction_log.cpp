@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/dos_path.h"
+#include "platform/file_kind.h"
 #include "platform/printable_text.h"
 #include "platform/text_file.h"
 #include "platform/wait_hook.h"
@@ -64,10 +65,13 @@ class LogBox {
     std::optional<TimerHook> hook_{std::in_place};
 };
 
-// Headless on standard error at once; at the screen once it is gone.
-void report_unwritten(const std::string& path) {
-    report_after_screen(stderr,
-                        "Unable to write transaction log: " + platform::printable_text(path));
+// Headless on standard error at once; at the screen once it is gone. A
+// path refused for what it is (a symbolic link, a FIFO) says so.
+void report_unwritten(const std::string& path,
+                      std::optional<platform::FileKind> refused_kind = std::nullopt) {
+    std::string line = "Unable to write transaction log: " + platform::printable_text(path);
+    if (refused_kind) line += " (" + std::string(platform::refusal_reason(*refused_kind)) + ")";
+    report_after_screen(stderr, line);
 }
 
 std::string two_digits(int n) {
@@ -248,7 +252,7 @@ void write_log(const std::string& path, const std::vector<std::string>& lines) {
     if (!file.open(path, platform::TextFile::Mode::write)) {
         // The run's outcome does not depend on its report, but a nightly job
         // must not lose it without a word.
-        report_unwritten(path);
+        report_unwritten(path, file.refused_kind());
         return;
     }
     for (const std::string& line : lines) {

@@ -50,12 +50,14 @@ std::string_view kind_problem(std::string_view name) {
             return {};
         case platform::FileKind::directory:
             return "it is a directory";
-        case platform::FileKind::pipe:
-            return "it is a named pipe";
-        case platform::FileKind::device:
-            return "it is a device";
+        case platform::FileKind::fifo:
+        case platform::FileKind::character_device:
+        case platform::FileKind::block_device:
         case platform::FileKind::socket:
-            return "it is a socket";
+        case platform::FileKind::symbolic_link:  // stat follows links
+        case platform::FileKind::other:
+            // Said as the run says it of a template it refuses.
+            return platform::refusal_reason(status->kind);
     }
     return {};
 }
@@ -78,7 +80,7 @@ void TextViewer::open_file(std::string_view name) {
     // until something writes to it, and a device may never end.
     if (const std::string_view kind = kind_problem(name); !kind.empty()) {
         problem_ = kind;
-    } else if (!file_.open(name, platform::TextFile::Mode::read_regular)) {
+    } else if (!file_.open(name, platform::TextFile::Mode::read)) {
         problem_ = reason_for(file_.error());
     } else {
         index_lines();

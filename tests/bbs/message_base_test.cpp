@@ -316,6 +316,20 @@ TEST_F(Attachments, ANameThatIsNoFileNameIsNotStored) {
     EXPECT_EQ(files(), before);
 }
 
+// Names under which the BBS keeps its own data in MWORK: an attachment
+// stored so would be the BBS's file, offered to every reminded caller.
+TEST(BbsOwnedNames, TheBbsFilesAreKnownByName) {
+    for (const char* own :
+         {"USERS.DAT", "users.idx", "ALIAS.IDX", "USERS.SPM", "MCONF.DAT", "FAREA.DAT", "M0001.TXT",
+          "M0001.HDR", "m0042.bak", "M12345.TXT", "PRICES.DAT", "NODES.IDX", "OLD.SPM"}) {
+        EXPECT_TRUE(bbs_owned_name(own)) << own;
+    }
+    for (const char* free : {"NEWS.ZIP", "RENEW.TXT", "M001.TXT", "MAIL.TXT", "M0001", "M0001X.TXT",
+                             "USERS.ZIP", "DATA", "README.DATA"}) {
+        EXPECT_FALSE(bbs_owned_name(free)) << free;
+    }
+}
+
 TEST_F(Attachments, ACopyThatFailsPartWayIsRemoved) {
     // A file-size limit below the source's size makes the second block's
     // write fail, as a full disk would.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fault_injection.h"
 #include "tests/support/env_var.h"
 #include "tests/support/scratch_dir.h"
 
@@ -184,9 +185,13 @@ TEST(TextFile, ReportsWhatCannotBeOpenedOrStored) {
     EXPECT_FALSE(file.open("C:\\DIR", TextFile::Mode::read));
     EXPECT_EQ(file.error(), EISDIR);
     // A full disk: the buffered write fails on close, and close says so.
-    ASSERT_TRUE(file.open("/dev/full", TextFile::Mode::write));
-    file.write_line("lost");
-    EXPECT_FALSE(file.close());
+    ASSERT_TRUE(file.open("C:\\LOG.TXT", TextFile::Mode::write));
+    {
+        FaultScope full_disk(
+            [](const FaultPoint& point) { return point.call == FileCall::write ? ENOSPC : 0; });
+        file.write_line("lost");
+        EXPECT_FALSE(file.close());
+    }
     EXPECT_EQ(file.error(), ENOSPC);
 }
 

@@ -105,10 +105,11 @@ TEST_F(Bulletins, AFileThatCannotBeOpenedIsReportedAndTheOthersAreWritten) {
     ::testing::internal::CaptureStderr();
     write_logon_bulletins(*run);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs\n");
+              "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs "
+              "(a directory, not a file)\n");
     EXPECT_EQ(run->bulletin_failures(),
-              (std::vector<std::string>{
-                  "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs"}));
+              (std::vector<std::string>{"Unable to open bulletin output file: "
+                                        "C:\\TRIBBS\\DISPLAY\\7.bbs (a directory, not a file)"}));
     EXPECT_EQ(read_file(display("7.ANS")), "@X1F ANSI for BOB\r\n" + trailer);
     EXPECT_EQ(read_file(display("7.RIP")), "!|RIP BOB BAKER   |\r\n" + trailer);
 }

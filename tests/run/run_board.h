@@ -34,12 +34,13 @@ class RunBoard {
 
     bbsgen::BbsDescription description;
 
-    // Writes the board and puts the program into C:\ZELMORA\.
-    const bbsgen::GeneratedBbs& write() {
+    // Writes the board and puts the program (or another build of it, such
+    // as the one with the fault injector) into C:\ZELMORA\.
+    const bbsgen::GeneratedBbs& write(const fs::path& binary = ZELMORA_BINARY) {
         board_ = bbsgen::write_bbs(description, root_);
         const fs::path home = fs::path(root_) / "ZELMORA";
         fs::create_directories(home);
-        program_ = test::place_program(ZELMORA_BINARY, home / "zelmora").string();
+        program_ = test::place_program(binary, home / "zelmora").string();
         return board_;
     }
 

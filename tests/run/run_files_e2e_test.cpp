@@ -332,12 +332,15 @@ TEST_F(RunFiles, ABulletinThatCannotBeOpenedIsNamedInTheLog) {
     fs::create_directories(display("7.BBS"));  // a directory where the file would go
     const auto result = board_.run({board_.board().ini_path});
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.err, "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs\n");
+    EXPECT_EQ(result.err,
+              "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs "
+              "(a directory, not a file)\n");
     EXPECT_TRUE(fs::exists(display("7.ANS")));
     EXPECT_TRUE(fs::exists(display("7.RIP")));
     const std::string log = board_.log_text();
     EXPECT_NE(log.find("\r\n\r\n\r\n[Errors]\r\n"
-                       "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs\r\n"
+                       "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs "
+                       "(a directory, not a file)\r\n"
                        "\r\n\r\n[end of transactions]\r\n"),
               std::string::npos);
 }

@@ -280,7 +280,9 @@ TEST(RunLog, ALogThatCannotBeWrittenIsReportedOnStandardError) {
     fs::create_directories(bbs.ini_file.parent_path() / "ZELMORA.LOG");
     const auto result = board.run({bbs.ini_path});
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.err, "Unable to write transaction log: C:\\ZELMORA\\ZELMORA.log\n");
+    EXPECT_EQ(
+        result.err,
+        "Unable to write transaction log: C:\\ZELMORA\\ZELMORA.log (a directory, not a file)\n");
     EXPECT_EQ(result.out, "");
 }
 

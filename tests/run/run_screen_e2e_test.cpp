@@ -104,15 +104,16 @@ class RunScreen : public testing::Test {
     static void SetUpTestSuite() {
         run_ = std::make_unique<HeldRun>();
         describe_fifteen(run_->board);
-        const auto& bbs = run_->board.write();
+        // The build with the fault injector, whose plan holds the opening of
+        // the log until the last test lets it go.
+        const auto& bbs = run_->board.write(ZELMORA_FAULTY_BINARY);
         run_->node = std::make_unique<test::LockHolder>((bbs.mwork_dir / "USERS.DAT").string());
         if (!run_->node->lock(13 * record_size, record_size)) return;  // record 14
-        // Opening the log for writing waits until the last test reads it.
-        const fs::path log = run_->board.root() / "ZELMORA" / "ZELMORA.LOG";
-        if (::mkfifo(log.c_str(), 0600) != 0) return;
+        test::SessionOptions options = run_->board.session_options();
+        options.environment.push_back("ZEL_FAULT_PLAN=open:1:HOLD:ZELMORA.LOG");
+        options.environment.push_back("ZEL_FAULT_RELEASE=" + release_path().string());
         run_->session = std::make_unique<TerminalSession>(
-            std::vector<std::string>{run_->board.program(), bbs.ini_path},
-            run_->board.session_options());
+            std::vector<std::string>{run_->board.program(), bbs.ini_path}, options);
         TerminalSession& s = *run_->session;
         // Waiting for the whole picture: the terminal may get a frame in pieces.
         run_->held = s.wait_until([&] {
@@ -121,9 +122,12 @@ class RunScreen : public testing::Test {
         });
     }
     static void TearDownTestSuite() { run_.reset(); }
+    static fs::path release_path() { return run_->board.root() / "RELEASE"; }
 
     void SetUp() override {
-        ASSERT_TRUE(run_ && run_->held) << "the run did not stop at record 14";
+        ASSERT_TRUE(run_ && run_->held)
+            << "the run did not stop at record 14:\n"
+            << (run_ && run_->session ? run_->session->screen_text() : "");
     }
 
     TerminalSession& session() { return *run_->session; }
@@ -208,9 +212,9 @@ TEST_F(RunScreen, CountersAtTheFoot) {
     expect_colour(s, left + 57, foot, 1, 15, blue);
 }
 
-// Last: the run goes on to the log and is held there (opening the log, a
-// FIFO here, waits until the test reads it), and then ends with the terminal
-// as it found it.
+// Last: the run goes on to the log and is held there (the opening of the log
+// waits until the test lets it go), and then ends with the terminal as it
+// found it.
 TEST_F(RunScreen, ThenTheLogBoxSpinsOverTheFinishedListAndTheRunEnds) {
     TerminalSession& s = session();
     ASSERT_TRUE(node().unlock(13 * record_size, record_size));
@@ -232,13 +236,12 @@ TEST_F(RunScreen, ThenTheLogBoxSpinsOverTheFinishedListAndTheRunEnds) {
     EXPECT_EQ(list_line(s, 12), std::string(66, ' '));
     EXPECT_EQ(text_at(s, left + 35, foot, 9), "! = 00010");
 
-    std::ifstream reader(board().root() / "ZELMORA" / "ZELMORA.LOG", std::ios::binary);
-    const std::string log_text{std::istreambuf_iterator<char>(reader), {}};
+    std::ofstream(release_path()) << "go";
     EXPECT_EQ(s.wait_exit(), 0);
     EXPECT_FALSE(s.alternate_screen());
     EXPECT_TRUE(s.cursor_visible());
     EXPECT_NE(s.modes().c_lflag & ECHO, 0u);
-    EXPECT_NE(log_text.find("[end of transactions]"), std::string::npos);
+    EXPECT_NE(board().log_text().find("[end of transactions]"), std::string::npos);
 }
 
 // SIGTERM ends the run between records: the record in hand is finished,

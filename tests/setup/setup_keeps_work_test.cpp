@@ -179,7 +179,7 @@ TEST_F(SetupKeepsWork, APipeOrDeviceIsNotViewedAndSigtermLeavesTheTerminalAsItWa
         int tabs;
         int field;
         const char* problem;
-    } cases[] = {{3, 3, "(it is a named pipe)"}, {1, 4, "(it is a device)"}};
+    } cases[] = {{3, 3, "(a FIFO, not a file)"}, {1, 4, "(a character device, not a file)"}};
     for (const auto& c : cases) {
         ASSERT_TRUE(type_until(keys_tab(c.tabs), [&] { return field_focused(c.field); }))
             << s.screen_text();
@@ -195,7 +195,7 @@ TEST_F(SetupKeepsWork, APipeOrDeviceIsNotViewedAndSigtermLeavesTheTerminalAsItWa
     // With the pipe's viewer open again, as the sysop would leave it.
     ASSERT_TRUE(type_until(xterm::shift_tab, [&] { return field_focused(3); }));
     ASSERT_TRUE(type_until(xterm::alt('v'), [&] {
-        return s.screen_text().find("(it is a named pipe)") != std::string::npos;
+        return s.screen_text().find("(a FIFO, not a file)") != std::string::npos;
     }));
     const pid_t program = child_of(s.pid());
     ASSERT_GT(program, 0);

@@ -1,6 +1,8 @@
 // The text viewer as the sysop sees it: which lines are on which rows after
 // each key, the end marker, colours and files that cannot be shown.
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -174,6 +176,17 @@ TEST_F(TemplateViewer, DirectoryShowsOneLineAndAnEmptyDocument) {
     viewer.open_file(name);
     EXPECT_FALSE(viewer.is_open());
     EXPECT_TRUE(row_text(1).ends_with("/TEMPLATES (it is a directory)")) << row_text(1);
+    EXPECT_EQ(row_text(2), "<end-of-file>");
+}
+
+// A FIFO would have held the setup program at its open until something
+// wrote to it.
+TEST_F(TemplateViewer, AFifoIsRefusedAtOnceWithWhatItIs) {
+    const std::string name = dir() / "PIPE.ANS";
+    ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+    viewer.open_file(name);
+    EXPECT_FALSE(viewer.is_open());
+    EXPECT_TRUE(row_text(1).ends_with("/PIPE.ANS (a FIFO, not a file)")) << row_text(1);
     EXPECT_EQ(row_text(2), "<end-of-file>");
 }
 

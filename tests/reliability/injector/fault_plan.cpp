@@ -6,7 +6,10 @@
 //     call    open, read, write, seek, lock or probe (whether the file
 //             system takes locks)
 //     n       1 for the first such call
-//     errno   ENOSPC, EIO, EACCES (or a number)
+//     errno   ENOSPC, EIO, EACCES (or a number); KILL: instead of failing,
+//             the program is killed there (SIGKILL), as by kill -9; HOLD:
+//             the call waits, then goes ahead, until the file named by
+//             ZEL_FAULT_RELEASE exists (a test looks at the program there)
 //     sticky  every later call of that kind fails too (a disk that stays full)
 //     file    only calls on a file whose host path contains this text, in
 //             any case (USERS.DAT, M0001, .LOG ...)
@@ -14,6 +17,7 @@
 //     at exit, one line "open=<n> read=<n> write=<n> seek=<n> lock=<n>
 //     probe=<n> fired=<0|1>" with the calls that passed the file filter
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -34,6 +38,17 @@ using zelmora::platform::FileCall;
 
 constexpr const char* call_names[] = {"open", "read", "write", "seek", "lock", "probe"};
 constexpr int call_kinds = 6;
+
+// The plan's "errno" for a kill instead of a failure, and for a wait.
+constexpr int kill_here = -9;
+constexpr int hold_here = -10;
+
+void hold_until_released() {
+    const char* release = std::getenv("ZEL_FAULT_RELEASE");
+    if (release == nullptr) return;
+    while (::access(release, F_OK) != 0)
+        ::usleep(10000);
+}
 
 struct Plan {
     int call = -1;
@@ -75,12 +90,19 @@ int planned_fault(const FaultPoint& point) {
     if (kind != g_plan.call) return 0;
     if (seen == g_plan.n || (g_plan.sticky && seen > g_plan.n)) {
         g_fired.store(true);
+        if (g_plan.error == kill_here) ::kill(::getpid(), SIGKILL);
+        if (g_plan.error == hold_here) {
+            hold_until_released();
+            return 0;
+        }
         return g_plan.error;
     }
     return 0;
 }
 
 int errno_named(std::string_view name) {
+    if (name == "KILL") return kill_here;
+    if (name == "HOLD") return hold_here;
     if (name == "ENOSPC") return ENOSPC;
     if (name == "EIO") return EIO;
     if (name == "EACCES") return EACCES;
@@ -132,7 +154,8 @@ struct Installer {
                 g_plan.file = upper(f);
             }
         }
-        if (g_plan.call < 0 || g_plan.n < 1 || g_plan.error <= 0) {
+        if (g_plan.call < 0 || g_plan.n < 1 ||
+            (g_plan.error <= 0 && g_plan.error != kill_here && g_plan.error != hold_here)) {
             std::fprintf(stderr, "zelmora-faulty: bad ZEL_FAULT_PLAN \"%s\"\n", text);
             std::_Exit(125);
         }
