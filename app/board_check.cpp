@@ -1,6 +1,5 @@
 #include "app/board_check.h"
 
-#include <array>
 #include <cstring>
 #include <vector>
 

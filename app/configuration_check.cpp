@@ -6,13 +6,11 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/board_check.h"
 #include "app/check_paths.h"
 #include "app/check_report.h"
 #include "app/program_switches.h"
-#include "bbs/shared_file.h"
 #include "config/ini_scan.h"
 #include "config/setting_number.h"
 #include "config/setting_table.h"
