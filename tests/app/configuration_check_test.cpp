@@ -211,6 +211,20 @@ TEST(ConfigurationCheck, TheDemoBoardWouldRunAndEveryItemIsNamed) {
     EXPECT_EQ(snapshot(board.scratch().path()), before) << "the check changed the board";
 }
 
+// At a terminal too the check only prints: no screen, no box, no key.
+TEST(ConfigurationCheck, AtATerminalItOnlyPrints) {
+    const CheckBoard board;
+    test::SessionOptions options;
+    options.environment = {board.drives()};
+    options.working_directory = board.r();
+    test::TerminalSession session({board.program().string(), "--check", "C:\\ZELMORA\\ZELMORA.INI"},
+                                  options);
+    EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_FALSE(session.alternate_screen());
+    EXPECT_TRUE(session.output().ends_with("\r\nResult: a run would start.\r\n"))
+        << session.output();
+}
+
 // -C and -L count as they would for a run, and the lines say where the
 // value came from.
 TEST(ConfigurationCheck, TheRunsOverridesCount) {
