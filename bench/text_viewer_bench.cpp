@@ -38,7 +38,7 @@ void BM_OpenAndIndex(benchmark::State& state) {
     zelmora::set_startup_colour_scheme();
     zelmora::platform::clear_screen_cells();
     const BigFile file(state.range(0));
-    zelmora::TextViewer viewer(1, 1, 80, 25);
+    zelmora::TextViewer viewer(80, 25);
     for (auto _ : state) {
         viewer.open_file(file.path());
         benchmark::DoNotOptimize(viewer.line_count());
@@ -56,7 +56,7 @@ void BM_LastPage(benchmark::State& state) {
     zelmora::set_startup_colour_scheme();
     zelmora::platform::clear_screen_cells();
     const BigFile file(state.range(0));
-    zelmora::TextViewer viewer(1, 1, 80, 25);
+    zelmora::TextViewer viewer(80, 25);
     viewer.open_file(file.path());
     for (auto _ : state) {
         viewer.handle_key(335);  // End

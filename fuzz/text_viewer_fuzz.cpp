@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const int width = size > 0 ? 3 + data[0] % 78 : 80;
     const int height = size > 1 ? 3 + data[1] % 23 : 25;
-    zelmora::TextViewer viewer(1, 1, width, height);
+    zelmora::TextViewer viewer(width, height);
     viewer.open_file(path);
     using namespace zelmora::key;
     const int keys[] = {page_down, page_down, end, up, page_up, home, down, end, page_up, 'x'};

@@ -19,7 +19,7 @@ constexpr std::uint8_t right_arrow = 0x10;
 EditField::EditField(int column, int row, int capacity, int width)
     : TextBuffer(capacity),
       window_(column, row, width == 0 ? capacity : width, 1),
-      width_(static_cast<std::int16_t>(width == 0 ? capacity : width)) {
+      width_(width == 0 ? capacity : width) {
     const EditFieldDefaults& defaults = edit_field_defaults();
     text_colour_ = defaults.text_colour;
     fill_colour_ = defaults.fill_colour;
@@ -33,7 +33,7 @@ EditField::EditField(int column, int row, int capacity, int width)
 }
 
 EditField::~EditField() {
-    EditField::hide();
+    hide();
     platform::set_cursor_position(saved_cursor_column_, saved_cursor_row_);
 }
 
@@ -55,7 +55,7 @@ void EditField::set_insert_mode(bool on) {
 
 void EditField::set_width(int w) {
     redraw_around([&] {
-        width_ = static_cast<std::int16_t>(w);
+        width_ = w;
         window_.set_bounds(window_.x() + 1, window_.y() + 1, w, 1);
     });
 }
@@ -109,16 +109,15 @@ void EditField::draw() {
 void EditField::keep_cursor_in_view() {
     const int c = cursor();
     if (c > scroll_offset_ + width_) {
-        scroll_offset_ = static_cast<std::int16_t>(c - width_);
+        scroll_offset_ = c - width_;
     } else if (c < scroll_offset_) {
-        scroll_offset_ = static_cast<std::int16_t>(c);
+        scroll_offset_ = c;
     }
     // A text that got shorter comes back into view from its start, as far
     // as the cursor allows: a field showing "2" of "12" behind its left
     // arrow would show another number.
     const int room = std::max(length(), c) - width_;
-    if (scroll_offset_ > 0 && room < scroll_offset_)
-        scroll_offset_ = static_cast<std::int16_t>(std::max(0, room));
+    if (scroll_offset_ > 0 && room < scroll_offset_) scroll_offset_ = std::max(0, room);
 }
 
 void EditField::hide() {

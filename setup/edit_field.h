@@ -41,36 +41,35 @@ class EditField : public TextBuffer {
     // the first draw.
     EditField(int column, int row, int capacity, int width = 0);
 
-    // The virtual operations keep this order, after TextBuffer's.
-    virtual void set_insert_mode(bool on);
-    virtual void set_width(int w);
-    virtual void resize(int n);
+    void set_insert_mode(bool on);
+    void set_width(int w);
+    void resize(int n);
     // 1-based screen cell of the left arrow.
-    virtual void move_to(int column, int row);
-    virtual int column() const;
-    virtual int row() const;
+    void move_to(int column, int row);
+    int column() const;
+    int row() const;
     // Shows the field if it is hidden, scrolls the cursor into view, draws
     // the arrows, text and fill, and puts the screen cursor on the text
     // cursor's cell.
     virtual void draw();
     // Puts back what was under the field.
-    virtual void hide();
-    virtual bool is_visible() const;
+    void hide();
+    bool is_visible() const;
     // 0 when the key was used (even when it changed nothing), else the key.
     virtual int handle_key(int key);
-    virtual std::uint8_t fill_char() const;
-    virtual void set_fill_char(std::uint8_t c);
-    virtual std::uint8_t text_colour() const;
-    virtual std::uint8_t fill_colour() const;
-    virtual std::uint8_t arrow_colour() const;
-    virtual void set_text_colour(std::uint8_t a);
-    virtual void set_fill_colour(std::uint8_t a);
-    virtual void set_arrow_colour(std::uint8_t a);
+    std::uint8_t fill_char() const;
+    void set_fill_char(std::uint8_t c);
+    std::uint8_t text_colour() const;
+    std::uint8_t fill_colour() const;
+    std::uint8_t arrow_colour() const;
+    void set_text_colour(std::uint8_t a);
+    void set_fill_colour(std::uint8_t a);
+    void set_arrow_colour(std::uint8_t a);
     // New background for every colour of the field, foregrounds kept.
-    virtual void set_background(int b);
+    void set_background(int b);
 
     // Hides the field and puts the screen cursor back.
-    ~EditField() override;
+    virtual ~EditField();
 
     bool insert_mode() const { return insert_mode_; }
     int width() const { return width_; }
@@ -94,8 +93,8 @@ class EditField : public TextBuffer {
     std::uint8_t arrow_colour_;
     std::uint8_t fill_char_;
     bool insert_mode_;
-    std::int16_t scroll_offset_ = 0;
-    std::int16_t width_;
+    int scroll_offset_ = 0;
+    int width_;
     // The right arrow cell lies past the window's own saved cells; it is
     // saved separately for a field that keeps the screen under it.
     ScreenSnapshot right_arrow_under_;

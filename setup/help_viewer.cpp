@@ -11,7 +11,7 @@ constexpr std::string_view help_notice =
 }  // namespace
 
 HelpViewer::HelpViewer(int column, int row, int width, int height)
-    : TextViewer(column, row + 4, width, height - 4), band_(column, row, width, 4) {
+    : TextViewer(width, height - 4), band_(column, row, width, 4) {
     // One row higher than the page: the band's bottom row is the text
     // window's top row.
     window().set_bounds(column, row + 3, width, height - 3);

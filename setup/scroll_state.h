@@ -14,37 +14,29 @@ namespace zelmora {
 
 class ScrollState {
   public:
-    ScrollState(std::uint8_t page_rows, std::uint8_t width)
-        : page_rows_(page_rows), width_(width) {}
+    explicit ScrollState(std::uint8_t page_rows) : page_rows_(page_rows) {}
 
-    // The virtual operations keep this order.
-    virtual void page_up();
-    virtual void page_down();
-    virtual void line_up();
-    virtual void line_down();
-    virtual void go_top();
-    virtual void go_bottom();
+    void page_up();
+    void page_down();
+    void line_up();
+    void line_down();
+    void go_top();
+    void go_bottom();
     // The line under the cursor row: top + cursor row.
-    virtual std::uint32_t current_line() const;
-    virtual std::uint32_t top() const;
-    virtual std::uint8_t cursor_row() const;
-    virtual std::uint32_t line_count() const;
-    virtual void add_lines(std::uint32_t n);
-    virtual void remove_lines(std::uint32_t n);
-
-    virtual ~ScrollState() = default;
+    std::uint32_t current_line() const;
+    std::uint32_t top() const;
+    std::uint8_t cursor_row() const;
+    std::uint32_t line_count() const;
+    void add_lines(std::uint32_t n);
+    void remove_lines(std::uint32_t n);
 
     std::uint8_t page_rows() const { return page_rows_; }
-    std::uint8_t visible_width() const { return width_; }
-
-  protected:
     void set_cursor_row(std::uint8_t c) { cursor_row_ = c; }
 
   private:
     std::uint32_t line_count_ = 0;
     std::uint32_t top_ = 0;
     std::uint8_t page_rows_;
-    std::uint8_t width_;
     std::uint8_t cursor_row_ = 0;
 };
 

@@ -117,7 +117,7 @@ std::string in_colour(std::uint8_t colour, std::string_view text) {
 
 SetupScreen::SetupScreen(Settings& settings)
     : settings_(settings),
-      template_viewer_(1, 1, 80, 25),
+      template_viewer_(80, 25),
       help_viewer_(1, 1, 80, 25),
       help_file_(settings.home_dir() + std::string(help_file_name)),
       main_window_(3, 2, 74, 22),

@@ -75,7 +75,7 @@ CheckResult check_directory(std::string_view text) {
 }
 
 CheckResult check_conference(std::string_view text, int conference_count) {
-    const auto number = static_cast<std::uint16_t>(parse_setting_number(text));
+    const int number = parse_setting_number(text);
     return number >= 1 && number <= conference_count ? CheckResult::pass : CheckResult::fail;
 }
 

@@ -6,7 +6,7 @@
 namespace zelmora {
 
 namespace {
-// Lengths and positions are 16-bit: far more than any line of the
+// Lengths and positions stay below 32,768: far more than any line of the
 // configuration file a value comes from.
 constexpr int largest_capacity = 0x7FFF;
 
@@ -25,17 +25,18 @@ bool is_white_space(char c) {
 
 TextBuffer::TextBuffer(int capacity)
     : storage_(static_cast<std::size_t>(clamp_capacity(capacity)) + 1, '\0'),
-      capacity_(static_cast<std::uint16_t>(clamp_capacity(capacity))) {}
-
-TextBuffer::~TextBuffer() = default;
+      capacity_(clamp_capacity(capacity)) {}
 
 void TextBuffer::set_text(std::string_view text) {
     // A longer text is a value read from the configuration file: the field
     // grows to hold all of it, so that End reaches its end and an edit
     // changes only what the sysop edits.
-    if (keeps_whole_ && text.size() > capacity_) set_capacity(static_cast<int>(text.size()));
+    if (keeps_whole_ && text.size() > static_cast<std::size_t>(capacity_)) {
+        set_capacity(static_cast<int>(std::min<std::size_t>(text.size(), largest_capacity)));
+    }
     clear();
-    insert_chars(text.data(), static_cast<int>(std::min<std::size_t>(text.size(), capacity_)));
+    insert_chars(text.data(),
+                 static_cast<int>(std::min(text.size(), static_cast<std::size_t>(capacity_))));
     end();
 }
 
@@ -47,7 +48,7 @@ void TextBuffer::clear() {
 std::string_view TextBuffer::trimmed_text() {
     const int kept = cursor_;
     end();
-    while (cursor_ > 0 && is_white_space(storage_[cursor_ - 1]))
+    while (cursor_ > 0 && is_white_space(char_at(cursor_ - 1)))
         --cursor_;
     delete_chars(length_ - cursor_);
     set_cursor(kept);
@@ -59,7 +60,7 @@ void TextBuffer::delete_chars(int n) {
     if (n <= 0) return;
     char* at = storage_.data() + cursor_;
     std::memmove(at, at + n, static_cast<std::size_t>(length_ - cursor_ - n));
-    length_ = static_cast<std::uint16_t>(length_ - n);
+    length_ -= n;
     std::fill(storage_.begin() + length_, storage_.end(), '\0');
 }
 
@@ -69,8 +70,8 @@ void TextBuffer::insert_chars(const char* s, int n) {
     char* at = storage_.data() + cursor_;
     std::memmove(at + n, at, static_cast<std::size_t>(length_ - cursor_));
     std::memcpy(at, s, static_cast<std::size_t>(n));
-    length_ = static_cast<std::uint16_t>(length_ + n);
-    storage_[length_] = '\0';
+    length_ += n;
+    storage_.data()[length_] = '\0';
 }
 
 void TextBuffer::insert_char(char c) {
@@ -78,22 +79,22 @@ void TextBuffer::insert_char(char c) {
 }
 
 void TextBuffer::set_cursor(int p) {
-    cursor_ = static_cast<std::int16_t>(std::clamp(p, 0, static_cast<int>(length_)));
+    cursor_ = std::clamp(p, 0, length_);
 }
 
 void TextBuffer::word_left() {
     if (cursor_ <= 0) return;
-    while (cursor_ > 0 && !is_word_char(storage_[cursor_ - 1]))
+    while (cursor_ > 0 && !is_word_char(char_at(cursor_ - 1)))
         --cursor_;
-    while (cursor_ > 0 && is_word_char(storage_[cursor_ - 1]))
+    while (cursor_ > 0 && is_word_char(char_at(cursor_ - 1)))
         --cursor_;
 }
 
 void TextBuffer::word_right() {
     if (cursor_ >= length_) return;
-    while (cursor_ < length_ && is_word_char(storage_[cursor_]))
+    while (cursor_ < length_ && is_word_char(char_at(cursor_)))
         ++cursor_;
-    while (cursor_ < length_ && !is_word_char(storage_[cursor_]))
+    while (cursor_ < length_ && !is_word_char(char_at(cursor_)))
         ++cursor_;
 }
 
@@ -101,7 +102,7 @@ void TextBuffer::delete_word() {
     const int from = cursor_;
     word_right();
     const int to = cursor_;
-    cursor_ = static_cast<std::int16_t>(from);
+    cursor_ = from;
     delete_chars(to - from);
 }
 
@@ -110,7 +111,7 @@ void TextBuffer::home() {
 }
 
 void TextBuffer::end() {
-    cursor_ = static_cast<std::int16_t>(length_);
+    cursor_ = length_;
 }
 
 void TextBuffer::cursor_right() {
@@ -128,7 +129,7 @@ void TextBuffer::backspace() {
 }
 
 std::string_view TextBuffer::buffer() const {
-    return {storage_.data(), length_};
+    return {storage_.data(), static_cast<std::size_t>(length_)};
 }
 
 int TextBuffer::cursor() const {
@@ -141,13 +142,13 @@ int TextBuffer::length() const {
 
 void TextBuffer::set_capacity(int n) {
     n = clamp_capacity(n);
-    const std::size_t kept = std::min<std::size_t>(length_, static_cast<std::size_t>(n));
+    const int kept = std::min(length_, n);
     std::vector<char> fresh(static_cast<std::size_t>(n) + 1, '\0');
     std::copy_n(storage_.begin(), kept, fresh.begin());
     storage_ = std::move(fresh);
-    capacity_ = static_cast<std::uint16_t>(n);
-    length_ = static_cast<std::uint16_t>(kept);
-    cursor_ = static_cast<std::int16_t>(kept);
+    capacity_ = n;
+    length_ = kept;
+    cursor_ = kept;
 }
 
 }  // namespace zelmora

@@ -12,7 +12,7 @@
 // (a text bound for a record field) turns that off with
 // set_keeps_whole(false) and is cut to the capacity.
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,37 +25,34 @@ class TextBuffer {
     TextBuffer(const TextBuffer&) = delete;
     TextBuffer& operator=(const TextBuffer&) = delete;
 
-    // The virtual operations keep this order; the fields append theirs.
-    // clear, then the text (the capacity grown to hold it while keeps_whole),
-    // cursor at the end.
-    virtual void set_text(std::string_view text);
-    virtual void clear();
+    // Replaces the text (the capacity grown to hold it while keeps_whole);
+    // the cursor goes to its end.
+    void set_text(std::string_view text);
+    void clear();
     // Drops trailing white space from the stored text itself, puts the cursor
     // back (clamped) and answers the text.
-    virtual std::string_view trimmed_text();
+    std::string_view trimmed_text();
     // Deletes up to n characters at the cursor; the cursor stays.
-    virtual void delete_chars(int n);
+    void delete_chars(int n);
     // Inserts as many of the n characters of s as still fit; the cursor stays.
-    virtual void insert_chars(const char* s, int n);
-    virtual void insert_char(char c);
-    virtual void set_cursor(int p);
-    virtual void word_left();
-    virtual void word_right();
+    void insert_chars(const char* s, int n);
+    void insert_char(char c);
+    void set_cursor(int p);
+    void word_left();
+    void word_right();
     // Deletes from the cursor to where word_right would stop.
-    virtual void delete_word();
-    virtual void home();
-    virtual void end();
-    virtual void cursor_right();
-    virtual void cursor_left();
-    virtual void backspace();
+    void delete_word();
+    void home();
+    void end();
+    void cursor_right();
+    void cursor_left();
+    void backspace();
     // The stored text, untrimmed.
-    virtual std::string_view buffer() const;
-    virtual int cursor() const;
-    virtual int length() const;
+    std::string_view buffer() const;
+    int cursor() const;
+    int length() const;
     // New capacity; the text is kept as far as it fits, the cursor at its end.
-    virtual void set_capacity(int n);
-
-    virtual ~TextBuffer();
+    void set_capacity(int n);
 
     int capacity() const { return capacity_; }
     // Whether set_text grows to keep a longer text whole (the default) or
@@ -64,10 +61,14 @@ class TextBuffer {
     bool keeps_whole() const { return keeps_whole_; }
 
   private:
+    // The character at a position, 0 .. length(); positions are never
+    // negative.
+    char char_at(int position) const { return storage_[static_cast<std::size_t>(position)]; }
+
     std::vector<char> storage_;  // capacity + 1 bytes, zero after the text
-    std::int16_t cursor_ = 0;
-    std::uint16_t length_ = 0;
-    std::uint16_t capacity_ = 0;
+    int cursor_ = 0;
+    int length_ = 0;
+    int capacity_ = 0;
     bool keeps_whole_ = true;
 };
 

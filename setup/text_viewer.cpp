@@ -63,14 +63,14 @@ std::string_view kind_problem(std::string_view name) {
 }
 }  // namespace
 
-TextViewer::TextViewer(int /*column*/, int /*row*/, int width, int height)
-    : ScrollState(static_cast<std::uint8_t>(height - 2), static_cast<std::uint8_t>(width - 2)) {
+TextViewer::TextViewer(int width, int height)
+    : scroll_(static_cast<std::uint8_t>(height - 2)), width_(width - 2) {
     window_.add_style(SaveUnder);
     base_colour_ = window_.text_attr();
 }
 
 TextViewer::~TextViewer() {
-    TextViewer::close_file();
+    close_file();
 }
 
 void TextViewer::open_file(std::string_view name) {
@@ -91,7 +91,7 @@ void TextViewer::open_file(std::string_view name) {
 void TextViewer::index_lines() {
     line_starts_.clear();
     line_colours_.clear();
-    remove_lines(line_count());
+    scroll_.remove_lines(scroll_.line_count());
     std::uint8_t colour = base_colour_;
     file_.seek(0);
     for (;;) {
@@ -106,7 +106,7 @@ void TextViewer::index_lines() {
         line_starts_.push_back(static_cast<std::uint32_t>(at));
         line_colours_.push_back(colour);
         colour = colour_after(line->text, colour);
-        add_lines(1);
+        scroll_.add_lines(1);
         if (file_.at_end()) break;
     }
     // The colour in force below the last line, where the end marker goes.
@@ -118,7 +118,7 @@ void TextViewer::index_lines() {
         file_.close();
         line_starts_.clear();
         line_colours_.assign(1, base_colour_);
-        remove_lines(line_count());
+        scroll_.remove_lines(scroll_.line_count());
     }
 }
 
@@ -139,7 +139,7 @@ void TextViewer::close_file() {
     if (file_.is_open()) file_.close();
     line_starts_.clear();
     line_colours_.clear();
-    remove_lines(line_count());
+    scroll_.remove_lines(scroll_.line_count());
     problem_.clear();
     hide();
 }
@@ -151,8 +151,8 @@ void TextViewer::draw() {
         window_.set_text_attr(base_colour_);
         window_.show();
     }
-    const int rows = page_rows();
-    const int width = visible_width();
+    const int rows = scroll_.page_rows();
+    const int width = width_;
     int row = 1;
 
     if (!problem_.empty()) {
@@ -161,8 +161,11 @@ void TextViewer::draw() {
         window_.set_text_attr(base_colour_);
         const std::string message = open_problem_line(name_, problem_, width);
         int n = 0;
-        for (; n < width && n < static_cast<int>(message.size()); ++n)
-            window_.put_char(1 + n, row, static_cast<std::uint8_t>(message[n]));
+        for (const char c : message) {
+            if (n >= width) break;
+            window_.put_char(1 + n, row, static_cast<std::uint8_t>(c));
+            ++n;
+        }
         window_.clear_line(row, n);
         ++row;
     } else {
@@ -202,27 +205,27 @@ void TextViewer::hide() {
 }
 
 int TextViewer::handle_key(int k) {
-    if (k == key::up) set_cursor_row(0);
-    if (k == key::down) set_cursor_row(page_rows());
+    if (k == key::up) scroll_.set_cursor_row(0);
+    if (k == key::down) scroll_.set_cursor_row(scroll_.page_rows());
     int result = 0;
     switch (k) {
         case key::home:
-            go_top();
+            scroll_.go_top();
             break;
         case key::up:
-            line_up();
+            scroll_.line_up();
             break;
         case key::page_up:
-            page_up();
+            scroll_.page_up();
             break;
         case key::end:
-            go_bottom();
+            scroll_.go_bottom();
             break;
         case key::down:
-            line_down();
+            scroll_.line_down();
             break;
         case key::page_down:
-            page_down();
+            scroll_.page_down();
             break;
         default:
             result = k;

@@ -23,27 +23,32 @@
 
 namespace zelmora {
 
-class TextViewer : public ScrollState {
+class TextViewer {
   public:
-    // Shows lines in a rectangle of 1-based screen cells: height - 2 rows of
-    // width - 2 characters. The text window starts as the whole screen.
-    TextViewer(int column, int row, int width, int height);
+    // Pages of height - 2 rows of width - 2 characters, the size of the inside
+    // of a framed window of width by height cells. The text window starts as
+    // the whole screen.
+    TextViewer(int width, int height);
 
     // Closes any open file, then opens `name` (a DOS or host path), notes its
     // lines and draws. The top line stays where it was.
-    virtual void open_file(std::string_view name);
+    void open_file(std::string_view name);
     // Closes the file and forgets its lines; hides the viewer.
-    virtual void close_file();
+    void close_file();
     virtual void draw();
     virtual void hide();
     // Home, End, Up, Down, Page Up and Page Down scroll (result 0); any
     // other key is answered unused. Draws after every key.
-    virtual int handle_key(int key);
-    virtual void set_text_colour(std::uint8_t a);
-    virtual void set_frame_colour(std::uint8_t a);
+    int handle_key(int key);
+    void set_text_colour(std::uint8_t a);
+    void set_frame_colour(std::uint8_t a);
 
-    ~TextViewer() override;
+    virtual ~TextViewer();
 
+    // Back to the first line, the page not redrawn.
+    void go_top() { scroll_.go_top(); }
+    std::uint32_t top() const { return scroll_.top(); }
+    std::uint32_t line_count() const { return scroll_.line_count(); }
     bool is_visible() const { return window_.is_visible(); }
     bool is_open() const { return file_.is_open(); }
     // Why the last open failed; empty when it did not.
@@ -56,6 +61,9 @@ class TextViewer : public ScrollState {
     std::uint8_t colour_after(std::string_view line, std::uint8_t start) const;
 
     Window window_;
+    ScrollState scroll_;
+    // Characters shown of each line.
+    int width_;
     platform::TextFile file_;
     // Where each line starts on disk and the colour in force there.
     std::vector<std::uint32_t> line_starts_;

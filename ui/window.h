@@ -11,6 +11,7 @@
 // return 0-based values. Positions inside the window are 0-based from its
 // top-left frame cell.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -75,7 +76,7 @@ class Window {
     platform::ScreenCell* screen_cell(int column, int row) const {
         return platform::cell(x_ + column, y_ + row);
     }
-    bool frame_blank(int index) const { return frame_[index] == ' '; }
+    bool frame_blank(std::size_t index) const { return frame_[index] == ' '; }
     // A shadow cell in screen coordinates; off-screen cells are skipped.
     void shade_cell(int screen_column, int screen_row, int and_mask, int or_mask, int ch);
 

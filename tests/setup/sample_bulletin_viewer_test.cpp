@@ -23,7 +23,7 @@ using testing::text_at;
 
 class SampleBbsBulletins : public testing::ViewerTest {
   protected:
-    TextViewer viewer{1, 1, 80, 25};
+    TextViewer viewer{80, 25};
 
     void SetUp() override {
         ViewerTest::SetUp();

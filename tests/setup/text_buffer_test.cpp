@@ -31,6 +31,25 @@ TEST(TextBuffer, SetTextGrowsToHoldALongerTextWhole) {
     EXPECT_EQ(text.length(), 100);
 }
 
+// Growth stops at 32,767 characters; a negative capacity holds nothing.
+TEST(TextBuffer, CapacityStaysWithinZeroTo32767) {
+    TextBuffer text(80);
+    text.set_text(std::string(40'000, 'x'));
+    EXPECT_EQ(text.capacity(), 32'767);
+    EXPECT_EQ(text.length(), 32'767);
+    EXPECT_EQ(text.cursor(), 32'767);
+    text.word_left();
+    EXPECT_EQ(text.cursor(), 0);
+    text.word_right();
+    EXPECT_EQ(text.cursor(), 32'767);
+
+    EXPECT_EQ(TextBuffer(100'000).capacity(), 32'767);
+    TextBuffer none(-5);
+    EXPECT_EQ(none.capacity(), 0);
+    none.insert_char('a');
+    EXPECT_EQ(none.buffer(), "");
+}
+
 TEST(TextBuffer, CutToTheCapacityWhenKeepingWholeIsOff) {
     TextBuffer text(80);
     text.set_keeps_whole(false);

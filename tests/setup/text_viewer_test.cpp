@@ -25,7 +25,7 @@ constexpr int k_home = 327, k_up = 328, k_page_up = 329, k_end = 335, k_down = 3
 class TemplateViewer : public testing::ViewerTest {
   protected:
     // Built as the setup screen builds it: the whole screen, 23 rows of 78.
-    TextViewer viewer{1, 1, 80, 25};
+    TextViewer viewer{80, 25};
 
     void SetUp() override {
         ViewerTest::SetUp();
@@ -216,7 +216,7 @@ TEST_F(TemplateViewer, UnusedKeysComeBackAndClosingPutsTheScreenBack) {
 }
 
 TEST(ScrollState, PageRulesOnAShortAndALongDocument) {
-    ScrollState s(23, 78);
+    ScrollState s(23);
     s.page_down();  // nothing to scroll
     EXPECT_EQ(s.top(), 0u);
     s.add_lines(10);
