@@ -20,10 +20,12 @@ std::int16_t count_of(const SharedFile& file) {
 }  // namespace
 
 void BbsDataFiles::close_all() {
+    // At the end of the program (and between tests): nobody is left to hear
+    // of a failed close.
     for (SharedFile* file :
          {&system_config, &node_config, &users, &user_index, &alias_index, &user_mail, &user_flags,
           &conferences, &message_headers, &file_areas}) {
-        file->close();
+        file->release();
     }
 }
 

@@ -85,18 +85,13 @@ ConferenceRecord read_conference(Board& board, int k) {
 }
 
 SharedHandlePtr open_message_text(const Board& board, int k) {
-    SharedHandlePtr handle = open_or_create(message_file_path(board, k, "TXT"));
-    handle->seek(0, SEEK_END);
-    return handle;
+    return open_or_create(message_file_path(board, k, "TXT"));
 }
 
-std::size_t write_message_text(SharedHandle& handle, const void* bytes, std::size_t length) {
-    return locked_write(bytes, 1, length, handle);
-}
-
-bool end_message_text(SharedHandle& handle) {
-    const std::uint8_t nul = 0;
-    return locked_write(&nul, 1, 1, handle) == 1;
+std::optional<std::int64_t> append_message_text(SharedHandle& handle, std::string_view text) {
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    return locked_append(handle, bytes);
 }
 
 void append_message_header(Board& board, int k, MessageHeader& header) {
@@ -104,7 +99,7 @@ void append_message_header(Board& board, int k, MessageHeader& header) {
     SharedFile& file = board.files.message_headers;
     file.open(message_file_path(board, k, "HDR"));
     std::copy(header.bytes.begin(), header.bytes.end(), file.record().begin());
-    file.write_record(file.record_count() + 1);
+    file.append_record();
     file.close();
 }
 
@@ -145,8 +140,8 @@ ConferenceLock::~ConferenceLock() = default;
 
 ConferenceRecord ConferenceLock::read() {
     ConferenceRecord record;
-    if (!handle_->seek(record_offset(conference_), SEEK_SET) ||
-        handle_->read(record.bytes.data(), record.bytes.size(), 1) != 1) {
+    if (handle_->read_at(record.bytes.data(), record.bytes.size(), record_offset(conference_)) !=
+        record.bytes.size()) {
         fatal_error("Unable to read record %d of %s", conference_, path_.c_str());
     }
     return record;
@@ -155,10 +150,15 @@ ConferenceRecord ConferenceLock::read() {
 void ConferenceLock::store_last_message_number(std::int32_t number) {
     ConferenceRecord record = read();
     set_last_number(record.bytes, number);
-    if (!handle_->seek(record_offset(conference_), SEEK_SET) ||
-        handle_->write(record.bytes.data(), record.bytes.size(), 1) != 1) {
+    if (handle_->write_at(record.bytes.data(), record.bytes.size(), record_offset(conference_)) !=
+        record.bytes.size()) {
         fatal_error("Unable to write record %d of %s", conference_, path_.c_str());
     }
+}
+
+void ConferenceLock::close() {
+    lock_.reset();
+    if (!handle_->close()) fatal_error("Unable to write: %s", path_.c_str());
 }
 
 std::string attachment_stored_name(std::string_view source) {
@@ -259,7 +259,9 @@ AttachmentCopy copy_attachment(const Board& board, std::string_view source) {
             copied += static_cast<std::int64_t>(got);
         }
         if (ok) ok = out->sync();
-        if (ok && have_stamp) out->set_date_time(stamp);
+        // A copy that keeps today's date is still the whole file: the date
+        // shows only in file lists, so it is no reason to withhold it.
+        if (ok && have_stamp) (void)out->set_date_time(stamp);
         if (out && !out->close()) ok = false;
         if (!ok && out) platform::remove_file(target);
     }

@@ -123,24 +123,26 @@ std::string message_file_path(const Board& board, int conference, std::string_vi
 // Conference k (1 <= k <= the conference count) as MCONF.DAT holds it now.
 ConferenceRecord read_conference(Board& board, int k);
 
-// The text file of conference k, open for reading and writing at its end;
-// created when missing. One that can be neither ends the program with
-// "Unable to open: %s".
+// The text file of conference k, open for reading and writing; created when
+// missing. One that can be neither ends the program with "Unable to open: %s".
 SharedHandlePtr open_message_text(const Board& board, int k);
-// Writes bytes at the handle's position under a lock of them; the number written.
-std::size_t write_message_text(SharedHandle& handle, const void* bytes, std::size_t length);
-// The NUL that closes a message part; false when it could not be written.
-bool end_message_text(SharedHandle& handle);
 
-// Appends the header, its reserved bits and bytes cleared first, as the next
-// record of M%04d.HDR of conference k.
+// Appends one message's text and the NUL that closes it at the end of the
+// text file, in one locked write (locked_append: never over bytes a node
+// appended while this waited for the lock). The offset of the text, or
+// nothing when it could not be written whole.
+[[nodiscard]] std::optional<std::int64_t> append_message_text(SharedHandle& handle,
+                                                              std::string_view text);
+
+// Appends the header, its reserved bits and bytes cleared first, as a new
+// record after the last of M%04d.HDR of conference k (never over a header a
+// node appended meanwhile).
 void append_message_header(Board& board, int k, MessageHeader& header);
 
 // The number of the last header in M%04d.HDR of conference k; 0 when it has
 // none. A posting numbers on from the higher of this and MCONF.DAT's last
-// number: a run that ended (a full disk) after a header was appended but
-// before MCONF.DAT could be written must not give the next message the same
-// number.
+// number, so that a conference record a node left behind its headers never
+// makes a number be given twice.
 std::int32_t last_header_number(Board& board, int k);
 
 // Sets the conference's last message number (read afresh, changed and
@@ -164,6 +166,10 @@ class ConferenceLock {
     ConferenceRecord read();
     // store_last_message_number under the lock already held.
     void store_last_message_number(std::int32_t number);
+    // Lets go of the record and closes MCONF.DAT; a close that reports an
+    // error ends the program with "Unable to write: %s" (the number stored
+    // may not be there). Nothing may be read or stored afterwards.
+    void close();
 
   private:
     int conference_;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "platform/dos_path.h"
 #include "platform/fatal_error.h"
@@ -73,7 +74,10 @@ RegionLock::RegionLock(SharedHandle& handle, std::int64_t start, std::int64_t le
 }
 
 RegionLock::~RegionLock() {
-    if (state_ == State::locked) platform::unlock_region(fd_, start_, length_);
+    // A release that fails leaves the lock held until the handle is closed,
+    // which drops every lock of it; the data files are closed after each
+    // access, so nothing is held for longer than a node would wait anyway.
+    if (state_ == State::locked) (void)platform::unlock_region(fd_, start_, length_);
 }
 
 bool share_loaded() {
@@ -152,10 +156,34 @@ std::size_t locked_write(const void* buffer, std::size_t size, std::size_t count
     return handle.write(buffer, size, count);
 }
 
+std::optional<std::int64_t> locked_append(SharedHandle& handle, std::span<const std::uint8_t> bytes,
+                                          std::int64_t record_size) {
+    const auto end_of_file = [&handle, record_size]() -> std::optional<std::int64_t> {
+        const std::int64_t length = handle.length();
+        if (length < 0) return std::nullopt;
+        return length / record_size * record_size;
+    };
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    std::optional<std::int64_t> end = end_of_file();
+    for (int move = 0; end && move < append_move_limit; ++move) {
+        RegionLock lock(handle, *end, size);
+        if (lock.refused()) return std::nullopt;
+        const std::optional<std::int64_t> now = end_of_file();
+        if (!now) return std::nullopt;
+        if (*now != *end) {
+            end = now;  // a node appended while we waited: after its bytes
+            continue;
+        }
+        if (handle.write_at(bytes.data(), bytes.size(), *end) != bytes.size()) return std::nullopt;
+        return end;
+    }
+    return std::nullopt;
+}
+
 SharedFile::SharedFile(std::size_t record_size) : record_(record_size, 0) {}
 
 SharedFile::~SharedFile() {
-    close();
+    release();
 }
 
 SharedHandle& SharedFile::open(std::string_view path) {
@@ -173,13 +201,24 @@ SharedHandle& SharedFile::open(std::string_view path) {
 }
 
 void SharedFile::close() {
+    if (!handle_) return;
+    const bool closed = handle_->close();
     handle_.reset();
+    if (!closed && std::exchange(wrote_, false)) fatal_error("Unable to write: %s", name_.c_str());
+    wrote_ = false;
+}
+
+void SharedFile::release() {
+    handle_.reset();
+    wrote_ = false;
 }
 
 long SharedFile::record_count() const {
     if (!handle_) return 0;
-    std::int64_t length = handle_->length();
-    if (length <= 0) return 0;
+    const std::int64_t length = handle_->length();
+    // A length that cannot be had is no empty file: counted as one, the
+    // users would all be passed over and the run would end as if done.
+    if (length < 0) fatal_error("Unable to read: %s", name_.c_str());
     return static_cast<long>(length / static_cast<std::int64_t>(record_.size()));
 }
 
@@ -191,6 +230,13 @@ void SharedFile::require_records(long minimum) const {
 
 bool SharedFile::attempt(Access access, long n, std::span<std::uint8_t> bytes,
                          const std::function<void(std::span<std::uint8_t>)>* change) {
+    if (access == Access::append) {
+        const std::optional<std::int64_t> at =
+            locked_append(*handle_, bytes, static_cast<std::int64_t>(record_.size()));
+        if (!at) return false;
+        appended_ = static_cast<long>(*at / static_cast<std::int64_t>(record_.size())) + 1;
+        return true;
+    }
     if (n < 1) return false;
     // Positioned reads and writes: an access costs its lock, one transfer and
     // its unlock, with no seek before it and no length probe.
@@ -204,6 +250,8 @@ bool SharedFile::attempt(Access access, long n, std::span<std::uint8_t> bytes,
             return handle_->read_at(bytes.data(), size, offset) == size;
         case Access::write:
             return handle_->write_at(bytes.data(), size, offset) == size;
+        case Access::append:
+            break;  // above
         case Access::update:
             if (handle_->read_at(bytes.data(), size, offset) != size) return false;
             (*change)(bytes);
@@ -216,10 +264,14 @@ void SharedFile::access(Access access, long n, std::span<std::uint8_t> bytes,
                         const std::function<void(std::span<std::uint8_t>)>* change) {
     if (!handle_) return;
     for (int reopen = 0;; ++reopen) {
-        if (attempt(access, n, bytes, change)) return;
+        if (attempt(access, n, bytes, change)) {
+            wrote_ = wrote_ || access != Access::read;
+            return;
+        }
         if (reopen == record_reopen_limit) break;
         open(name_);
     }
+    if (access == Access::append) fatal_error("Unable to append a record to %s", name_.c_str());
     const char* verb = access == Access::read    ? "read"
                        : access == Access::write ? "write"
                                                  : "update";
@@ -237,6 +289,12 @@ void SharedFile::read_records(long first, std::span<std::uint8_t> out) {
 
 void SharedFile::write_record(long n) {
     access(Access::write, n, record_, nullptr);
+}
+
+long SharedFile::append_record() {
+    appended_ = 0;
+    access(Access::append, 0, record_, nullptr);
+    return appended_;
 }
 
 void SharedFile::update_record(long n, const std::function<void(std::span<std::uint8_t>)>& change) {

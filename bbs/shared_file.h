@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,8 +53,8 @@ using SharedHandlePtr = std::unique_ptr<SharedHandle>;
 // network share). A file that does not exist, a path that is not there, or
 // any other lasting refusal ends the attempts at once. Nothing when all
 // failed; `error`, when given, receives the errno of the last attempt.
-SharedHandlePtr shared_open(std::string_view path, std::string_view mode, Sharing sharing,
-                            int* error = nullptr);
+[[nodiscard]] SharedHandlePtr shared_open(std::string_view path, std::string_view mode,
+                                          Sharing sharing, int* error = nullptr);
 
 // An open BBS file.
 class SharedHandle : public platform::BinaryFile {
@@ -101,9 +102,29 @@ class RegionLock {
 // items transferred. A stop request (SIGTERM, SIGHUP) during a wait
 // ends the program at once, exit code 1, before the record is touched; so
 // does one while shared_open waits.
-std::size_t locked_read(void* buffer, std::size_t size, std::size_t count, SharedHandle& handle);
-std::size_t locked_write(const void* buffer, std::size_t size, std::size_t count,
-                         SharedHandle& handle);
+[[nodiscard]] std::size_t locked_read(void* buffer, std::size_t size, std::size_t count,
+                                      SharedHandle& handle);
+[[nodiscard]] std::size_t locked_write(const void* buffer, std::size_t size, std::size_t count,
+                                       SharedHandle& handle);
+
+// Appends `bytes` at the end of the file, under a lock of exactly the bytes
+// they are to take, with an explicit offset (the handle's position is left
+// alone). The end is taken from the file's length, locked, and taken again
+// once the lock is granted: a node that appends locks the bytes it is about
+// to write, so a wait for the lock may have been a wait for its append, and
+// the end then lies past what it wrote. The lock is given back and the
+// append moves to the new end, so it never lands on the node's bytes. With
+// `record_size` above 1 the end is rounded down to whole records (a partial
+// record at the end, the remains of a failed write, is written over).
+// The offset written at; nothing when the length cannot be had, the lock
+// stays held elsewhere, the end keeps moving (append_move_limit times), or
+// fewer bytes than all were written.
+[[nodiscard]] std::optional<std::int64_t> locked_append(SharedHandle& handle,
+                                                        std::span<const std::uint8_t> bytes,
+                                                        std::int64_t record_size = 1);
+
+// How many times an append moves to a new end before it gives up.
+inline constexpr int append_move_limit = 100;
 
 // One BBS file of fixed-size records, numbered from 1.
 class SharedFile {
@@ -118,7 +139,14 @@ class SharedFile {
     // open. A file that can be neither opened nor created ends the program:
     // "Unable to open: %s".
     SharedHandle& open(std::string_view path);
+    // Closes the file. When it was written since it was opened and the close
+    // reports an error (a network share that could not store what it was
+    // given), the program ends with "Unable to write: %s": the records may
+    // not be there. A file only read loses nothing by a failed close.
     void close();
+    // Closes without a word, for the end of the program, where nobody is left
+    // to tell.
+    void release();
     bool is_open() const { return handle_ != nullptr; }
 
     // The path as stored for reopening: a DOS path upper-cased, a host path
@@ -127,7 +155,8 @@ class SharedFile {
     std::size_t record_size() const { return record_.size(); }
 
     // Whole records in the file (a partial record at the end does not count);
-    // 0 when not open.
+    // 0 when not open. A file whose length cannot be had ends the program
+    // with "Unable to read: %s".
     long record_count() const;
     // Ends the program with "Possibly Corrupted Data File: %s" when the open
     // file holds fewer records.
@@ -148,6 +177,10 @@ class SharedFile {
     // is left as it was. Failures are handled as by read_record.
     void read_records(long first, std::span<std::uint8_t> out);
     void write_record(long n);
+    // The buffer as a new record after the last one (locked_append: never
+    // over a record a node appended while this waited for the lock); the
+    // record's number. Failures are handled as by read_record.
+    long append_record();
 
     // Reads record n, lets `change` edit the buffer and writes it back, all
     // under one lock of the record, so that a node's change of the record
@@ -159,13 +192,15 @@ class SharedFile {
     SharedHandle* handle() { return handle_.get(); }
 
   private:
-    enum class Access { read, write, update };
+    enum class Access { read, write, update, append };
     bool attempt(Access access, long n, std::span<std::uint8_t> bytes,
                  const std::function<void(std::span<std::uint8_t>)>* change);
     void access(Access access, long n, std::span<std::uint8_t> bytes,
                 const std::function<void(std::span<std::uint8_t>)>* change);
 
     std::vector<std::uint8_t> record_;
+    long appended_ = 0;   // the record append_record wrote
+    bool wrote_ = false;  // written since the open
     std::string name_;
     SharedHandlePtr handle_;
 };

@@ -29,7 +29,7 @@ std::optional<std::vector<std::string>> read_ini_lines(std::string_view path) {
     // A file that could not be read to its end is not half used: the keys
     // it is missing would be taken for keys the sysop never set.
     if (file.error() != 0) return std::nullopt;
-    file.close();
+    (void)file.close();  // only read: a failed close loses nothing
     return lines;
 }
 

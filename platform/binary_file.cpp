@@ -53,8 +53,11 @@ bool parse_mode(std::string_view mode, ParsedMode& out) {
 
 }  // namespace
 
+// A close that fails on a way out (an error path, a moved-over handle) has
+// nobody left to tell; every path that needs the data to be there closes
+// explicitly and checks the result.
 BinaryFile::~BinaryFile() {
-    close();
+    (void)close();
 }
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept
@@ -67,7 +70,7 @@ BinaryFile::BinaryFile(BinaryFile&& other) noexcept
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     if (this != &other) {
-        close();
+        (void)close();
         fd_ = std::exchange(other.fd_, -1);
         readable_ = other.readable_;
         writable_ = other.writable_;
@@ -79,7 +82,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
 }
 
 bool BinaryFile::open(std::string_view path, std::string_view mode) {
-    close();
+    (void)close();
     refused_kind_.reset();
     ParsedMode parsed;
     if (!parse_mode(mode, parsed)) {
@@ -102,9 +105,14 @@ bool BinaryFile::open(std::string_view path, std::string_view mode) {
 
 bool BinaryFile::close() {
     if (fd_ < 0) return true;
+    const int injected = injected_fault(FaultPoint{FileCall::close, fd_, {}});
     // Linux releases the descriptor even when close fails; never retry it.
     int rc = ::close(std::exchange(fd_, -1));
     readable_ = writable_ = false;
+    if (injected != 0) {
+        error_ = injected;
+        return false;
+    }
     if (rc != 0 && errno != EINTR) {
         error_ = errno;
         return false;
@@ -165,7 +173,12 @@ std::size_t BinaryFile::read_at(void* buffer, std::size_t length, std::int64_t o
     std::size_t got = 0;
     auto* out = static_cast<char*>(buffer);
     while (got < length) {
-        ssize_t n = ::pread(fd_, out + got, length - got, static_cast<off_t>(offset + got));
+        if (const int e = injected_fault(FaultPoint{FileCall::read, fd_, {}})) {
+            error_ = e;
+            break;
+        }
+        ssize_t n = ::pread(fd_, out + got, length - got,
+                            static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
         if (n < 0) {
             if (errno == EINTR) continue;
             error_ = errno;
@@ -182,10 +195,19 @@ std::size_t BinaryFile::write_at(const void* buffer, std::size_t length, std::in
     std::size_t put = 0;
     const auto* in = static_cast<const char*>(buffer);
     while (put < length) {
-        ssize_t n = ::pwrite(fd_, in + put, length - put, static_cast<off_t>(offset + put));
+        if (const int e = injected_fault(FaultPoint{FileCall::write, fd_, {}})) {
+            error_ = e;
+            break;
+        }
+        ssize_t n = ::pwrite(fd_, in + put, length - put,
+                             static_cast<off_t>(offset + static_cast<std::int64_t>(put)));
         if (n < 0) {
             if (errno == EINTR) continue;
             error_ = errno;
+            break;
+        }
+        if (n == 0) {
+            error_ = EIO;
             break;
         }
         put += static_cast<std::size_t>(n);
@@ -207,13 +229,14 @@ bool BinaryFile::seek(std::int64_t offset, int whence) {
 }
 
 std::int64_t BinaryFile::tell() const {
-    if (fd_ < 0) return -1;
+    if (fd_ < 0 || injected_fault(FaultPoint{FileCall::seek, fd_, {}}) != 0) return -1;
     return lseek(fd_, 0, SEEK_CUR);
 }
 
 std::int64_t BinaryFile::length() const {
     struct stat st;
-    if (fd_ < 0 || fstat(fd_, &st) != 0) return -1;
+    if (fd_ < 0 || injected_fault(FaultPoint{FileCall::seek, fd_, {}}) != 0) return -1;
+    if (fstat(fd_, &st) != 0) return -1;
     return st.st_size;
 }
 
@@ -226,7 +249,16 @@ bool BinaryFile::truncate(std::int64_t length) {
 }
 
 bool BinaryFile::sync() {
-    return fd_ >= 0 && fsync(fd_) == 0;
+    if (fd_ < 0) return false;
+    if (const int e = injected_fault(FaultPoint{FileCall::sync, fd_, {}})) {
+        error_ = e;
+        return false;
+    }
+    if (fsync(fd_) != 0) {
+        error_ = errno;
+        return false;
+    }
+    return true;
 }
 
 bool BinaryFile::date_time(DosDateTime& out) const {

@@ -36,10 +36,10 @@ class BinaryFile {
     // refused_kind() what the path is when it was refused for that (see
     // open_file.h: only a plain file opens, and one created or truncated is
     // never reached through a link).
-    bool open(std::string_view path, std::string_view mode);
+    [[nodiscard]] bool open(std::string_view path, std::string_view mode);
 
     // Closes; false when the close reported an error (data may be lost).
-    bool close();
+    [[nodiscard]] bool close();
 
     bool is_open() const { return fd_ >= 0; }
     bool readable() const { return readable_; }
@@ -55,29 +55,29 @@ class BinaryFile {
 
     // Like fread/fwrite: the number of whole items transferred. A short read
     // at the end of the file still moves the position past the bytes it got.
-    std::size_t read(void* buffer, std::size_t size, std::size_t count);
-    std::size_t write(const void* buffer, std::size_t size, std::size_t count);
+    [[nodiscard]] std::size_t read(void* buffer, std::size_t size, std::size_t count);
+    [[nodiscard]] std::size_t write(const void* buffer, std::size_t size, std::size_t count);
 
     // `length` bytes at `offset`, leaving the position alone: one system
     // call where a seek and a read would take two. The number of bytes
     // transferred (fewer at the end of the file, or on an error).
-    std::size_t read_at(void* buffer, std::size_t length, std::int64_t offset);
-    std::size_t write_at(const void* buffer, std::size_t length, std::int64_t offset);
+    [[nodiscard]] std::size_t read_at(void* buffer, std::size_t length, std::int64_t offset);
+    [[nodiscard]] std::size_t write_at(const void* buffer, std::size_t length, std::int64_t offset);
 
     // whence is SEEK_SET, SEEK_CUR or SEEK_END. False on failure (a negative
     // position, a closed file).
-    bool seek(std::int64_t offset, int whence);
+    [[nodiscard]] bool seek(std::int64_t offset, int whence);
     // The current position, -1 when it cannot be had.
-    std::int64_t tell() const;
+    [[nodiscard]] std::int64_t tell() const;
     // The file's length, -1 when it cannot be had.
-    std::int64_t length() const;
-    bool truncate(std::int64_t length);
+    [[nodiscard]] std::int64_t length() const;
+    [[nodiscard]] bool truncate(std::int64_t length);
     // Pushes written data to the storage device.
-    bool sync();
+    [[nodiscard]] bool sync();
 
     // The file's modification time as a DOS date and time, and setting it.
-    bool date_time(DosDateTime& out) const;
-    bool set_date_time(const DosDateTime& when);
+    [[nodiscard]] bool date_time(DosDateTime& out) const;
+    [[nodiscard]] bool set_date_time(const DosDateTime& when);
 
     // The descriptor, for region locks.
     int fd() const { return fd_; }

@@ -1,8 +1,9 @@
 #pragma once
 // Making file calls fail on purpose, for tests.
 //
-// The file wrappers of this layer (open_file; the reads, writes and seeks of
-// BinaryFile and TextFile; the region locks and the question whether a file
+// The file wrappers of this layer (open_file; the reads, writes, seeks,
+// length probes, syncs and closes of BinaryFile, the reads, writes and seeks
+// of TextFile; the region locks and the question whether a file
 // system takes them; the whole-file replace) ask injected_fault() before
 // each call they make to the host; when a hook is installed and answers with
 // an errno, the wrapper acts as if the host call had failed with it, without
@@ -21,9 +22,11 @@ enum class FileCall {
     open,   // open_file (the path is given)
     read,   // reading from a descriptor
     write,  // writing to a descriptor
-    seek,   // moving a descriptor's position
+    seek,   // moving or asking a descriptor's position, or the file's length
     lock,   // lock_region and unlock_region (F_OFD_SETLK)
     probe,  // region_locks_supported_at asking the file system (F_OFD_GETLK)
+    sync,   // pushing written data to the device (fsync)
+    close,  // closing a descriptor (it is closed all the same, as Linux does)
 };
 
 struct FaultPoint {

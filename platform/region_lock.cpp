@@ -84,7 +84,8 @@ bool region_locks_supported() {
     int fd = temporary_file();
     if (fd < 0) return false;
     bool ok = lock_region(fd, 0, 1, LockKind::write) == LockResult::locked;
-    if (ok) unlock_region(fd, 0, 1);
+    // The probe's own temporary file: closing it drops the lock in any case.
+    if (ok) (void)unlock_region(fd, 0, 1);
     ::close(fd);
     return ok;
 }

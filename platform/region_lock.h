@@ -28,9 +28,10 @@ enum class LockKind { read, write };
 // Locks `length` bytes from `start`; length 0 means to the end of the file
 // and beyond. A read lock needs a descriptor open for reading, a write lock
 // one open for writing.
-LockResult lock_region(int fd, std::int64_t start, std::int64_t length, LockKind kind);
+[[nodiscard]] LockResult lock_region(int fd, std::int64_t start, std::int64_t length,
+                                     LockKind kind);
 // Releases the region; true on success.
-bool unlock_region(int fd, std::int64_t start, std::int64_t length);
+[[nodiscard]] bool unlock_region(int fd, std::int64_t start, std::int64_t length);
 
 // True when this host's file systems accept these locks (checked on a
 // temporary file).

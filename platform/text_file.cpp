@@ -48,8 +48,10 @@ void drop_end_mark(int fd) {
 
 }  // namespace
 
+// As for BinaryFile: the paths that need their data written close explicitly
+// and check; here nobody is left to tell.
 TextFile::~TextFile() {
-    close();
+    (void)close();
 }
 
 TextFile::TextFile(TextFile&& other) noexcept {
@@ -58,7 +60,7 @@ TextFile::TextFile(TextFile&& other) noexcept {
 
 TextFile& TextFile::operator=(TextFile&& other) noexcept {
     if (this != &other) {
-        close();
+        (void)close();
         fd_ = std::exchange(other.fd_, -1);
         mode_ = other.mode_;
         error_ = other.error_;
@@ -77,7 +79,7 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
 }
 
 bool TextFile::open(std::string_view path, Mode mode) {
-    close();
+    (void)close();
     OpenedFile opened = open_file(path, open_flags(mode));
     if (opened.fd < 0 && mode == Mode::append && opened.error == EACCES) {
         // A file we may write but not read: appended to as it stands.

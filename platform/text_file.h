@@ -50,10 +50,10 @@ class TextFile {
     // error() tells why (ENODEV: the drive is not mapped), and refused_kind()
     // what the path is when it was refused for that (see open_file.h: only a
     // plain file opens, and one written is never reached through a link).
-    bool open(std::string_view path, Mode mode);
+    [[nodiscard]] bool open(std::string_view path, Mode mode);
     // Writes out what is buffered and closes; false when anything written
     // since the open could not be stored.
-    bool close();
+    [[nodiscard]] bool close();
     bool is_open() const { return fd_ >= 0; }
     int error() const { return error_; }
     std::optional<FileKind> refused_kind() const { return refused_kind_; }
@@ -75,11 +75,11 @@ class TextFile {
     bool print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     // Byte offset on disk of the next character to be read or written.
-    std::int64_t tell() const;
+    [[nodiscard]] std::int64_t tell() const;
     // Moves to a byte offset from the start; false when that fails.
-    bool seek(std::int64_t offset);
+    [[nodiscard]] bool seek(std::int64_t offset);
     // Writes out what is buffered.
-    bool flush();
+    [[nodiscard]] bool flush();
 
   private:
     int next_byte();  // -1 at the end

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "bbs/data_files.h"
@@ -89,22 +91,22 @@ std::vector<std::size_t> split(std::size_t lines, int line_limit, int header_lin
 
 }  // namespace
 
-// One post() in progress: the text file, the counts of the part being
-// written and the header reused for every part.
+// One message part as it goes to the file: its lines (without the NUL that
+// closes them) and the subject its header carries.
+struct MessagePart {
+    std::string text;
+    std::string subject;
+};
+
+// The parts of one post(), composed whole before anything is written, so
+// that a posting the message base cannot hold is refused before its first
+// byte lands.
 class MessageWriter::Posting {
   public:
-    Posting(MessageWriter& writer, SharedHandle& text, const Layout& layout,
-            ConferenceLock& reservation)
-        : w_(writer), text_(text), layout_(layout), reservation_(reservation) {}
+    Posting(const MessageWriter& writer, const Layout& layout)
+        : w_(writer), layout_(layout), part_{std::string(), w_.subject_} {}
 
-    // The lines of a part are gathered and go to the file in one locked
-    // write when the part is closed: a lock, a write and an unlock per line
-    // made a 30-line reminder cost over a hundred system calls, and no node
-    // looks at the text before its header is there.
-    void write(std::string_view bytes) {
-        pending_.append(bytes);
-        bytes_ += static_cast<std::uint32_t>(bytes.size());
-    }
+    void write(std::string_view bytes) { part_.text.append(bytes); }
 
     void write_header_lines() {
         if (layout_.long_recipient) write("To: " + w_.recipient_ + "\r");
@@ -115,45 +117,53 @@ class MessageWriter::Posting {
 
     void set_part_subject(std::size_t part) {
         const std::string suffix = part_suffix(part, layout_.starts.size());
-        w_.header_.set_subject(cut(w_.subject_, header_text_limit - suffix.size()) + suffix);
+        part_.subject = cut(w_.subject_, header_text_limit - suffix.size()) + suffix;
     }
 
     void close_part() {
         write(w_.tagline_1_ + "\r");
         write(w_.tagline_2_ + "\r");
-        if (write_message_text(text_, pending_.data(), pending_.size()) != pending_.size()) {
-            failed();
-        }
-        pending_.clear();
-        ++w_.message_number_;
-        w_.header_.set_number(w_.message_number_);
-        w_.header_.set_text_length(static_cast<std::int32_t>(bytes_ + 1));
-        // The text is complete before its header tells the BBS where it is.
-        if (!end_message_text(text_)) failed();
-        append_message_header(w_.board_, w_.conference_, w_.header_);
-        // Stored with every part, not only after the last: should a later
-        // part fail and end the program, the conference still counts every
-        // header already in the file, and no node takes one of its numbers.
-        reservation_.store_last_message_number(w_.message_number_);
-        bytes_ = 0;
-        w_.header_.set_text_offset(static_cast<std::int32_t>(text_.tell()));
+        parts_.push_back(std::move(part_));
+        part_ = MessagePart{std::string(), w_.subject_};
     }
+
+    std::vector<MessagePart> take_parts() { return std::move(parts_); }
 
   private:
-    // A text that cannot be written in full must not get a header that
-    // shows the BBS whatever bytes are there instead.
-    [[noreturn]] void failed() {
-        fatal_error("Unable to write: %s",
-                    message_file_path(w_.board_, w_.conference_, "TXT").c_str());
-    }
-
-    MessageWriter& w_;
-    SharedHandle& text_;
+    const MessageWriter& w_;
     const Layout& layout_;
-    ConferenceLock& reservation_;
-    std::uint32_t bytes_ = 0;
-    std::string pending_;
+    MessagePart part_;
+    std::vector<MessagePart> parts_;
 };
+
+namespace {
+
+// Offsets, lengths and numbers are signed 32-bit fields of the header: a
+// posting that would take one past the largest is refused before it writes,
+// rather than giving the BBS negative offsets or numbers.
+constexpr std::int64_t largest_field = std::numeric_limits<std::int32_t>::max();
+
+void refuse_unless_it_fits(int conference, const std::string& text_path, std::int32_t last_number,
+                           std::int64_t text_end, const std::vector<MessagePart>& parts) {
+    const auto count = static_cast<std::int64_t>(parts.size());
+    if (last_number > largest_field - count) {
+        fatal_error(
+            "Unable to post: message numbers of conference %d would pass %lld (the last "
+            "is %d)",
+            conference, static_cast<long long>(largest_field), last_number);
+    }
+    std::int64_t bytes = 0;
+    for (const MessagePart& part : parts)
+        bytes += static_cast<std::int64_t>(part.text.size()) + 1;
+    if (text_end > largest_field - bytes) {
+        fatal_error(
+            "Unable to post: %s holds %lld bytes, too many for another message (texts "
+            "must end within 2 GiB)",
+            text_path.c_str(), static_cast<long long>(text_end));
+    }
+}
+
+}  // namespace
 
 MessageWriter::MessageWriter(Board& board) : board_(board) {
     reset();
@@ -278,8 +288,27 @@ void MessageWriter::post() {
         if (copy.stored()) header_.set_attachment(copy.stored_name);
     }
 
+    Posting posting(*this, layout);
+    if (layout.starts.size() > 1) posting.set_part_subject(1);
+    posting.write_header_lines();
+    std::size_t part = 1;
+    for (std::size_t i = 0; i < body_.size(); ++i) {
+        if (part < layout.starts.size() && layout.starts[part] == i) {
+            posting.write(continued_on);
+            posting.close_part();
+            ++part;
+            posting.set_part_subject(part);
+            posting.write_header_lines();
+            posting.write(continued_from);
+        }
+        idle_release();
+        posting.write(body_[i]);
+    }
+    posting.close_part();
+    const std::vector<MessagePart> parts = posting.take_parts();
+
     {
-        // Held until the new last number is stored, so that a node posting
+        // Held until the last part's header is in, so that a node posting
         // to this conference meanwhile waits instead of taking our numbers.
         ConferenceLock reservation(board_, conference_);
         const ConferenceRecord record = reservation.read();
@@ -287,35 +316,44 @@ void MessageWriter::post() {
             std::max(record.last_message_number(), last_header_number(board_, conference_));
         conference_flag_ = record.flag_bit0();
 
+        const std::string text_path = message_file_path(board_, conference_, "TXT");
+        SharedHandlePtr text = open_message_text(board_, conference_);
+        const std::int64_t text_end = text->length();
+        if (text_end < 0) fatal_error("Unable to read: %s", text_path.c_str());
+        refuse_unless_it_fits(conference_, text_path, message_number_, text_end, parts);
+
         header_.set_from(sender_);
         header_.set_from_hash(sender_is_user ? name_hash(sender_) : 0);
         header_.set_to(recipient_);
         header_.set_to_hash(name_hash(recipient_));
-        header_.set_subject(subject_);
         header_.set_flag(header_layout::private_flag, private_);
         header_.set_posted(posting_time());
         header_.set_flag(header_layout::conference_flag, conference_flag_);
 
-        SharedHandlePtr text = open_message_text(board_, conference_);
-        header_.set_text_offset(static_cast<std::int32_t>(text->tell()));
-
-        Posting posting(*this, *text, layout, reservation);
-        if (layout.starts.size() > 1) posting.set_part_subject(1);
-        posting.write_header_lines();
-        std::size_t part = 1;
-        for (std::size_t i = 0; i < body_.size(); ++i) {
-            if (part < layout.starts.size() && layout.starts[part] == i) {
-                posting.write(continued_on);
-                posting.close_part();
-                ++part;
-                posting.set_part_subject(part);
-                posting.write_header_lines();
-                posting.write(continued_from);
-            }
-            idle_release();
-            posting.write(body_[i]);
+        for (const MessagePart& p : parts) {
+            // A text that cannot be written in full gets no header that
+            // would show the BBS whatever bytes are there instead.
+            const std::optional<std::int64_t> offset = append_message_text(*text, p.text);
+            const auto length = static_cast<std::int64_t>(p.text.size()) + 1;
+            if (!offset) fatal_error("Unable to write: %s", text_path.c_str());
+            // A node's append since the check above can still have moved
+            // the end out of reach; the text is then left without a header.
+            if (*offset > largest_field - length)
+                refuse_unless_it_fits(conference_, text_path, 0, *offset, {p});
+            ++message_number_;
+            // Stored before the header is appended: should the append fail
+            // and end the program, the conference is at most one unused
+            // number ahead of its headers, never behind them, and no node
+            // numbering from it takes a number already in the file.
+            reservation.store_last_message_number(message_number_);
+            header_.set_subject(p.subject);
+            header_.set_number(message_number_);
+            header_.set_text_offset(static_cast<std::int32_t>(*offset));
+            header_.set_text_length(static_cast<std::int32_t>(length));
+            append_message_header(board_, conference_, header_);
         }
-        posting.close_part();
+        if (!text->close()) fatal_error("Unable to write: %s", text_path.c_str());
+        reservation.close();
     }
     credit_posted_mail(board_, sender_is_user ? sender_ : sysop_name_of_system(board_), recipient_,
                        static_cast<std::int16_t>(conference_));

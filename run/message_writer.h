@@ -45,7 +45,9 @@ class MessageWriter {
 
     // Writes the body as one or more messages, under the lock of the
     // conference's MCONF.DAT record from reading its last message number to
-    // storing the new one.
+    // appending the last part's header. A posting whose numbers or text
+    // offsets would not fit the header's 32-bit fields ends the program
+    // before anything is written.
     void post();
 
     const std::string& sender() const { return sender_; }

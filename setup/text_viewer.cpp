@@ -93,14 +93,13 @@ void TextViewer::index_lines() {
     line_colours_.clear();
     scroll_.remove_lines(scroll_.line_count());
     std::uint8_t colour = base_colour_;
-    file_.seek(0);
-    for (;;) {
+    for (bool placed = file_.seek(0); placed;) {
         // A long file on a slow disk must not keep SIGTERM or SIGHUP from
         // ending the program.
         if (platform::stop_requested()) platform::end_for_stop_request();
         const std::int64_t at = file_.tell();
         // Positions are kept in 32 bits; what lies beyond is not shown.
-        if (at > std::numeric_limits<std::uint32_t>::max()) break;
+        if (at < 0 || at > std::numeric_limits<std::uint32_t>::max()) break;
         const std::optional<platform::TextLine> line = file_.read_line(longest_line);
         if (!line) break;
         line_starts_.push_back(static_cast<std::uint32_t>(at));
@@ -115,7 +114,7 @@ void TextViewer::index_lines() {
         // A file that opens but cannot be read (a directory on some file
         // systems, a failing disk) is shown as the empty document it is.
         problem_ = reason_for(file_.error());
-        file_.close();
+        (void)file_.close();  // only read
         line_starts_.clear();
         line_colours_.assign(1, base_colour_);
         scroll_.remove_lines(scroll_.line_count());
@@ -136,7 +135,7 @@ std::uint8_t TextViewer::colour_after(std::string_view line, std::uint8_t start)
 }
 
 void TextViewer::close_file() {
-    if (file_.is_open()) file_.close();
+    if (file_.is_open()) (void)file_.close();  // only read
     line_starts_.clear();
     line_colours_.clear();
     scroll_.remove_lines(scroll_.line_count());
@@ -175,8 +174,10 @@ void TextViewer::draw() {
         window_.set_text_attr(line_colours_.empty()
                                   ? base_colour_
                                   : line_colours_[std::min<std::size_t>(t, line_count())]);
-        if (t < line_count()) file_.seek(line_starts_[t]);
-        for (std::uint32_t line = t; line < line_count() && row <= rows; ++line, ++row) {
+        // A line that cannot be sought to is not read from wherever the
+        // file stands: the lines below stay blank.
+        const bool placed = t < line_count() && file_.seek(line_starts_[t]);
+        for (std::uint32_t line = t; placed && line < line_count() && row <= rows; ++line, ++row) {
             const std::optional<platform::TextLine> piece = file_.read_line(longest_line);
             if (!piece) {
                 // The file got shorter since it was opened.

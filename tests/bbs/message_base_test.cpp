@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -103,15 +104,11 @@ TEST_F(MessageBase, TextsEndTheirLinesInCrAndEachMessageInOneNul) {
     ASSERT_FALSE(fs::exists(mwork("M0001.TXT")));
     {
         SharedHandlePtr text = open_message_text(board, 1);
-        EXPECT_EQ(text->tell(), 0);
-        EXPECT_EQ(write_message_text(*text, "a\rbb\rccc\r", 9), 9u);
-        end_message_text(*text);
+        EXPECT_EQ(append_message_text(*text, "a\rbb\rccc\r"), std::optional<std::int64_t>(0));
     }
     {
         SharedHandlePtr text = open_message_text(board, 1);
-        EXPECT_EQ(text->tell(), 10);
-        write_message_text(*text, "d\r", 2);
-        end_message_text(*text);
+        EXPECT_EQ(append_message_text(*text, "d\r"), std::optional<std::int64_t>(10));
     }
     const std::vector<std::uint8_t> expected = {'a', '\r', 'b', 'b', '\r', 'c', 'c',
                                                 'c', '\r', 0,   'd', '\r', 0};
@@ -212,6 +209,80 @@ TEST_F(ConferenceLocks, ARecordHeldForTheWholeMinuteEndsTheProgram) {
     ASSERT_TRUE(node_->lock(1024, 1024));
     EXPECT_THROW(ConferenceLock reservation(board, 2), test::FatalReport);
     EXPECT_EQ(g_waits, 68);  // 69 attempts, a wait between each two
+}
+
+// A node appending to the same file locks the bytes it is about to write,
+// and we wait for it: by the time our lock is granted, the end we took lies
+// under the node's message. On the first wait the node appends its bytes
+// and lets go.
+std::string g_node_file;
+std::vector<std::uint8_t> g_node_bytes;
+
+void node_appends_on_first_wait() {
+    if (++g_waits != 1 || g_node == nullptr) return;
+    auto bytes = file_bytes(g_node_file);
+    bytes.insert(bytes.end(), g_node_bytes.begin(), g_node_bytes.end());
+    write_bytes(g_node_file, bytes);
+    g_node->unlock(0, 0);
+}
+
+class AppendsBesideANode : public MessageBase {
+  protected:
+    void SetUp() override {
+        MessageBase::SetUp();
+        make_board();
+        set_share_loaded(true);
+        g_waits = 0;
+        platform::set_before_wait_hook(node_appends_on_first_wait);
+    }
+    void TearDown() override {
+        platform::set_before_wait_hook(nullptr);
+        g_node = nullptr;
+        node_.reset();
+        set_share_loaded(false);
+        MessageBase::TearDown();
+    }
+    // The node holds the file from `start` on, as it does while it appends.
+    void node_appending(const char* name, std::int64_t start, std::vector<std::uint8_t> bytes) {
+        g_node_file = mwork(name).string();
+        g_node_bytes = std::move(bytes);
+        node_ = std::make_unique<test::LockHolder>(g_node_file);
+        g_node = node_.get();
+        ASSERT_TRUE(node_->lock(start, 0));
+    }
+    std::unique_ptr<test::LockHolder> node_;
+};
+
+TEST_F(AppendsBesideANode, ATextLandsAfterTheMessageTheNodeAppendedWhileWeWaited) {
+    write_bytes(mwork("M0001.TXT"), {'o', 'l', 'd', '\r', 0});
+    node_appending("M0001.TXT", 5, {'n', 'o', 'd', 'e', '\r', 0});
+    SharedHandlePtr text = open_message_text(board, 1);
+    EXPECT_EQ(append_message_text(*text, "ours\r"), std::optional<std::int64_t>(11));
+    EXPECT_EQ(g_waits, 1);
+    const std::vector<std::uint8_t> expected = {'o',  'l', 'd', '\r', 0,   'n', 'o',  'd', 'e',
+                                                '\r', 0,   'o', 'u',  'r', 's', '\r', 0};
+    EXPECT_EQ(file_bytes(mwork("M0001.TXT")), expected);
+}
+
+TEST_F(AppendsBesideANode, AHeaderLandsInTheSlotAfterTheOneTheNodeAppended) {
+    std::vector<std::uint8_t> first(1024, 0);
+    first[303] = 7;
+    write_bytes(mwork("M0001.HDR"), first);
+    std::vector<std::uint8_t> node_header(1024, 0);
+    put(node_header, 0, "Node Two");
+    node_header[303] = 8;
+    node_appending("M0001.HDR", 1024, node_header);
+    MessageHeader h;
+    h.set_from("Sam Sysop");
+    h.set_number(9);
+    append_message_header(board, 1, h);
+    EXPECT_EQ(g_waits, 1);
+    const auto headers = file_bytes(mwork("M0001.HDR"));
+    ASSERT_EQ(headers.size(), 3u * 1024);
+    EXPECT_EQ(test::text_at(headers, 1024), "Node Two");
+    EXPECT_EQ(headers[1024 + 303], 8);
+    EXPECT_EQ(test::text_at(headers, 2048), "Sam Sysop");
+    EXPECT_EQ(headers[2048 + 303], 9);
 }
 
 // Attachments.

@@ -38,7 +38,7 @@ TEST(BinaryFile, ModesCreateTruncateAndAppendAsTheCLibraryDoes) {
         if (!c.opens_missing) {
             EXPECT_EQ(file.error(), ENOENT) << c.mode;
         }
-        file.close();
+        EXPECT_TRUE(file.close()) << c.mode;
         std::remove(t.path("NEW.DAT").c_str());
     }
 }

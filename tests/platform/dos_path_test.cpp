@@ -254,7 +254,7 @@ TEST(DosPath, SymbolicLinksUnderAMappedRootAreFollowed) {
         auto line = file.read_line(80);
         ASSERT_TRUE(line);
         EXPECT_EQ(line->text, text);
-        file.close();
+        EXPECT_TRUE(file.close());
     }
     // ".." inside the linked directory still stops at the drive's root.
     EXPECT_EQ(resolve_path("C:\\NODES\\..\\..\\TRIBBS").host, c.path("tribbs"));

@@ -1,6 +1,7 @@
-// The injection points of the file layer: a read, write or seek that a test
-// makes fail reports the errno it was given and touches nothing.
+// The injection points of the file layer: a read, write, seek, sync or close
+// that a test makes fail reports the errno it was given and touches nothing.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -36,8 +37,41 @@ const Kind kinds[] = {
     {FileCall::seek, EIO, "seek"},
 };
 
+// Every call of a BinaryFile that reaches the host, failed once: the result
+// says so, the errno is kept (where the call may keep one), and neither the
+// file nor the position changes.
+struct BinaryCall {
+    FileCall call;
+    int error;
+    const char* name;
+    bool keeps_error;  // tell and length are const
+    void (*fails)(BinaryFile& file);
+};
+const BinaryCall binary_calls[] = {
+    {FileCall::read, EIO, "read", true,
+     [](BinaryFile& f) {
+         char buffer[4] = {'x', 'x', 'x', 'x'};
+         EXPECT_EQ(f.read(buffer, 4, 1), 0u);
+         EXPECT_EQ(std::string(buffer, 4), "xxxx");
+     }},
+    {FileCall::read, EIO, "read_at", true,
+     [](BinaryFile& f) {
+         char buffer[4] = {'x', 'x', 'x', 'x'};
+         EXPECT_EQ(f.read_at(buffer, 4, 2), 0u);
+         EXPECT_EQ(std::string(buffer, 4), "xxxx");
+     }},
+    {FileCall::write, ENOSPC, "write", true,
+     [](BinaryFile& f) { EXPECT_EQ(f.write("abcd", 4, 1), 0u); }},
+    {FileCall::write, ENOSPC, "write_at", true,
+     [](BinaryFile& f) { EXPECT_EQ(f.write_at("abcd", 4, 2), 0u); }},
+    {FileCall::seek, EIO, "seek", true, [](BinaryFile& f) { EXPECT_FALSE(f.seek(6, SEEK_SET)); }},
+    {FileCall::seek, EIO, "tell", false, [](BinaryFile& f) { EXPECT_EQ(f.tell(), -1); }},
+    {FileCall::seek, EIO, "length", false, [](BinaryFile& f) { EXPECT_EQ(f.length(), -1); }},
+    {FileCall::sync, EIO, "sync", true, [](BinaryFile& f) { EXPECT_FALSE(f.sync()); }},
+};
+
 TEST(FaultPoints, BinaryFileCallsFailWithTheGivenErrnoAndChangeNothing) {
-    for (const Kind& k : kinds) {
+    for (const BinaryCall& k : binary_calls) {
         SCOPED_TRACE(k.name);
         test::ScratchDir t;
         t.put("DATA.DAT", "0123456789");
@@ -46,28 +80,38 @@ TEST(FaultPoints, BinaryFileCallsFailWithTheGivenErrnoAndChangeNothing) {
         g_failing = k.call;
         g_errno = k.error;
         g_seen = 0;
-        char buffer[4] = {'x', 'x', 'x', 'x'};
         {
             FaultScope faults(fail_one_kind);
-            switch (k.call) {
-                case FileCall::read:
-                    EXPECT_EQ(file.read(buffer, 4, 1), 0u);
-                    EXPECT_EQ(std::string(buffer, 4), "xxxx");
-                    break;
-                case FileCall::write:
-                    EXPECT_EQ(file.write("abcd", 4, 1), 0u);
-                    break;
-                default:
-                    EXPECT_FALSE(file.seek(6, SEEK_SET));
-                    EXPECT_EQ(file.tell(), 0);
-                    break;
-            }
+            k.fails(file);
         }
         EXPECT_EQ(g_seen, 1);
-        EXPECT_EQ(file.error(), k.error);
+        if (k.keeps_error) {
+            EXPECT_EQ(file.error(), k.error);
+        }
+        EXPECT_EQ(file.tell(), 0);
         EXPECT_TRUE(file.close());
         EXPECT_EQ(t.get("DATA.DAT"), "0123456789");
     }
+}
+
+TEST(FaultPoints, AFailedCloseIsReportedAndTheDescriptorIsGoneAllTheSame) {
+    test::ScratchDir t;
+    t.put("DATA.DAT", "0123456789");
+    BinaryFile file;
+    ASSERT_TRUE(file.open(t.path("DATA.DAT"), "r+b"));
+    const int fd = file.fd();
+    g_failing = FileCall::close;
+    g_errno = EIO;
+    g_seen = 0;
+    {
+        FaultScope faults(fail_one_kind);
+        EXPECT_FALSE(file.close());
+    }
+    EXPECT_EQ(g_seen, 1);
+    EXPECT_EQ(file.error(), EIO);
+    EXPECT_FALSE(file.is_open());
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1);  // closed, not leaked
+    EXPECT_EQ(t.get("DATA.DAT"), "0123456789");
 }
 
 TEST(FaultPoints, TextFileCallsFailWithTheGivenErrno) {
@@ -97,7 +141,7 @@ TEST(FaultPoints, TextFileCallsFailWithTheGivenErrno) {
         }
         EXPECT_EQ(g_seen, 1);
         EXPECT_EQ(file.error(), k.error);
-        file.close();
+        EXPECT_EQ(file.close(), k.call != FileCall::write);  // a failed write is remembered
         EXPECT_EQ(t.get("LOG.TXT"), "first\r\n");
     }
 }

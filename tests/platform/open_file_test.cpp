@@ -240,16 +240,16 @@ TEST_F(Links, FilesOnlyReadAndDirectoriesOnTheWayAreFollowed) {
     TextFile file;
     ASSERT_TRUE(file.open("C:\\LINK.TXT", TextFile::Mode::read));
     EXPECT_EQ(file.read_line(80)->text, "keep");
-    file.close();
+    EXPECT_TRUE(file.close());
     BinaryFile data;
     EXPECT_TRUE(data.open("C:\\LINK.TXT", "r+b"));
-    data.close();
+    EXPECT_TRUE(data.close());
     ASSERT_TRUE(file.open("C:\\VIA\\LOG.TXT", TextFile::Mode::write));
     file.write_line("ok");
     ASSERT_TRUE(file.close());
     EXPECT_EQ(t_.get("REAL/LOG.TXT"), "ok\r\n");
     ASSERT_TRUE(data.open("C:\\VIA\\COPY.ZIP", "wbx"));
-    data.close();
+    EXPECT_TRUE(data.close());
     EXPECT_TRUE(fs::is_regular_file(t_.path() / "REAL" / "COPY.ZIP"));
 }
 

@@ -15,7 +15,8 @@
 
 namespace zelmora::reliability {
 
-inline constexpr std::array<const char*, 5> call_kinds = {"open", "read", "write", "seek", "lock"};
+inline constexpr std::array<const char*, 7> call_kinds = {"open", "read", "write", "seek",
+                                                          "lock", "sync", "close"};
 inline constexpr std::array<const char*, 3> fault_errnos = {"ENOSPC", "EIO", "EACCES"};
 
 struct FaultRun {

@@ -1,8 +1,9 @@
 // A renewal run on a board whose nodes are busy: a simulated node holds
 // user, conference and system records locked, rewrites users' last calls
 // and flags and posts to the run's conference while the real program posts
-// its reminders there; and two programs run on one board at once. Nothing
-// a node did is lost, and the message base stays whole.
+// its reminders there; two programs run on one board at once; and two runs
+// post beside a node that locks only the bytes it appends. Nothing a node
+// did is lost, and the message base stays whole.
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,16 @@ class LiveNodes : public ::testing::Test {
 
 TEST_F(LiveNodes, ARunBesideABusyNodeLosesNothingOfEither) {
     NodeSimulator node(board_.board().main_dir, user_count(), 2612, 1500);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the node is at work
+    // The node is at work, its first message posted: a run that happens to
+    // finish within the node's first few steps must still find one to keep.
+    const fs::path headers = mwork() / "M0001.HDR";
+    const auto node_posted = [&headers] {
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(headers, error);
+        return !error && size >= 1024;
+    };
+    for (int waited = 0; waited < 200 && !node_posted(); ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     auto program = start_program();
     const auto result = program->wait_exit(std::chrono::seconds(120));
     ASSERT_TRUE(result.has_value());
@@ -131,6 +141,98 @@ TEST_F(LiveNodes, TwoProgramsAndANodeOnOneBoardKeepEveryNumberApart) {
     EXPECT_EQ(a->exit_code, 0) << a->err;
     EXPECT_EQ(b->exit_code, 0) << b->err;
     check(node.finish(), 2);
+}
+
+// A node that posts with one lock per access, locking only the bytes it
+// appends while it writes them, beside two runs on a board of many
+// subscribers: every message of all three whole, nothing written over, the
+// runs' numbers unique and ascending.
+class BesideAnAppendingNode : public ::testing::Test {
+  protected:
+    static constexpr int subscribers = 1200;
+
+    void SetUp() override {
+        using D = bbsgen::DateSpec;
+        run_test::describe_every_kind(board_, {{"Message", "C:\\ZELMORA\\REMIND.TXT"}});
+        for (int i = 1; i <= subscribers; ++i) {
+            board_.description.users.push_back(
+                run_test::user("Warned User" + std::to_string(i), 30, D::at(15), D::at(-2)));
+        }
+        board_.description.text_files = {
+            {"ZELMORA\\REMIND.TXT", {"Dear @USER@,", "your access ends in @DAYSLEFT@ days."}}};
+        board_.description.conferences[0].last_message = 100;
+        board_.write();
+    }
+    std::unique_ptr<test::HeadlessProcess> start_program() const {
+        return std::make_unique<test::HeadlessProcess>(
+            std::vector<std::string>{"/usr/bin/env", "-C", board_.root().string(), board_.program(),
+                                     board_.board().ini_path},
+            board_.faster_environment());
+    }
+    fs::path mwork() const { return board_.board().mwork_dir; }
+
+    run_test::RunBoard board_;
+};
+
+TEST_F(BesideAnAppendingNode, EveryMessageOfTheNodeAndBothRunsStaysWhole) {
+    NodeSimulator node(board_.board().main_dir, 0, 1871, 3, NodePosting::lock_per_access);
+    auto first = start_program();
+    auto second = start_program();
+    const auto a = first->wait_exit(std::chrono::seconds(240));
+    const auto b = second->wait_exit(std::chrono::seconds(240));
+    ASSERT_TRUE(a.has_value() && b.has_value());
+    EXPECT_EQ(a->exit_code, 0) << a->err;
+    EXPECT_EQ(b->exit_code, 0) << b->err;
+    const NodeWork work = node.finish();
+
+    // Every text inside the file, closed by its NUL, sharing no byte.
+    const MessageBaseFacts facts = check_message_base(mwork(), 1, Numbering::interleaved);
+    const int reminders = 2 * (subscribers + 1);  // and Fred, warned on his first day
+    EXPECT_EQ(facts.headers, static_cast<std::size_t>(reminders) + work.posted.size());
+
+    const auto hdr = test::file_bytes(mwork() / "M0001.HDR");
+    const auto txt = test::file_bytes(mwork() / "M0001.TXT");
+    const auto text_of = [&](std::size_t h) {
+        const auto offset = static_cast<std::size_t>(s32(hdr, h + 295));
+        const auto length = static_cast<std::size_t>(s32(hdr, h + 299));
+        if (offset + length > txt.size()) return std::string();
+        return std::string(txt.begin() + static_cast<std::ptrdiff_t>(offset),
+                           txt.begin() + static_cast<std::ptrdiff_t>(offset + length));
+    };
+    std::set<std::int32_t> numbers;
+    std::set<std::int32_t> from_node;
+    std::int32_t previous_run_number = 100;
+    int run_messages = 0;
+    for (std::size_t h = 0; h + 1024 <= hdr.size(); h += 1024) {
+        const std::int32_t number = s32(hdr, h + 303);
+        EXPECT_TRUE(numbers.insert(number).second) << "number " << number << " given twice";
+        const std::string from = test::text_at(hdr, h);
+        const std::string text = text_of(h);
+        if (from == appending_node_name) {
+            from_node.insert(number);
+            EXPECT_EQ(text, node_message_text(number)) << "the node's message " << number;
+        } else {
+            ASSERT_EQ(from, "Sam Sysop") << "header " << h / 1024 + 1;
+            ++run_messages;
+            EXPECT_GT(number, previous_run_number) << "the runs' numbers ascend";
+            previous_run_number = number;
+            const std::string opening =
+                "Dear " + test::text_at(hdr, h + 61) + ",\ryour access ends in 15 days.\r";
+            EXPECT_TRUE(text.starts_with(opening)) << "message " << number << ": " << text;
+        }
+    }
+    EXPECT_EQ(run_messages, reminders);
+    EXPECT_EQ(from_node, std::set<std::int32_t>(work.posted.begin(), work.posted.end()));
+    EXPECT_GE(work.posted.size(), 100u);
+
+    // The sysop's reader, which reads the files with code of its own, finds
+    // nothing wrong either.
+    const test::ProcessResult reader = test::run_without_terminal(
+        {ZELMORA_READMSGS_BINARY, board_.board().main_dir.string(), "1"}, {});
+    EXPECT_EQ(reader.exit_code, 0) << reader.err;
+    EXPECT_EQ(reader.err, "");
+    std::printf("%d run messages, %zu node messages, numbers 101..%d\n", run_messages,
+                work.posted.size(), facts.highest);
 }
 
 }  // namespace

@@ -8,6 +8,14 @@
 // it is written). It notes what it did, for the test to check that none of
 // it was lost.
 //
+// The other kind of node posts as a DOS program under SHARE does: one lock
+// per access and never the conference record for a whole posting. It takes
+// its number in one locked access of the MCONF.DAT record, then appends its
+// text and its header, each under a lock of just the bytes it appends, held
+// for a few milliseconds while it writes them. Its own appends are careful
+// (once its lock is granted it checks that the end has not moved), so any
+// message found overwritten was overwritten by someone else.
+//
 // Offsets are the file formats': user records of 1024 bytes (last call at
 // 391, flags at 458), MCONF.DAT records of 1024 bytes (last number at 47),
 // headers of 1024 bytes, SYSDAT1.DAT's message counter at 1431.
@@ -31,6 +39,7 @@
 #include <thread>
 #include <vector>
 
+#include "bbs/name_hash.h"
 #include "tests/support/lock_holder.h"
 
 namespace zelmora::reliability {
@@ -47,11 +56,27 @@ struct NodeWork {
     long holds = 0;                    // locks held without a change
 };
 
+enum class NodePosting {
+    conference_locked,  // the MCONF.DAT record locked for the whole posting
+    lock_per_access,    // only posts, one lock per access
+};
+
+// The text a lock-per-access node posts as message `number`, NUL included.
+inline std::string node_message_text(std::int32_t number) {
+    return "A node's message " + std::to_string(number) + ".\rSecond line.\r" +
+           std::string(1, '\0');
+}
+inline constexpr const char* appending_node_name = "Node Three";
+
 class NodeSimulator {
   public:
     NodeSimulator(const std::filesystem::path& main_dir, int user_count, unsigned seed,
-                  int max_hold_ms)
-        : main_(main_dir), users_(user_count), seed_(seed), max_hold_ms_(max_hold_ms) {
+                  int max_hold_ms, NodePosting posting = NodePosting::conference_locked)
+        : main_(main_dir),
+          users_(user_count),
+          seed_(seed),
+          max_hold_ms_(max_hold_ms),
+          posting_(posting) {
         int stop[2];
         int report[2];
         if (::pipe(stop) != 0 || ::pipe(report) != 0) std::abort();
@@ -60,7 +85,11 @@ class NodeSimulator {
         if (pid_ == 0) {
             ::close(stop[1]);
             ::close(report[0]);
-            work(stop[0], report[1]);
+            if (posting_ == NodePosting::lock_per_access) {
+                post_lock_per_access(stop[0], report[1]);
+            } else {
+                work(stop[0], report[1]);
+            }
             std::_Exit(0);
         }
         ::close(stop[0]);
@@ -228,6 +257,79 @@ class NodeSimulator {
         std::_Exit(0);
     }
 
+    // Locks `length` bytes at the end of the file (rounded down to whole
+    // records of `unit` bytes) and checks, once the lock is granted, that the
+    // end is still there; moves on to the new end when it is not. The offset
+    // locked.
+    static off_t lock_end(int fd, off_t length, off_t unit) {
+        for (;;) {
+            struct stat st {};
+            if (::fstat(fd, &st) != 0) std::_Exit(4);
+            const off_t end = st.st_size / unit * unit;
+            lock(fd, end, length);
+            if (::fstat(fd, &st) != 0) std::_Exit(4);
+            if (st.st_size / unit * unit == end) return end;
+            unlock(fd, end, length);
+        }
+    }
+
+    [[noreturn]] void post_lock_per_access(int stop, int report) const {
+        std::mt19937 random(seed_);
+        std::uniform_int_distribution<int> writing_ms(0, max_hold_ms_);
+        const std::string mwork = (main_ / "MWORK").string();
+        const int mconf = ::open((mwork + "/MCONF.DAT").c_str(), O_RDWR);
+        const int hdr = ::open((mwork + "/M0001.HDR").c_str(), O_RDWR | O_CREAT, 0666);
+        const int txt = ::open((mwork + "/M0001.TXT").c_str(), O_RDWR | O_CREAT, 0666);
+        if (mconf < 0 || hdr < 0 || txt < 0) std::_Exit(3);
+        std::string log;
+        for (;;) {
+            pollfd p{stop, POLLIN, 0};
+            if (::poll(&p, 1, 0) > 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // The number: one access of the conference record.
+            lock(mconf, 0, 1024);
+            std::int32_t number = 0;
+            bool numbered = ::pread(mconf, &number, 4, 47) == 4;
+            ++number;
+            numbered = numbered && ::pwrite(mconf, &number, 4, 47) == 4;
+            unlock(mconf, 0, 1024);
+            if (!numbered) continue;
+            // The text, its bytes locked while they are written.
+            const std::string text = node_message_text(number);
+            const auto text_size = static_cast<off_t>(text.size());
+            const off_t offset = lock_end(txt, text_size, 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(writing_ms(random)));
+            const bool written = ::pwrite(txt, text.data(), text.size(), offset) ==
+                                 static_cast<ssize_t>(text.size());
+            unlock(txt, offset, text_size);
+            if (!written) continue;
+            // The header, in the slot after the last, locked likewise.
+            std::uint8_t h[1024] = {};
+            std::snprintf(reinterpret_cast<char*>(h), 61, "%s", appending_node_name);
+            std::snprintf(reinterpret_cast<char*>(h + 61), 61, "Sam Sysop");
+            std::snprintf(reinterpret_cast<char*>(h + 122), 61, "Number %d", number);
+            std::snprintf(reinterpret_cast<char*>(h + 264), 31, "03/15/26 10:00");
+            const std::int32_t off32 = static_cast<std::int32_t>(offset);
+            const std::int32_t len32 = static_cast<std::int32_t>(text.size());
+            const std::int32_t to_hash = name_hash("Sam Sysop");
+            std::memcpy(h + 295, &off32, 4);
+            std::memcpy(h + 299, &len32, 4);
+            std::memcpy(h + 303, &number, 4);
+            std::memcpy(h + 315, &to_hash, 4);
+            const off_t slot = lock_end(hdr, 1024, 1024);
+            std::this_thread::sleep_for(std::chrono::milliseconds(writing_ms(random)));
+            const bool appended = ::pwrite(hdr, h, 1024, slot) == 1024;
+            unlock(hdr, slot, 1024);
+            if (appended) log += "P " + std::to_string(number) + "\n";
+        }
+        for (std::size_t done = 0; done < log.size();) {
+            const ssize_t n = ::write(report, log.data() + done, log.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        std::_Exit(0);
+    }
+
     static NodeWork parse(const std::string& text) {
         NodeWork w;
         std::size_t start = 0;
@@ -256,6 +358,7 @@ class NodeSimulator {
     int users_;
     unsigned seed_;
     int max_hold_ms_;
+    NodePosting posting_;
     pid_t pid_ = -1;
     int stop_ = -1;
     int report_ = -1;

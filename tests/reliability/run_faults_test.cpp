@@ -119,17 +119,17 @@ TEST_F(RunFaults, EveryFailedCallEndsClearlyOrGoesOnAndLeavesTheBoardConsistent)
             outcomes[std::string(kind) + " exit " + std::to_string(r.result.exit_code) + " " +
                      said.substr(0, said.find('\n'))]++;
 
-            // MCONF.DAT itself failing is the one case where its last number
-            // may lag behind the headers; the next run must then number on
-            // past them.
+            // Whatever failed, MCONF.DAT never falls behind the headers; and
+            // after a failure of MCONF.DAT itself the next run numbers on
+            // past every header.
             const bool conference_file_failed =
                 r.result.exit_code == 1 && said.find("MCONF.DAT") != std::string::npos;
-            const MessageBaseFacts facts = check_message_base(mwork(), 1, !conference_file_failed);
+            const MessageBaseFacts facts = check_message_base(mwork(), 1, Numbering::after_failure);
             EXPECT_LE(facts.headers, 2u);
             if (conference_file_failed) {
                 const FaultRun next = run("");
                 EXPECT_EQ(next.result.exit_code, 0) << next.result.err;
-                check_message_base(mwork(), 1);
+                check_message_base(mwork(), 1, Numbering::after_failure);
             }
             // Whole records only, and no record of another user touched.
             const auto users = test::file_bytes(mwork() / "USERS.DAT");

@@ -3,8 +3,9 @@
 // ZEL_FAULT_PLAN and makes the n-th file call of one kind fail.
 //
 //   ZEL_FAULT_PLAN=<call>:<n>:<errno>[:sticky][:<file>]
-//     call    open, read, write, seek, lock or probe (whether the file
-//             system takes locks)
+//     call    open, read, write, seek (a position or a length asked too),
+//             lock, probe (whether the file system takes locks), sync or
+//             close
 //     n       1 for the first such call
 //     errno   ENOSPC, EIO, EACCES (or a number); KILL: instead of failing,
 //             the program is killed there (SIGKILL), as by kill -9; HOLD:
@@ -15,7 +16,8 @@
 //             any case (USERS.DAT, M0001, .LOG ...)
 //   ZEL_FAULT_REPORT=<host path>
 //     at exit, one line "open=<n> read=<n> write=<n> seek=<n> lock=<n>
-//     probe=<n> fired=<0|1>" with the calls that passed the file filter
+//     probe=<n> sync=<n> close=<n> fired=<0|1>" with the calls that passed
+//     the file filter
 
 #include <signal.h>
 #include <unistd.h>
@@ -36,8 +38,9 @@ namespace {
 using zelmora::platform::FaultPoint;
 using zelmora::platform::FileCall;
 
-constexpr const char* call_names[] = {"open", "read", "write", "seek", "lock", "probe"};
-constexpr int call_kinds = 6;
+constexpr const char* call_names[] = {"open", "read",  "write", "seek",
+                                      "lock", "probe", "sync",  "close"};
+constexpr int call_kinds = 8;
 
 // The plan's "errno" for a kill instead of a failure, and for a wait.
 constexpr int kill_here = -9;
