@@ -62,6 +62,11 @@ void lock(int fd, off_t start, off_t length, short type) {
     if (fcntl(fd, F_OFD_SETLK, &region) != 0) fail("lock");
 }
 
+// Where record n of USERS starts; records are numbered from 1.
+off_t user_offset(long n) {
+    return static_cast<off_t>(n - 1) * static_cast<off_t>(user_size);
+}
+
 void locked_pread(int fd, void* buffer, std::size_t size, off_t at) {
     lock(fd, at, static_cast<off_t>(size), F_WRLCK);
     if (pread(fd, buffer, size, at) != static_cast<ssize_t>(size)) fail("pread");
@@ -189,15 +194,16 @@ int main(int argc, char** argv) {
     std::uint8_t record[user_size];
     std::uint8_t header[header_size] = {};
     for (long n = 1; n <= count; ++n) {
-        locked_pread(users, record, user_size, static_cast<off_t>((n - 1) * user_size));
+        locked_pread(users, record, user_size, user_offset(n));
         std::int16_t level;
         std::memcpy(&level, record + 408, 2);
         long expiry = 0;
+        auto& is_listed = listed[static_cast<std::size_t>(n)];
         if (!parse_date(record + 382, expiry)) {
-            listed[n] = level >= pay_level;
+            is_listed = level >= pay_level;
             continue;
         }
-        listed[n] = 1;
+        is_listed = 1;
         const long left = expiry - today;
         long last = 0;
         const long since = parse_date(record + 391, last) ? today - last : 2;
@@ -226,8 +232,8 @@ int main(int argc, char** argv) {
     std::string out;
     out.reserve(1 << 16);
     for (long n = 1; n <= count; ++n) {
-        if (!listed[n]) continue;
-        locked_pread(users, record, user_size, static_cast<off_t>((n - 1) * user_size));
+        if (!listed[static_cast<std::size_t>(n)]) continue;
+        locked_pread(users, record, user_size, user_offset(n));
         char line[128];
         const int size =
             std::snprintf(line, sizeof line, "%-6ld  %-30.30s  %-4d  %-8.8s  %-6d%-8.8s  \r\n", n,

@@ -80,7 +80,7 @@ bool pump(InputState& s, int timeout_ms) {
         if (timeout_ms < 0 || left < timeout_ms) timeout_ms = left;
     }
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_fd(), POLLIN, 0}};
-    const nfds_t count = (s.closed ? 0 : 1) + (fds[1].fd >= 0 ? 1 : 0);
+    const nfds_t count = (s.closed ? 0U : 1U) + (fds[1].fd >= 0 ? 1U : 0U);
     pollfd* first = s.closed ? &fds[1] : &fds[0];
     int ready = poll(first, count, timeout_ms);
     bool woke = false;

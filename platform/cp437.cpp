@@ -47,10 +47,10 @@ std::optional<std::uint8_t> unicode_to_cp437(char32_t c) {
     if (c >= 0x20 && c < 0x7F) return static_cast<std::uint8_t>(c);
     if (c < 0x80) return std::nullopt;
     // Typed text is rare and short; a scan of 160 entries is plenty fast.
-    for (int i = 0; i < 128; ++i) {
+    for (std::size_t i = 0; i < high_glyphs.size(); ++i) {
         if (high_glyphs[i] == c) return static_cast<std::uint8_t>(0x80 + i);
     }
-    for (int i = 1; i < 32; ++i) {
+    for (std::size_t i = 1; i < low_glyphs.size(); ++i) {
         if (low_glyphs[i] == c) return static_cast<std::uint8_t>(i);
     }
     if (c == 0x2302) return 0x7F;

@@ -138,7 +138,7 @@ void load_locked(DriveMapState& s) {
             canonical = real;
             std::free(real);
         }
-        s.roots[letter - 'A'] = Root{stated, canonical};
+        s.roots[static_cast<std::size_t>(letter - 'A')] = Root{stated, canonical};
     }
     s.loaded = true;
 }
@@ -169,13 +169,13 @@ Holder holding_drive(const std::string& host) {
     Holder best;
     std::size_t best_len = 0;
     auto all = roots();
-    for (int d = 0; d < drive_count; ++d) {
+    for (std::size_t d = 0; d < all.size(); ++d) {
         if (!all[d]) continue;
         for (const std::string* r : {&all[d]->stated, &all[d]->canonical}) {
             std::size_t len = root_prefix(host, *r);
             if (len > best_len) {
                 best_len = len;
-                best = Holder{d, *r};
+                best = Holder{static_cast<int>(d), *r};
             }
         }
     }
@@ -387,8 +387,8 @@ bool is_drive_prefix(std::string_view path) {
 std::vector<DriveMapping> drive_map() {
     std::vector<DriveMapping> out;
     auto all = roots();
-    for (int d = 0; d < drive_count; ++d) {
-        if (all[d]) out.push_back(DriveMapping{d, all[d]->stated});
+    for (std::size_t d = 0; d < all.size(); ++d) {
+        if (all[d]) out.push_back(DriveMapping{static_cast<int>(d), all[d]->stated});
     }
     return out;
 }
@@ -444,9 +444,9 @@ void note_created(const std::string& host_path) {
 
 std::optional<std::string> drive_root(int drive) {
     if (drive < 0 || drive >= drive_count) return std::nullopt;
-    auto all = roots();
-    if (!all[drive]) return std::nullopt;
-    return all[drive]->stated;
+    const auto root = roots()[static_cast<std::size_t>(drive)];
+    if (!root) return std::nullopt;
+    return root->stated;
 }
 
 int current_drive() {

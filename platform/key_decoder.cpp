@@ -213,7 +213,7 @@ void KeyDecoder::take_escape_prefix() {
     // Only a second Esc, and Ctrl-C (Ctrl-Break, which always acts as Esc),
     // are keys of their own: Esc, and whatever followed is decoded as typed.
     const bool alone = buffer_.size() < 2;
-    const auto next = alone ? 0 : static_cast<unsigned char>(buffer_[1]);
+    const unsigned char next = alone ? 0 : static_cast<unsigned char>(buffer_[1]);
     if (alone || next == static_cast<unsigned char>(esc) || next == 0x03) {
         emit(27);
         buffer_.erase(0, 1);

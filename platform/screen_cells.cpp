@@ -10,9 +10,9 @@ namespace {
 std::array<ScreenCell, screen_cell_count> g_cells{};
 
 // A spinner is one cell; a handful of tasks at most ever run together.
-constexpr int timer_cell_capacity = 16;
+constexpr std::size_t timer_cell_capacity = 16;
 std::array<int, timer_cell_capacity> g_timer_cells{};
-int g_timer_cell_count = 0;
+std::size_t g_timer_cell_count = 0;
 }  // namespace
 
 ScreenCell* cell(int x, int y) {
@@ -63,15 +63,15 @@ void ScreenAccess::leave() {
 void mark_timer_cell(int column, int row) {
     if (column < 0 || column >= screen_columns || row < 0 || row >= screen_rows) return;
     const int index = row * screen_columns + column;
-    for (int i = 0; i < g_timer_cell_count; ++i) {
+    for (std::size_t i = 0; i < g_timer_cell_count; ++i) {
         if (g_timer_cells[i] == index) return;
     }
     if (g_timer_cell_count < timer_cell_capacity) g_timer_cells[g_timer_cell_count++] = index;
 }
 
-int take_timer_cells(int* out, int capacity) {
-    int n = g_timer_cell_count < capacity ? g_timer_cell_count : capacity;
-    for (int i = 0; i < n; ++i)
+std::size_t take_timer_cells(int* out, std::size_t capacity) {
+    const std::size_t n = g_timer_cell_count < capacity ? g_timer_cell_count : capacity;
+    for (std::size_t i = 0; i < n; ++i)
         out[i] = g_timer_cells[i];
     g_timer_cell_count = 0;
     return n;

@@ -89,6 +89,6 @@ void mark_timer_cell(int column, int row);
 // Moves the marked cells into `out` (at most `capacity` of them, each as
 // row * screen_columns + column) and empties the list. Caller holds
 // screen_mutex().
-int take_timer_cells(int* out, int capacity);
+std::size_t take_timer_cells(int* out, std::size_t capacity);
 
 }  // namespace zelmora::platform

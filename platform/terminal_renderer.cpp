@@ -200,7 +200,7 @@ const cchar_t* line_art_for(wchar_t u) {
 void build_glyphs(Session& s) {
     std::mbstate_t state{};
     char bytes[MB_LEN_MAX];
-    for (int ch = 0; ch < 256; ++ch) {
+    for (std::size_t ch = 0; ch < s.glyphs.size(); ++ch) {
         const auto u = static_cast<wchar_t>(cp437_to_unicode(static_cast<std::uint8_t>(ch)));
         state = {};
         const bool encodable = std::wcrtomb(bytes, u, &state) != static_cast<std::size_t>(-1);
@@ -236,11 +236,13 @@ void init_colours(Session& s) {
     s.depth = colour_depth_for(COLORS, COLOR_PAIRS);
     const int pairs = colour_pairs_needed(s.depth);
     if (s.depth == ColourDepth::Sixteen) {
+        // At most 256 pairs of 16 colours: every number fits curses' short.
         for (int p = 1; p <= pairs; ++p)
-            init_pair(p, (p - 1) % 16, (p - 1) / 16);
+            init_pair(static_cast<short>(p), static_cast<short>((p - 1) % 16),
+                      static_cast<short>((p - 1) / 16));
     } else if (s.depth == ColourDepth::Eight) {
         for (int p = 1; p <= pairs; ++p)
-            init_pair(p, p % 8, p / 8);
+            init_pair(static_cast<short>(p), static_cast<short>(p % 8), static_cast<short>(p / 8));
     }
 }
 
@@ -312,10 +314,11 @@ void draw_frame(Session& s) {
     for (int r = 0; r < visible_rows; ++r) {
         for (int c = 0; c < visible_cols; ++c) {
             const int index = r * screen_columns + c;
-            const std::uint32_t value = cell_value(frame[static_cast<std::size_t>(index)]);
-            if (s.shown[index] == value) continue;
+            const auto slot = static_cast<std::size_t>(index);
+            const std::uint32_t value = cell_value(frame[slot]);
+            if (s.shown[slot] == value) continue;
             draw_cell(s, index, value);
-            s.shown[index] = value;
+            s.shown[slot] = value;
         }
     }
     place_cursor(s);
@@ -472,23 +475,24 @@ void show_timer_cells() {
     Session* s = g_session;
     std::array<int, 16> cells;
     std::array<std::uint32_t, 16> values;
-    int n = 0;
+    std::size_t n = 0;
     {
         std::lock_guard lock_cells(screen_mutex());
-        n = take_timer_cells(cells.data(), static_cast<int>(cells.size()));
+        n = take_timer_cells(cells.data(), cells.size());
         const auto screen = screen_cells();
-        for (int i = 0; i < n; ++i) {
+        for (std::size_t i = 0; i < n; ++i) {
             values[i] = cell_value(screen[static_cast<std::size_t>(cells[i])]);
         }
     }
     if (s == nullptr || n == 0) return;
     bool drawn = false;
-    for (int i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         const int index = cells[i];
         if (index / screen_columns >= s->rows || index % screen_columns >= s->cols) continue;
-        if (s->shown[index] == values[i]) continue;
+        const auto slot = static_cast<std::size_t>(index);
+        if (s->shown[slot] == values[i]) continue;
         draw_cell(*s, index, values[i]);
-        s->shown[index] = values[i];
+        s->shown[slot] = values[i];
         drawn = true;
     }
     if (!drawn) return;

@@ -191,7 +191,8 @@ bool TextFile::put(std::string_view bytes) {
     }
     if (reading_) {
         // Writing goes on where reading stopped, not where the read-ahead got.
-        if (mode_ != Mode::append) lseek(fd_, in_offset_ + in_pos_, SEEK_SET);
+        if (mode_ != Mode::append)
+            lseek(fd_, in_offset_ + static_cast<std::int64_t>(in_pos_), SEEK_SET);
         reading_ = false;
         in_pos_ = in_len_ = 0;
     }

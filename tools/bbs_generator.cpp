@@ -135,7 +135,7 @@ class IndexTable {
         int slot = hash_of(name) + 1;
         for (int probes = 0;; ++probes) {
             if (probes == index_slot_count) throw std::invalid_argument("index full");
-            if (bytes_[(slot - 1) * slot_size] == 0) break;
+            if (bytes_[offset_of(slot)] == 0) break;
             slot = slot % index_slot_count + 1;
         }
         RecordBuffer entry(slot_size);
@@ -143,12 +143,17 @@ class IndexTable {
         entry.put_text(0, 61, name);
         entry.put_i32(61, number);
         std::copy(entry.bytes().begin(), entry.bytes().end(),
-                  bytes_.begin() + static_cast<std::ptrdiff_t>((slot - 1) * slot_size));
+                  bytes_.begin() + static_cast<std::ptrdiff_t>(offset_of(slot)));
     }
 
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 
   private:
+    // Slots are numbered from 1, so slot - 1 is never negative.
+    static std::size_t offset_of(int slot) {
+        return static_cast<std::size_t>(slot - 1) * slot_size;
+    }
+
     std::vector<std::uint8_t> bytes_;
 };
 
@@ -169,7 +174,7 @@ std::vector<std::uint8_t> sysdat1(const BbsDescription& d) {
         {"PKZIP -a %F", "PKUNZIP %F"}, {"LHA a %F", "LHA x %F"}, {"ARJ a %F", "ARJ x %F"},
         {"PAK a %F", "PAK e %F"},      {"ARC a %F", "ARC x %F"}, {"ZOO a %F", "ZOO x %F"},
         {"HAP a %F", "HAP x %F"}};
-    for (int i = 0; i < 7; ++i) {
+    for (std::size_t i = 0; i < 7; ++i) {
         r.put_text(284 + (2 * i) * 81, 81, archivers[i][0]);
         r.put_text(284 + (2 * i + 1) * 81, 81, archivers[i][1]);
     }

@@ -25,14 +25,15 @@ void RecordBuffer::put_i16(std::size_t offset, std::int16_t value) {
 
 void RecordBuffer::put_i32(std::size_t offset, std::int32_t value) {
     const auto bits = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         bytes_.at(offset + i) = static_cast<std::uint8_t>((bits >> (8 * i)) & 0xFF);
     }
 }
 
 void RecordBuffer::set_bits(std::size_t offset, int first, int last, bool on) {
     for (int bit = first; bit <= last; ++bit) {
-        auto& byte = bytes_.at(offset + bit / 8);
+        // Bit numbers are counted from the field's first byte, never below it.
+        auto& byte = bytes_.at(offset + static_cast<std::size_t>(bit / 8));
         const auto mask = static_cast<std::uint8_t>(1u << (bit % 8));
         byte =
             on ? static_cast<std::uint8_t>(byte | mask) : static_cast<std::uint8_t>(byte & ~mask);

@@ -42,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Terms, UnusableTerminal,
                          testing::Values(Unusable{"Unset", ""},
                                          Unusable{"UnknownToTerminfo", "zelmora-no-such-term"},
                                          Unusable{"CannotAddressTheCursor", "dumb"}),
-                         [](const testing::TestParamInfo<Unusable>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<Unusable>& test) {
+                             return std::string(test.param.name);
                          });
 
 }  // namespace

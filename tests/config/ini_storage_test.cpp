@@ -213,12 +213,13 @@ TEST(IniStorage, SaveAsRootKeepsTheOwner) {
     EXPECT_EQ(st.st_gid, 4322u);
 }
 
-// Saves the file with a changed Sysop line, as the user `uid` when it is not
-// -1 (in a forked child, so the test process stays root); the save's result.
-int save_as(const std::string& path, int uid) {
+// Saves the file with a changed Sysop line, as the user `uid` when one is
+// given (in a forked child, so the test process stays root); the save's
+// result.
+int save_as(const std::string& path, std::optional<uid_t> uid) {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (uid >= 0 && (::setgid(uid) != 0 || ::setuid(uid) != 0)) ::_exit(3);
+        if (uid && (::setgid(*uid) != 0 || ::setuid(*uid) != 0)) ::_exit(3);
         IniFile ini;
         if (!ini.load(path)) ::_exit(4);
         ini.set_value("Sysop", "Sue");
@@ -231,7 +232,7 @@ int save_as(const std::string& path, int uid) {
 
 // Whether the user `uid` can read and write the file at all: not when the
 // test's temporary directory is private to the user running the tests.
-bool reachable_by(const std::string& path, int uid) {
+bool reachable_by(const std::string& path, uid_t uid) {
     const pid_t child = ::fork();
     if (child == 0) {
         if (::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(3);
@@ -252,7 +253,7 @@ struct stat status_of(const std::string& path) {
 // that others may write: the file stays the account's.
 TEST(IniStorage, SaveByAnotherUserNeverHandsTheFileToThem) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to set the scene";
-    constexpr int nobody = 65534;
+    constexpr uid_t nobody = 65534;  // and the group of that number
     ScratchDir dir;
     ::chmod(dir.path().c_str(), 0777);  // the saver could create a file beside it
     const std::string path = dir / "ZELMORA.INI";
@@ -281,7 +282,7 @@ TEST(IniStorage, SaveKeepsHardLinks) {
     const std::string other = dir / "BACKUP.INI";
     write_file(path, "Sysop = Sam\r\n");
     ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
-    ASSERT_EQ(save_as(path, -1), 0);
+    ASSERT_EQ(save_as(path, std::nullopt), 0);
     EXPECT_EQ(read_file(path), "Sysop = Sue \r\n");
     EXPECT_EQ(read_file(other), "Sysop = Sue \r\n");
     EXPECT_EQ(status_of(path).st_nlink, 2u);

@@ -81,7 +81,7 @@ TEST_P(DosPathTree, NamesThatDoNotExistYetAreUpperCased) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredCase, DosPathTree, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Upper" : "Lower"; });
+                         [](const auto& test) { return test.param ? "Upper" : "Lower"; });
 
 TEST(DosPath, NeverClimbsAboveTheDriveRoot) {
     ScratchDir c;

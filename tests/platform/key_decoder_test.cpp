@@ -35,7 +35,8 @@ struct Case {
 // Readable in test listings and reports: the name and the bytes, escaped.
 void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name << " \"";
-    for (unsigned char ch : c.bytes) {
+    for (const char byte : c.bytes) {
+        const auto ch = static_cast<unsigned char>(byte);
         if (ch >= 0x20 && ch < 0x7F && ch != '\\' && ch != '"') {
             *os << ch;
         } else {
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Sequences that are no key are swallowed whole, not typed.
         Case{"UnknownSequences", "\x1b[200~\x1b[<0;10;5M\x1b[?1;2c\x1b[I\x1bOZa", {'a'}},
         Case{"HugeParameter", "\x1b[99999999999~b", {'b'}}),
-    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 TEST(KeyDecoder, SequenceSplitAcrossReadsIsOneKey) {
     KeyDecoder decoder;

@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NotAFileTest,
                                            NotAFile{"CharacterDevice", FileKind::character_device,
                                                     ENXIO},
                                            NotAFile{"Directory", FileKind::directory, EISDIR}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(OpenFile, TheDescriptorOfAPlainFileBlocksAsUsual) {
     ScratchDir t;

@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Sent from outside (Ctrl-\ is a key in raw mode): it
                     // ends the program with a core dump like a crash.
                     WayOut{"QuitSignal", {"cursor:hide", "ready", "keys:1"}, SIGQUIT, -1}),
-    [](const testing::TestParamInfo<WayOut>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<WayOut>& test) { return test.param.name; });
 
 struct EndingSignal {
     const char* name;
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EndingSignal{"PWR", SIGPWR}, EndingSignal{"STKFLT", SIGSTKFLT},
                     EndingSignal{"XCPU", SIGXCPU}, EndingSignal{"XFSZ", SIGXFSZ},
                     EndingSignal{"RTMIN", 0}, EndingSignal{"RTMAX", -1}),
-    [](const testing::TestParamInfo<EndingSignal>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<EndingSignal>& test) { return std::string(test.param.name); });
 
 TEST(TerminalRenderer, WorkingLoopFinishesItsRecordOnStopRequest) {
     TerminalSession session(probe({"ready", "work"}));

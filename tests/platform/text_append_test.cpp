@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         AppendCase{"EarlierBulletin", "Old\r\n", "Old\r\nHi Fred\r\n@MORE@\r\n"},
         AppendCase{"OverAClosingCtrlZ", "Old\r\n\x1A", "Old\r\nHi Fred\r\n@MORE@\r\n"},
         AppendCase{"ACtrlZInsideStays", "O\x1Ald\r\n", "O\x1Ald\r\nHi Fred\r\n@MORE@\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 class AppendFailures : public ::testing::Test {
   protected:

@@ -165,7 +165,7 @@ TEST(TextFile, PositionsAreDiskOffsetsThatCanBeSoughtBackTo) {
     ASSERT_EQ(starts.size(), 3000u);
     EXPECT_EQ(starts[1], 8);  // "line 0" and CR LF
     EXPECT_EQ(static_cast<std::size_t>(starts[2999]), text.rfind("line 2999"));
-    for (int i : {2500, 7, 0, 2999}) {
+    for (const unsigned i : {2500u, 7u, 0u, 2999u}) {
         ASSERT_TRUE(file.seek(starts[i]));
         auto line = file.read_line(1023);
         ASSERT_TRUE(line);

@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "Zelmora - Error: Attachment refused: C:\\FILES\\M0001.TXT (M0001.TXT is a "
                 "file of the BBS)\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct Link {
     const char* name;
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         Link{"DanglingAttachmentCopy", "TRIBBS\\MWORK\\NEWS.ZIP", "NEW.TXT",
              "Unable to copy attachment: C:\\FILES\\NEWS.ZIP (C:\\TRIBBS\\MWORK\\NEWS.ZIP is "
              "a symbolic link, which is not written through)\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A stop ends every wait at once, with its line: here the wait for the
 // attachment, which a node is writing (the copy keeps writers out, and so

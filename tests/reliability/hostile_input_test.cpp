@@ -90,7 +90,7 @@ TEST_P(HostileStartUp, EndsWithItsMessageOrGoesOnAndLeavesTheFileAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileStartUp, ::testing::ValuesIn(start_up_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace zelmora::reliability

@@ -96,7 +96,7 @@ TEST_P(HostileSizes, APostingThatWouldNotFitIsRefusedBeforeItWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HostileSizes, ::testing::ValuesIn(size_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace zelmora::reliability

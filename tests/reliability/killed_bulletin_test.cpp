@@ -100,8 +100,8 @@ TEST_P(KilledBulletin, LeavesEachBulletinWholeOrAsItWas) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, KilledBulletin, ::testing::Bool(), [](const auto& info) {
-    return std::string(info.param ? "WithEarlierBulletins" : "WithoutBulletins");
+INSTANTIATE_TEST_SUITE_P(Boards, KilledBulletin, ::testing::Bool(), [](const auto& test) {
+    return std::string(test.param ? "WithEarlierBulletins" : "WithoutBulletins");
 });
 
 }  // namespace

@@ -78,9 +78,9 @@ inline MessageBaseFacts check_message_base(const std::filesystem::path& mwork, i
         EXPECT_TRUE(inside) << "header " << i + 1 << " (message " << number << ") points at "
                             << offset << "+" << length << " in " << txt.size() << " bytes";
         if (!inside) continue;
-        const auto [at, fresh] = texts.emplace(offset, std::pair{offset + length, number});
+        const auto [earlier, fresh] = texts.emplace(offset, std::pair{offset + length, number});
         if (!fresh)
-            ADD_FAILURE() << "messages " << at->second.second << " and " << number
+            ADD_FAILURE() << "messages " << earlier->second.second << " and " << number
                           << " share their text at " << offset;
         const std::size_t end = static_cast<std::size_t>(offset + length - 1);
         EXPECT_EQ(txt[end], 0) << "message " << number << " is not closed by its NUL";

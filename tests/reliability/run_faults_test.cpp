@@ -136,8 +136,9 @@ TEST_F(RunFaults, EveryFailedCallEndsClearlyOrGoesOnAndLeavesTheBoardConsistent)
             ASSERT_EQ(users.size(), users_before.size());
             for (std::size_t u = 0; u < users.size() / 1024; ++u) {
                 if (u == 0) continue;  // the sysop, who sends the reminder
-                EXPECT_TRUE(std::equal(users.begin() + u * 1024, users.begin() + u * 1024 + 1024,
-                                       users_before.begin() + u * 1024))
+                const auto at = static_cast<std::ptrdiff_t>(u * 1024);
+                EXPECT_TRUE(std::equal(users.begin() + at, users.begin() + at + 1024,
+                                       users_before.begin() + at))
                     << "user record " << u + 1;
             }
             EXPECT_EQ(test::file_bytes(mwork() / "USERS.SPM").size() % 13, 0u);

@@ -100,7 +100,7 @@ TEST_P(StopSignals, HeadlessAWaitForALockedRecordEndsAtOnceWithOne) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignals,
                          ::testing::Values(Stop{"Sigterm", SIGTERM}, Stop{"Sighup", SIGHUP}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Closing a terminal (a dropped connection) hangs its program up, and only
 // that one: two programs wait in the command-line box (10 seconds each).

@@ -65,8 +65,8 @@ TEST_P(StopMidRun, StopsBeforeTheHeldRecordWithTheBaseWholeAndTheTerminalRestore
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopMidRun, ::testing::Values(SIGTERM, SIGHUP),
-                         [](const auto& info) {
-                             return std::string(info.param == SIGTERM ? "Sigterm" : "Sighup");
+                         [](const auto& test) {
+                             return std::string(test.param == SIGTERM ? "Sigterm" : "Sighup");
                          });
 
 }  // namespace

@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CtrlYClears", "foo", 2, {k_ctrl_y}, "", 0},
         KeyCase{"CtrlEndDeletesToTheEnd", "abcdefg", 4, {k_ctrl_end}, "abcd", 4},
         KeyCase{"CtrlHomeDeletesBeforeCursor", "abcdefg", 4, {k_ctrl_home}, "efg", 0}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<KeyCase>& test) { return std::string(test.param.name); });
 
 TEST_F(EditFieldScreen, TypingIntoAFullText) {
     EditField field(1, 1, 4, 4);

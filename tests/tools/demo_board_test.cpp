@@ -57,10 +57,10 @@ TEST_P(DemoDay, EveryCategoryHoldsAtLeastTwoAndSomeAreNoSubscribers) {
 INSTANTIATE_TEST_SUITE_P(Days, DemoDay,
                          testing::Values(Ymd{2024, 2, 29}, Ymd{2024, 12, 31}, Ymd{2026, 12, 24},
                                          Ymd{2030, 1, 1}),
-                         [](const testing::TestParamInfo<Ymd>& info) {
-                             return std::to_string(info.param.year) + "_" +
-                                    std::to_string(info.param.month) + "_" +
-                                    std::to_string(info.param.day);
+                         [](const testing::TestParamInfo<Ymd>& test) {
+                             return std::to_string(test.param.year) + "_" +
+                                    std::to_string(test.param.month) + "_" +
+                                    std::to_string(test.param.day);
                          });
 
 }  // namespace

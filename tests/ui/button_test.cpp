@@ -212,7 +212,7 @@ TEST_F(ButtonTest, FlashHoldsPressedThenReleased) {
 
     ASSERT_EQ(g_pauses, (std::vector<int>{250, 250}));
     auto at = [](const std::vector<std::uint8_t>& s, int c, int r) {
-        const std::size_t i = static_cast<std::size_t>(r) * 160 + c * 2;
+        const auto i = static_cast<std::size_t>(r * 160 + c * 2);
         return Cell{s[i], s[i + 1]};
     };
     // First pause: pressed, one column to the right, no shadow.

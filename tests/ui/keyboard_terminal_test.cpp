@@ -126,7 +126,7 @@ TEST(KeyboardTerminal, ReadsTheKeysOfTheTableAsXtermSendsThem) {
 TEST(KeyboardTerminal, AltWithEveryLetterAndDigitGivesItsAltCode) {
     const std::string letters = "abcdefghijklmnopqrstuvwxyz";
     std::vector<TypedKey> keys;
-    for (int i = 0; i < 26; ++i) {
+    for (std::size_t i = 0; i < letters.size(); ++i) {
         keys.push_back(
             {std::string("Alt-") + letters[i], xterm::alt(letters[i]), test::alt_letter_codes[i]});
         const char upper = static_cast<char>(letters[i] - 'a' + 'A');

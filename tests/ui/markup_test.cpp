@@ -22,7 +22,7 @@ TEST(HexDigit, ValueOverEveryByte) {
 TEST(HexDigit, CharRoundTripsAndRejectsOutOfRange) {
     const std::string digits = "0123456789ABCDEF";
     for (int n = 0; n < 16; ++n) {
-        EXPECT_EQ(hex_digit_char(n), digits[n]);
+        EXPECT_EQ(hex_digit_char(n), digits[static_cast<std::size_t>(n)]);
         EXPECT_EQ(hex_digit_value(hex_digit_char(n)), n);
     }
     EXPECT_EQ(hex_digit_char(-1), -1);

@@ -29,7 +29,7 @@ void record_pause(int) {
 }
 
 Cell cell_of(const std::vector<std::uint8_t>& screen, int column, int row) {
-    const std::size_t at = static_cast<std::size_t>(row) * 160 + column * 2;
+    const auto at = static_cast<std::size_t>(row * 160 + column * 2);
     return {screen[at], screen[at + 1]};
 }
 

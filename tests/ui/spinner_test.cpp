@@ -149,7 +149,7 @@ class RecordingSpinner : public Spinner {
         // The tick thread holds the screen lock while tasks run.
         const int n = count.load();
         if (n < static_cast<int>(drawn.size())) {
-            drawn[n] = static_cast<char>(platform::cell(2, 2)->ch);
+            drawn[static_cast<std::size_t>(n)] = static_cast<char>(platform::cell(2, 2)->ch);
             count.store(n + 1);
         }
     }

@@ -61,7 +61,7 @@ class ObservingTask : public TimerTask {
     void tick() override {
         const int n = count.load();
         if (n < static_cast<int>(seen.size())) {
-            seen[n] = other_.ticks.load();
+            seen[static_cast<std::size_t>(n)] = other_.ticks.load();
             count.store(n + 1);
         }
     }
@@ -89,8 +89,9 @@ TEST(TimerHook, TasksRunEveryPeriodTicks) {
     // third ran in exactly every third tick, and only then.
     std::vector<int> ran_in;
     for (int i = 1; i < ticks; ++i) {
-        if (every.seen[i] != every.seen[i - 1]) {
-            EXPECT_EQ(every.seen[i], every.seen[i - 1] + 1) << i;
+        const auto at = static_cast<std::size_t>(i);
+        if (every.seen[at] != every.seen[at - 1]) {
+            EXPECT_EQ(every.seen[at], every.seen[at - 1] + 1) << i;
             ran_in.push_back(i);
         }
     }

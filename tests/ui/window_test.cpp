@@ -93,7 +93,7 @@ TEST_F(WindowTest, ShowDrawsFrameInteriorAndShadow) {
     // The shadow changes attributes only: columns 8 and 9 of rows 2 to 4,
     // and columns 4 to 9 of row 5.
     auto shaded = [&](int c, int r) {
-        const std::size_t at = static_cast<std::size_t>(r) * 160 + c * 2;
+        const auto at = static_cast<std::size_t>(r * 160 + c * 2);
         return Cell{before[at], 0x07};
     };
     for (int r = 2; r <= 4; ++r) {
@@ -105,7 +105,7 @@ TEST_F(WindowTest, ShowDrawsFrameInteriorAndShadow) {
     // Row 1 right of the window and the first cells of the shadow row are
     // not shadow.
     auto untouched = [&](int c, int r) {
-        const std::size_t at = static_cast<std::size_t>(r) * 160 + c * 2;
+        const auto at = static_cast<std::size_t>(r * 160 + c * 2);
         return Cell{before[at], before[at + 1]};
     };
     EXPECT_EQ(cell(8, 1), untouched(8, 1));
@@ -159,7 +159,7 @@ TEST_F(WindowTest, ShadowsNeverLeaveTheScreen) {
         w.show();
         for (int r = 0; r < 25; ++r) {
             for (int c = 0; c < 60; ++c) {
-                const std::size_t at = static_cast<std::size_t>(r) * 160 + c * 2;
+                const auto at = static_cast<std::size_t>(r * 160 + c * 2);
                 ASSERT_EQ(cell(c, r), (Cell{before[at], before[at + 1]})) << c << "," << r;
             }
         }
@@ -171,7 +171,7 @@ TEST_F(WindowTest, HalfBlockShadowDarkensAHalfRowAndAColumn) {
     fill_pattern();
     const auto before = screen_bytes();
     auto old = [&](int c, int r) {
-        const std::size_t at = static_cast<std::size_t>(r) * 160 + c * 2;
+        const auto at = static_cast<std::size_t>(r * 160 + c * 2);
         return Cell{before[at], before[at + 1]};
     };
     Window w(3, 2, 6, 4);  // x 2..7, y 1..4
