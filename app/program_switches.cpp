@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
@@ -10,6 +12,19 @@ namespace zelmora {
 
 ProgramSwitches::ProgramSwitches() {
     set.take_whole_when(&ProgramSwitches::is_host_path);
+}
+
+void ProgramSwitches::parse_arguments(int argc, const char* const* argv) {
+    std::vector<const char*> kept;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::string_view(argv[i]) == "--force") {
+            force = true;
+            continue;
+        }
+        kept.push_back(argv[i]);
+    }
+    kept.push_back(nullptr);
+    set.parse_arguments(static_cast<int>(kept.size() - 1), kept.data());
 }
 
 bool ProgramSwitches::is_host_path(std::string_view argument) {

@@ -27,7 +27,13 @@ struct ProgramSwitches {
     ProgramSwitches(const ProgramSwitches&) = delete;
     ProgramSwitches& operator=(const ProgramSwitches&) = delete;
 
-    void parse_arguments(int argc, const char* const* argv) { set.parse_arguments(argc, argv); }
+    // "--force" is taken out before the switches are parsed: the DOS-style
+    // parser knows no long names.
+    void parse_arguments(int argc, const char* const* argv);
+
+    // --force: ignore the run journal (post and write everything again, and
+    // run under a clock that looks wrong).
+    bool force = false;
 
     // A host path written with '/' (which also introduces a switch) counts as
     // a path when it names something that exists, or when its top directory

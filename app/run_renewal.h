@@ -14,9 +14,9 @@ struct ProgramSwitches;
 RunOptions run_options(const Settings& settings, const ProgramSwitches& switches);
 
 // A run with those options on the located board; the settings are read,
-// never changed. 0 after a
-// completed run; 1 when a stop request ended it. Every fatal error ends the
-// program inside.
+// never changed. The exit status (app/exit_code.h): done, incomplete when
+// something was not written, refused, busy; fatal when a stop request ended
+// it. Every fatal error ends the program inside.
 int run_renewal(const Settings& settings, Board& board, const ProgramSwitches& switches);
 
 }  // namespace zelmora

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "bbs/data_files.h"
@@ -44,7 +45,11 @@ SharedHandlePtr open_or_create(const std::string& path) {
     if (!handle && error == ENOENT && platform::create_file_if_missing(path, &error)) {
         handle = shared_open(path, "r+b", Sharing::deny_none, &error);
     }
-    if (!handle) fatal_error("Unable to open: %s", path.c_str());
+    if (!handle) {
+        platform::set_fatal_error_cause("Zelmora - Error: " + platform::resolve_path(path).host +
+                                        ": " + std::strerror(error));
+        fatal_error("Unable to open: %s", path.c_str());
+    }
     return handle;
 }
 
@@ -236,13 +241,14 @@ AttachmentCopy copy_attachment(const Board& board, std::string_view source) {
     const bool have_stamp = in->date_time(stamp);
     const std::int64_t length = in->length();
     bool ok = length >= 0;
+    result.target_host = platform::resolve_path(target).host;
+    if (!ok) result.error = in->error();
     {
         // Created only where nothing is: a name that a node, or a link,
         // took since the look above is never written through.
-        int error = 0;
         SharedHandlePtr out =
-            ok ? shared_open(target, "wbx", Sharing::deny_write, &error) : nullptr;
-        if (!out && error == EEXIST) {
+            ok ? shared_open(target, "wbx", Sharing::deny_write, &result.error) : nullptr;
+        if (!out && result.error == EEXIST) {
             const auto there = platform::path_kind(target, platform::LastLink::as_is);
             if (there && *there != platform::FileKind::regular) return refuse_target(*there);
             result.outcome = AttachmentCopy::Outcome::present;
@@ -256,13 +262,20 @@ AttachmentCopy copy_attachment(const Board& board, std::string_view source) {
                 std::min<std::int64_t>(length - copied, static_cast<std::int64_t>(copy_block)));
             const std::size_t got = locked_read(block.data(), 1, want, *in);
             ok = got == want && locked_write(block.data(), 1, got, *out) == got;
+            if (!ok) result.error = got != want ? in->error() : out->error();
             copied += static_cast<std::int64_t>(got);
         }
-        if (ok) ok = out->sync();
+        if (ok) {
+            ok = out->sync();
+            if (!ok) result.error = out->error();
+        }
         // A copy that keeps today's date is still the whole file: the date
         // shows only in file lists, so it is no reason to withhold it.
         if (ok && have_stamp) (void)out->set_date_time(stamp);
-        if (out && !out->close()) ok = false;
+        if (out && !out->close()) {
+            if (ok) result.error = out->error();
+            ok = false;
+        }
         if (!ok && out) platform::remove_file(target);
     }
     result.outcome = ok ? AttachmentCopy::Outcome::copied : AttachmentCopy::Outcome::failed;

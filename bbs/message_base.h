@@ -192,6 +192,10 @@ struct AttachmentCopy {
     // The name in MWORK\ (file-name part, upper-cased); for the header only
     // when the outcome is copied or present.
     std::string stored_name;
+    // For failed: the host path of the copy and the system's reason (0
+    // when the name is no file name).
+    std::string target_host;
+    int error = 0;
     // For refused: "a FIFO, not a file", "USERS.DAT is a file of the BBS" ...
     std::string refusal;
 

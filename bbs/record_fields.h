@@ -19,7 +19,8 @@ inline std::string field_text(std::span<const std::uint8_t> record, std::size_t 
                               std::size_t width) {
     const auto* start = reinterpret_cast<const char*>(record.data() + offset);
     const void* nul = std::memchr(start, 0, width);
-    const std::size_t length = nul ? static_cast<const char*>(nul) - start : width;
+    const std::size_t length =
+        nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - start) : width;
     return std::string(start, length);
 }
 
@@ -35,14 +36,14 @@ inline void put_field_i16(std::span<std::uint8_t> record, std::size_t offset, st
 
 inline std::int32_t field_i32(std::span<const std::uint8_t> record, std::size_t offset) {
     std::uint32_t bits = 0;
-    for (int i = 3; i >= 0; --i)
+    for (std::size_t i = 4; i-- > 0;)
         bits = (bits << 8) | record[offset + i];
     return static_cast<std::int32_t>(bits);
 }
 
 inline void put_field_i32(std::span<std::uint8_t> record, std::size_t offset, std::int32_t value) {
     const auto bits = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
+    for (std::size_t i = 0; i < 4; ++i)
         record[offset + i] = static_cast<std::uint8_t>(bits >> (8 * i));
 }
 
@@ -62,7 +63,9 @@ inline void increment_i32(std::span<std::uint8_t> record, std::size_t offset) {
 // Clears bits first..last of the bit set that starts at offset.
 inline void clear_bits(std::span<std::uint8_t> record, std::size_t offset, int first, int last) {
     for (int bit = first; bit <= last; ++bit) {
-        record[offset + bit / 8] &= static_cast<std::uint8_t>(~(1u << (bit % 8)));
+        // first and last are bit numbers of the set, never negative.
+        record[offset + static_cast<std::size_t>(bit / 8)] &=
+            static_cast<std::uint8_t>(~(1u << (bit % 8)));
     }
 }
 

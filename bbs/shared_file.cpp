@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -45,11 +46,50 @@ platform::LockKind lock_kind(const SharedHandle& handle) {
     return handle.writable() ? platform::LockKind::write : platform::LockKind::read;
 }
 
+HeldBytesWatch& held_bytes_watch() {
+    static HeldBytesWatch watch;
+    return watch;
+}
+
+// The watch's view of one access that had to wait: told before each wait,
+// and once more when the access goes on, however it ends.
+class HeldBytesWait {
+  public:
+    HeldBytesWait(const SharedHandle& handle, HeldBytes held) : held_(held) {
+        if (held_.file.empty()) held_.file = handle.host_path();
+        held_.file = platform::file_name_part(held_.file);
+    }
+    ~HeldBytesWait() {
+        if (const auto& ended = held_bytes_watch().ended) ended();
+    }
+    HeldBytesWait(const HeldBytesWait&) = delete;
+    HeldBytesWait& operator=(const HeldBytesWait&) = delete;
+
+    void before_wait() const {
+        if (const auto& waiting = held_bytes_watch().waiting) {
+            waiting(held_, std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - since_));
+        }
+    }
+
+  private:
+    HeldBytes held_;
+    std::chrono::steady_clock::time_point since_ = std::chrono::steady_clock::now();
+};
+
 }  // namespace
 
-RegionLock::RegionLock(SharedHandle& handle, std::int64_t start, std::int64_t length)
+void set_held_bytes_watch(HeldBytesWatch watch) {
+    held_bytes_watch() = std::move(watch);
+}
+
+RegionLock::RegionLock(SharedHandle& handle, std::int64_t start, std::int64_t length,
+                       HeldBytes held)
     : fd_(handle.fd()), start_(start), length_(length) {
     if (!share_loaded() || length <= 0 || handle.holds_file_lock()) return;
+    // Made at the first refusal: an access that gets its lock at once
+    // costs the watch nothing.
+    std::optional<HeldBytesWait> wait;
     for (int attempt = 1;; ++attempt) {
         switch (platform::lock_region(fd_, start, length, lock_kind(handle))) {
             case platform::LockResult::locked:
@@ -68,6 +108,8 @@ RegionLock::RegionLock(SharedHandle& handle, std::int64_t start, std::int64_t le
             state_ = State::refused;
             return;
         }
+        if (!wait) wait.emplace(handle, held);
+        wait->before_wait();
         // A stop request ends the program here, the record untouched.
         if (!platform::retry_wait(attempt)) platform::end_for_stop_request();
     }
@@ -196,7 +238,13 @@ SharedHandle& SharedFile::open(std::string_view path) {
     if (!handle_ && error == ENOENT && platform::create_file_if_missing(name_, &error)) {
         handle_ = shared_open(name_, "r+b", Sharing::deny_none, &error);
     }
-    if (!handle_) fatal_error("Unable to open: %s", name_.c_str());
+    if (!handle_) {
+        // The box keeps the path as the BBS names it; where that is on the
+        // host, and why it failed, follow it.
+        platform::set_fatal_error_cause("Zelmora - Error: " + platform::resolve_path(name_).host +
+                                        ": " + std::strerror(error));
+        fatal_error("Unable to open: %s", name_.c_str());
+    }
     return *handle_;
 }
 
@@ -243,7 +291,8 @@ bool SharedFile::attempt(Access access, long n, std::span<std::uint8_t> bytes,
     const std::size_t size = bytes.size();
     const std::int64_t offset =
         (static_cast<std::int64_t>(n) - 1) * static_cast<std::int64_t>(record_.size());
-    RegionLock lock(*handle_, offset, static_cast<std::int64_t>(size));
+    const long records = static_cast<long>(size / record_.size());
+    RegionLock lock(*handle_, offset, static_cast<std::int64_t>(size), {name_, n, records});
     if (lock.refused()) return false;
     switch (access) {
         case Access::read:

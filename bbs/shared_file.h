@@ -8,6 +8,7 @@
 // (platform/retry_wait.h). Nothing is buffered in the process, so no stale
 // copy of a record is ever served.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -69,6 +70,27 @@ class SharedHandle : public platform::BinaryFile {
     bool file_lock_ = false;
 };
 
+// What an access waits for while another program holds its bytes: the
+// file's name (the last part of its path) and, for a record file, the
+// records locked (first and count; 0 for bytes of a stream).
+struct HeldBytes {
+    std::string_view file;
+    long first_record = 0;
+    long records = 0;
+};
+
+// Told about the waits for held bytes, for whoever shows the sysop why the
+// program stands still; this layer only reports them. `waiting` runs
+// before every wait of an access, with the time the access has waited so
+// far; `ended` runs once when an access that waited goes on (it got the
+// lock, or gave up). Either may be empty.
+struct HeldBytesWatch {
+    std::function<void(const HeldBytes&, std::chrono::milliseconds waited)> waiting;
+    std::function<void()> ended;
+};
+// Installs the watch for the whole process; an empty one removes it.
+void set_held_bytes_watch(HeldBytesWatch watch);
+
 // A region lock held for one access (or a reservation) and released on
 // every way out: `length` bytes from `start`, taken only when file sharing
 // is in use, and tried again while another program holds them (for about a
@@ -79,7 +101,9 @@ class RegionLock {
   public:
     enum class State { locked, unlocked, refused };
 
-    RegionLock(SharedHandle& handle, std::int64_t start, std::int64_t length);
+    // `held` names the bytes to the watch; left empty, the file is named by
+    // the handle's path and no record is given.
+    RegionLock(SharedHandle& handle, std::int64_t start, std::int64_t length, HeldBytes held = {});
     ~RegionLock();
     RegionLock(const RegionLock&) = delete;
     RegionLock& operator=(const RegionLock&) = delete;

@@ -9,6 +9,7 @@
 #include "bbs/name_hash.h"
 #include "bbs/record_fields.h"
 #include "bbs/user_name.h"
+#include "platform/binary_file.h"
 
 namespace zelmora {
 namespace {
@@ -50,7 +51,8 @@ std::optional<IndexSlot> find_index_slot(SharedFile& index, std::string_view nam
         run.resize(static_cast<std::size_t>(count) * slot_size);
         index.read_records(slot, run);
         for (std::int32_t i = 0; i < count; ++i) {
-            const std::span<const std::uint8_t> entry(run.data() + i * slot_size, slot_size);
+            const std::span<const std::uint8_t> entry(
+                run.data() + static_cast<std::size_t>(i) * slot_size, slot_size);
             const std::string stored =
                 field_text(entry, index_layout::name, index_layout::name_width);
             if (stored.empty()) return std::nullopt;
@@ -90,6 +92,11 @@ std::optional<std::int32_t> find_user_slot(Board& board, std::string_view name) 
 
 void credit_posted_mail(Board& board, std::string_view sender, std::string_view recipient,
                         std::int16_t conference) {
+    credit_sender_posting(board, sender);
+    credit_recipient_mail(board, recipient, conference);
+}
+
+void credit_sender_posting(Board& board, std::string_view sender) {
     BbsDataFiles& files = board.files;
     // A stale index entry may name a record that does not exist; reading it
     // would fail, and writing it would grow the file with a record of
@@ -98,7 +105,10 @@ void credit_posted_mail(Board& board, std::string_view sender, std::string_view 
     if (sender_number >= 1 && sender_number <= files.users.record_count()) {
         files.users.update_record(sender_number, UserRecord::credit_posting);
     }
+}
 
+void credit_recipient_mail(Board& board, std::string_view recipient, std::int16_t conference) {
+    BbsDataFiles& files = board.files;
     const std::int32_t recipient_number = find_user_number(board, recipient).value_or(0);
     const long conferences = board.paths.conference_count;
     if (recipient_number >= 1 && conference >= 1 && conference <= conferences) {
@@ -107,6 +117,25 @@ void credit_posted_mail(Board& board, std::string_view sender, std::string_view 
             files.user_mail.update_record(record, mail_layout::credit_mail);
         }
     }
+}
+
+std::vector<std::string> last_call_texts_unlocked(const Board& board) {
+    std::vector<std::string> texts;
+    platform::BinaryFile file;
+    if (!file.open(main_path_file(board, "MWORK", "USERS.DAT"), "rb")) return texts;
+    std::vector<std::uint8_t> chunk(64 * user_layout::size);
+    for (std::int64_t offset = 0;;) {
+        const std::size_t got = file.read_at(chunk.data(), chunk.size(), offset);
+        const std::size_t records = got / user_layout::size;
+        for (std::size_t i = 0; i < records; ++i) {
+            const std::span<const std::uint8_t> record(chunk.data() + i * user_layout::size,
+                                                       user_layout::size);
+            texts.push_back(field_text(record, user_layout::last_call, user_layout::date_width));
+        }
+        if (got < chunk.size()) break;
+        offset += static_cast<std::int64_t>(got);
+    }
+    return texts;
 }
 
 }  // namespace zelmora

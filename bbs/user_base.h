@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bbs/shared_file.h"
 #include "bbs/user_record.h"
@@ -51,5 +52,14 @@ std::optional<std::int32_t> find_user_slot(Board& board, std::string_view name);
 // credited.
 void credit_posted_mail(Board& board, std::string_view sender, std::string_view recipient,
                         std::int16_t conference);
+// Its two halves, for a run that records each as done on its own.
+void credit_sender_posting(Board& board, std::string_view sender);
+void credit_recipient_mail(Board& board, std::string_view recipient, std::int16_t conference);
+
+// The last-call texts of every user, read in one pass without taking the
+// records' locks, so a node holding one never holds this up. Only for
+// judging whether the clock is plausible, which a torn record cannot
+// mislead (one odd date among many); nothing read here is ever written back.
+std::vector<std::string> last_call_texts_unlocked(const Board& board);
 
 }  // namespace zelmora

@@ -24,6 +24,24 @@ std::int16_t parse_setting_number(std::string_view text) {
     return clamp_to_int16(negative ? -value : value);
 }
 
+bool is_setting_number(std::string_view text, bool or_higher) {
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t i = 0;
+    while (i < text.size() && blank(text[i]))
+        ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    const std::size_t digits = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    if (i == digits) return false;
+    while (i < text.size() && blank(text[i]))
+        ++i;
+    if (or_higher && i < text.size() && text[i] == '+') ++i;
+    while (i < text.size() && blank(text[i]))
+        ++i;
+    return i == text.size();
+}
+
 std::string format_pay_level(int level, bool or_higher) {
     std::string text = std::to_string(level);
     if (or_higher) text += '+';

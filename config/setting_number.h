@@ -13,6 +13,11 @@ namespace zelmora {
 // nearest end of it rather than wrapped round to a number nobody wrote.
 std::int16_t parse_setting_number(std::string_view text);
 
+// Whether a text is a number as a sysop means it: blanks around it, a sign,
+// at least one digit and nothing else; with `or_higher`, a '+' may follow
+// (a pay level). "ten" and "15 days" are not.
+bool is_setting_number(std::string_view text, bool or_higher = false);
+
 // An int held at the nearest end of the 16-bit range.
 std::int16_t clamp_to_int16(long value);
 

@@ -123,6 +123,15 @@ Settings::Settings(std::string_view program_path, std::string_view ini_name) {
 
 void Settings::take_value(const SettingDescriptor& d, std::string_view value) {
     const std::size_t slot = index_of(d.id);
+    // "Days Warning = ten" would read as 0, warn every day: a value that is
+    // no number is said, and the key's default is used instead.
+    if (is_number(d.kind) && !value.empty() &&
+        !is_setting_number(value, d.kind == SettingKind::pay_level)) {
+        value_problems_.push_back(std::string(d.key) + " = " + std::string(value) +
+                                  " is not a number; the default " + std::string(d.default_value) +
+                                  " is used.");
+        value = d.default_value;
+    }
     switch (d.kind) {
         case SettingKind::name:
         case SettingKind::path:

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bbs/data_files.h"
 #include "config/ini_file.h"
@@ -126,6 +127,10 @@ class Settings {
     Board& board() { return board_; }
     const Board& board() const { return board_; }
 
+    // Number settings whose value in the file is not a number, one line
+    // each with the key, the value and the default used instead.
+    const std::vector<std::string>& value_problems() const { return value_problems_; }
+
   private:
     bool open_language_file(platform::TextFile& file) const;
     void defaults_and_board(std::string_view node_main_hint);
@@ -148,6 +153,7 @@ class Settings {
     // the values of the number settings.
     std::array<std::string, setting_count> texts_;
     std::array<std::int16_t, setting_count> numbers_{};
+    std::vector<std::string> value_problems_;
     bool pay_level_or_higher_ = true;
     // A number setting's text slot holds it as the file spells it (the pay
     // level without its '+'), while in_file_ says the file has the key; with

@@ -72,7 +72,7 @@ class BinaryFile {
     // The file's length, -1 when it cannot be had.
     [[nodiscard]] std::int64_t length() const;
     [[nodiscard]] bool truncate(std::int64_t length);
-    // Pushes written data to the storage device.
+    // Pushes written data to the storage device; error() tells why not.
     [[nodiscard]] bool sync();
 
     // The file's modification time as a DOS date and time, and setting it.

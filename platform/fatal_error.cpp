@@ -17,7 +17,16 @@ std::atomic<FatalErrorHandler> g_handler{plain_fatal_error_handler};
 // Set while a handler runs: a handler that fails fatally itself (a box that
 // cannot be drawn) falls back to the plain form instead of recursing.
 std::atomic<bool> g_reporting{false};
+
+std::string& fatal_cause() {
+    static std::string cause;
+    return cause;
+}
 }  // namespace
+
+void set_fatal_error_cause(std::string_view line) {
+    fatal_cause() = std::string(line);
+}
 
 void set_fatal_error_handler(FatalErrorHandler handler) {
     g_handler.store(handler != nullptr ? handler : plain_fatal_error_handler);
@@ -59,6 +68,12 @@ namespace {
         ~Reset() { platform::g_reporting.store(false); }
     } reset;
     handler(message);
+    if (!platform::fatal_cause().empty()) {
+        platform::stop_console();
+        const std::string shown = platform::printable_text(platform::fatal_cause());
+        std::fprintf(stderr, "%s\n", shown.c_str());
+        std::fflush(stderr);
+    }
     std::exit(1);
 }
 

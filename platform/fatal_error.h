@@ -10,6 +10,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <string_view>
 
 namespace zelmora::platform {
 
@@ -30,6 +31,12 @@ FatalErrorHandler fatal_error_handler();
 // characters made harmless (printable_text.h), and a line end to standard
 // output.
 void plain_fatal_error_handler(const char* message);
+
+// What the next fatal error cannot say in its box: the host path, the
+// system's reason, the configuration key. The line is written to standard
+// error once the box is gone (and the terminal given back), before the
+// program ends.
+void set_fatal_error_cause(std::string_view line);
 
 }  // namespace zelmora::platform
 

@@ -42,6 +42,18 @@ bool is_directory(std::string_view path) {
     return status && status->is_directory;
 }
 
+int directory_write_error(std::string_view path, std::string* host_path) {
+    const ResolvedPath resolved = resolve_path(path);
+    if (host_path != nullptr) *host_path = resolved.host;
+    if (!resolved || resolved.host.empty()) return ENODEV;
+    struct stat st;
+    if (::stat(resolved.host.c_str(), &st) != 0) return errno;
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    // The effective ids, as the open that creates a file will use them.
+    if (::faccessat(AT_FDCWD, resolved.host.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return errno;
+    return 0;
+}
+
 std::optional<DosDateTime> file_date_time(std::string_view path) {
     auto status = file_status(path);
     if (!status) return std::nullopt;

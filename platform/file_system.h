@@ -30,6 +30,11 @@ bool is_directory(std::string_view path);
 std::optional<DosDateTime> file_date_time(std::string_view path);
 bool set_file_date_time(std::string_view path, const DosDateTime& when);
 
+// Whether this user may create files in the directory: 0 when so, else
+// the errno that says why not (ENOENT, ENOTDIR, EACCES, EROFS; ENODEV when
+// the drive is not mapped). *host (when given) receives the host path.
+int directory_write_error(std::string_view path, std::string* host = nullptr);
+
 // Removes a file (not a directory).
 bool remove_file(std::string_view path);
 // Creates one directory (its name upper-cased, as for every name created).

@@ -18,6 +18,8 @@ std::vector<Kept>& kept() {
     return lines;
 }
 
+long g_reports_made = 0;
+
 void print(std::FILE* stream, const std::string& line) {
     std::fprintf(stream, "%s\n", line.c_str());
     std::fflush(stream);
@@ -26,6 +28,7 @@ void print(std::FILE* stream, const std::string& line) {
 }  // namespace
 
 void report_after_screen(std::FILE* stream, std::string line) {
+    ++g_reports_made;
     if (platform::console_active()) {
         kept().push_back({stream, std::move(line)});
         return;
@@ -41,8 +44,13 @@ void print_reports_kept() {
     kept().clear();
 }
 
+long reports_made() {
+    return g_reports_made;
+}
+
 void reset_reports_kept() {
     kept().clear();
+    g_reports_made = 0;
 }
 
 }  // namespace zelmora

@@ -16,7 +16,11 @@ void report_after_screen(std::FILE* stream, std::string line);
 // Gives the terminal back, if the screen has it, and prints the lines kept.
 void print_reports_kept();
 
-// Tests: forget the lines kept.
+// How many lines were reported so far, printed or kept: each is something
+// that went wrong, for the line that sums the run up.
+long reports_made();
+
+// Tests: forget the lines kept, and the count.
 void reset_reports_kept();
 
 }  // namespace zelmora

@@ -1,18 +1,24 @@
 #include "run/logon_bulletins.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
 #include "bbs/shared_file.h"
 #include "config/settings.h"
+#include "platform/binary_file.h"
+#include "platform/dos_path.h"
 #include "platform/file_kind.h"
+#include "platform/file_system.h"
 #include "platform/printable_text.h"
 #include "platform/text_append.h"
 #include "platform/text_file.h"
 #include "run/after_screen_report.h"
 #include "run/reminder_texts.h"
+#include "run/run_recorder.h"
 #include "run/run_state.h"
 #include "run/template_expander.h"
 #include "ui/keyboard.h"
@@ -39,15 +45,51 @@ constexpr std::array<Variant, 3> expired_variants = {{
 
 // `what` is "open" or "write": a full disk must not read as a file that
 // could not be opened. A path refused for what it is (a symbolic link, a
-// FIFO) says so.
-void report_failure(RunState& run, const char* what, const std::string& path,
-                    std::optional<platform::FileKind> refused_kind) {
+// FIFO) says so; any other failure gives where on the host and the system's
+// reason. The reason is returned for the run's journal.
+std::string report_failure(RunState& run, const char* what, const std::string& path,
+                           std::optional<platform::FileKind> refused_kind, int error) {
     std::string line = std::string("Unable to ") + what + " bulletin output file: " + path;
-    if (refused_kind) line += " (" + std::string(platform::refusal_reason(*refused_kind)) + ")";
+    std::string reason;
+    if (refused_kind) {
+        reason = std::string(platform::refusal_reason(*refused_kind));
+        line += " (" + reason + ")";
+    } else {
+        reason = std::strerror(error != 0 ? error : EIO);
+        line += " (" + platform::resolve_path(path).host + "): " + reason;
+    }
     run.note_bulletin_failure(line);
     // Headless, where cron mails it to the sysop; at the screen, once the
     // screen is gone, besides the transaction log.
     report_after_screen(stderr, platform::printable_text(line));
+    return reason;
+}
+
+// How long the file is now; 0 when it does not exist yet.
+std::int64_t file_length(const std::string& path) {
+    const auto status = platform::file_status(path);
+    return status && !status->is_directory ? status->size : 0;
+}
+
+// Asks the journal whether the bulletin is to be written now, first cutting
+// back what a stopped run of today left of it: its begin entry says how long
+// the file was before, so the text ends up there once. False when it is
+// not to be written.
+bool journal_allows(RunState& run, const ActionKey& key, const std::string& path) {
+    RunRecorder* recorder = run.recorder();
+    if (recorder == nullptr) return !run.fake_run();
+    std::int64_t length = file_length(path);
+    if (run.fake_run()) {
+        (void)recorder->before(key, length);  // only so the log can say it was done
+        return false;
+    }
+    if (const auto begun = recorder->interrupted(key);
+        begun && begun->file_length && length > *begun->file_length) {
+        platform::BinaryFile file;
+        if (file.open(path, "r+b") && file.truncate(*begun->file_length))
+            length = *begun->file_length;
+    }
+    return recorder->before(key, length);
 }
 
 void write_variant(RunState& run, const Variant& variant) {
@@ -58,6 +100,8 @@ void write_variant(RunState& run, const Variant& variant) {
         std::to_string(run.current_record()) + "." +
         bulletin_extension(std::string(variant.extension), run.options().language);
     const std::string path = join_path(settings.display_dir(), name);
+    const ActionKey key{run.current_record(), ActionKind::bulletin, path};
+    if (!journal_allows(run, key, path)) return;
 
     // The whole text is made before the file is touched, and goes in with
     // one write: a run killed meanwhile leaves the file as it was, never
@@ -72,15 +116,20 @@ void write_variant(RunState& run, const Variant& variant) {
     // Appended, never truncated: the BBS removes a bulletin once shown, and
     // until then a second reminder goes below the first.
     const platform::TextAppend appended = platform::append_whole_text(path, text);
-    if (appended.outcome == platform::TextAppend::Outcome::unopened) {
-        report_failure(run, "open", path, appended.refused_kind);
-    } else if (appended.outcome == platform::TextAppend::Outcome::unwritten) {
-        report_failure(run, "write", path, std::nullopt);
+    RunRecorder* recorder = run.recorder();
+    if (appended.ok()) {
+        run.note_bulletin_written();
+        if (recorder != nullptr) recorder->after(DoneAction{key, {}});
+        return;
     }
+    const bool unopened = appended.outcome == platform::TextAppend::Outcome::unopened;
+    const std::string reason = report_failure(run, unopened ? "open" : "write", path,
+                                              appended.refused_kind, appended.error);
+    if (recorder != nullptr) recorder->failed(key, reason);
 }
 
 void write_group(RunState& run, const std::array<Variant, 3>& variants) {
-    if (run.fake_run()) return;
+    if (run.fake_run() && run.recorder() == nullptr) return;
     for (const Variant& variant : variants)
         write_variant(run, variant);
 }

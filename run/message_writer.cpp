@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/fatal_error.h"
 #include "platform/printable_text.h"
 #include "run/after_screen_report.h"
+#include "run/run_recorder.h"
 #include "run/run_state.h"
 #include "run/template_expander.h"
 #include "ui/keyboard.h"
@@ -260,6 +262,30 @@ Layout plan(std::size_t lines, int line_limit, std::size_t sender, std::size_t r
 }  // namespace
 
 void MessageWriter::post() {
+    post_message();
+    credit_sender();
+    credit_recipient();
+    count_in_system();
+}
+
+void MessageWriter::credit_sender() {
+    credit_sender_posting(board_, find_user_slot(board_, sender_).has_value()
+                                      ? sender_
+                                      : sysop_name_of_system(board_));
+}
+
+void MessageWriter::credit_recipient() {
+    credit_recipient_mail(board_, recipient_, static_cast<std::int16_t>(conference_));
+}
+
+void MessageWriter::count_in_system() {
+    count_posted_message(board_);
+}
+
+MessageWriter::Numbers MessageWriter::post_message() {
+    Numbers numbers;
+    attachment_unwritten_ = false;
+    attachment_missing_ = false;
     const Layout layout =
         plan(body_.size(), line_limit_, sender_.size(), recipient_.size(), subject_.size());
     const bool sender_is_user = find_user_slot(board_, sender_).has_value();
@@ -269,21 +295,27 @@ void MessageWriter::post() {
     if (!attachment_.empty()) {
         const AttachmentCopy copy = copy_attachment(board_, attachment_);
         if (copy.outcome == AttachmentCopy::Outcome::missing) {
+            attachment_missing_ = true;
             report_after_screen(
                 stdout, "Attachment missing (" + platform::printable_text(attachment_) + ")");
         }
         // The message still goes out, but the sysop must learn that the file
         // did not go with it (a full disk in MWORK, say).
         if (copy.outcome == AttachmentCopy::Outcome::failed) {
-            report_after_screen(
-                stderr, "Unable to copy attachment: " + platform::printable_text(attachment_));
+            attachment_unwritten_ = true;
+            std::string line = "Unable to copy attachment: " + attachment_;
+            if (!copy.target_host.empty()) line += " to " + copy.target_host;
+            if (copy.error != 0) line += ": " + std::string(std::strerror(copy.error));
+            attachment_failure_ = line;
+            report_after_screen(stderr, platform::printable_text(line));
         }
         // A link (or other non-file) in MWORK under the attachment's name, or
         // a source that stopped being a file since the run began.
         if (copy.outcome == AttachmentCopy::Outcome::refused) {
-            report_after_screen(
-                stderr, "Unable to copy attachment: " + platform::printable_text(attachment_) +
-                            " (" + platform::printable_text(copy.refusal) + ")");
+            attachment_unwritten_ = true;
+            attachment_failure_ =
+                "Unable to copy attachment: " + attachment_ + " (" + copy.refusal + ")";
+            report_after_screen(stderr, platform::printable_text(attachment_failure_));
         }
         if (copy.stored()) header_.set_attachment(copy.stored_name);
     }
@@ -314,6 +346,7 @@ void MessageWriter::post() {
         const ConferenceRecord record = reservation.read();
         message_number_ =
             std::max(record.last_message_number(), last_header_number(board_, conference_));
+        numbers.first = message_number_ + 1;
         conference_flag_ = record.flag_bit0();
 
         const std::string text_path = message_file_path(board_, conference_, "TXT");
@@ -355,15 +388,13 @@ void MessageWriter::post() {
         if (!text->close()) fatal_error("Unable to write: %s", text_path.c_str());
         reservation.close();
     }
-    credit_posted_mail(board_, sender_is_user ? sender_ : sysop_name_of_system(board_), recipient_,
-                       static_cast<std::int16_t>(conference_));
-    count_posted_message(board_);
+    numbers.last = message_number_;
+    return numbers;
 }
 
-void send_reminder(RunState& run) {
-    const Settings& settings = run.settings();
-    if (run.fake_run() || settings.message().empty() || run.options().language > 1) return;
-    MessageWriter& writer = run.message_writer();
+namespace {
+
+void compose_reminder(RunState& run, MessageWriter& writer) {
     writer.clear_body();
     const TemplateExpander expander(template_values(run));
     for (const std::string& line : run.template_lines(TemplateKind::message)) {
@@ -371,7 +402,69 @@ void send_reminder(RunState& run) {
     }
     writer.set_subject("Subscription Expiry");
     writer.set_recipient(run.subscriber().name);
+}
+
+void note_attachment(RunState& run, const MessageWriter& writer) {
+    if (writer.attachment_unwritten()) run.note_unwritten(writer.attachment_failure());
+    // Not a failure of the run, but the log must tell why no file went out.
+    if (writer.attachment_missing())
+        run.note_in_log("Attachment missing (" + writer.attachment() + ")");
+}
+
+// The posting and each step of its bookkeeping as an action of the journal:
+// what an earlier run of today did is not done again, so a run stopped
+// between the posting and the counters finishes the counters only.
+void send_recorded(RunState& run, RunRecorder& recorder, std::optional<CalendarDate> late) {
+    MessageWriter& writer = run.message_writer();
+    const std::uint32_t n = run.current_record();
+    const ActionKey mail{n, ActionKind::mail, {}};
+    compose_reminder(run, writer);
+    bool posted = false;
+    if (recorder.before(mail)) {
+        if (run.fake_run()) return;
+        const MessageWriter::Numbers numbers = writer.post_message();
+        run.note_email_posted();
+        note_attachment(run, writer);
+        recorder.after(DoneAction{mail, PostedMail{writer.conference(), numbers.first, numbers.last,
+                                                   late.has_value()}},
+                       late);
+        posted = true;
+    } else {
+        posted = recorder.held(mail) != nullptr;
+    }
+    if (!posted || run.fake_run()) return;
+    struct Step {
+        const char* target;
+        void (MessageWriter::*credit)();
+    };
+    constexpr Step steps[] = {
+        {"sender", &MessageWriter::credit_sender},
+        {"recipient", &MessageWriter::credit_recipient},
+        {"system", &MessageWriter::count_in_system},
+    };
+    for (const Step& step : steps) {
+        const ActionKey key{n, ActionKind::credit, step.target};
+        if (!recorder.before(key)) continue;
+        (writer.*step.credit)();
+        recorder.after(DoneAction{key, {}});
+    }
+}
+
+}  // namespace
+
+void send_reminder(RunState& run, std::optional<CalendarDate> late) {
+    const Settings& settings = run.settings();
+    if (settings.message().empty() || run.options().language > 1) return;
+    if (RunRecorder* recorder = run.recorder()) {
+        send_recorded(run, *recorder, late);
+        return;
+    }
+    if (run.fake_run()) return;
+    MessageWriter& writer = run.message_writer();
+    compose_reminder(run, writer);
     writer.post();
+    run.note_email_posted();
+    note_attachment(run, writer);
 }
 
 }  // namespace zelmora

@@ -4,11 +4,13 @@
 // taglines and numbered " [i/N]" in its header's subject.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bbs/message_base.h"
+#include "run/calendar_date.h"
 
 namespace zelmora {
 
@@ -47,8 +49,32 @@ class MessageWriter {
     // conference's MCONF.DAT record from reading its last message number to
     // appending the last part's header. A posting whose numbers or text
     // offsets would not fit the header's 32-bit fields ends the program
-    // before anything is written.
+    // before anything is written. Then does the bookkeeping: post() is
+    // post_message() and the three credits below.
     void post();
+
+    // The numbers of the first and the last part written.
+    struct Numbers {
+        std::int32_t first = 0;
+        std::int32_t last = 0;
+    };
+    // The posting alone: the attachment copied, the parts written.
+    Numbers post_message();
+    // The bookkeeping of a posted message, each step on its own so that a
+    // run stopped between them can finish the rest without posting again:
+    // the sender's count of posted messages (the sysop's when the sender is
+    // no user), the recipient's mail counter in the conference, the board's
+    // message counter.
+    void credit_sender();
+    void credit_recipient();
+    void count_in_system();
+    // Whether the last post_message() could not copy the attachment (it
+    // said so on standard error).
+    bool attachment_unwritten() const { return attachment_unwritten_; }
+    // What it said then, with the host path and the reason.
+    const std::string& attachment_failure() const { return attachment_failure_; }
+    // Whether it found no attachment to copy (it said so on standard output).
+    bool attachment_missing() const { return attachment_missing_; }
 
     const std::string& sender() const { return sender_; }
     const std::string& recipient() const { return recipient_; }
@@ -79,13 +105,17 @@ class MessageWriter {
     std::int32_t message_number_ = 0;
     int line_limit_ = 200;
     bool private_ = true;
+    bool attachment_unwritten_ = false;
+    bool attachment_missing_ = false;
+    std::string attachment_failure_;
     std::vector<std::string> body_;
     MessageHeader header_;
 };
 
 // The reminder of the run's current subscriber: the e-mail template
 // expanded and posted with the subject "Subscription Expiry". Nothing in a
-// fake run, without an e-mail template, or for a language above 1.
-void send_reminder(RunState& run);
+// fake run, without an e-mail template, or for a language above 1. `late`
+// is the missed day a caught-up reminder was due on.
+void send_reminder(RunState& run, std::optional<CalendarDate> late = {});
 
 }  // namespace zelmora

@@ -2,14 +2,15 @@
 
 #include <optional>
 
+#include "bbs/data_files.h"
 #include "bbs/message_base.h"
 #include "bbs/user_base.h"
 #include "config/settings.h"
 #include "platform/fatal_error.h"
-#include "platform/text_file.h"
 #include "run/logon_bulletins.h"
 #include "run/message_writer.h"
 #include "run/reminder_texts.h"
+#include "run/template_lines.h"
 #include "ui/keyboard.h"
 
 namespace zelmora {
@@ -21,15 +22,16 @@ constexpr int message_line_limit = 140;
 struct BulletinSetting {
     TemplateKind kind;
     const std::string& (Settings::*path)() const;
+    std::string_view key;  // in the configuration, for the reports
 };
 
 constexpr BulletinSetting bulletin_settings[] = {
-    {TemplateKind::logon_ansi, &Settings::logon_ansi},
-    {TemplateKind::logon_bbs, &Settings::logon_bbs},
-    {TemplateKind::logon_rip, &Settings::logon_rip},
-    {TemplateKind::expired_ansi, &Settings::expired_ansi},
-    {TemplateKind::expired_bbs, &Settings::expired_bbs},
-    {TemplateKind::expired_rip, &Settings::expired_rip},
+    {TemplateKind::logon_ansi, &Settings::logon_ansi, "Logon Ansi"},
+    {TemplateKind::logon_bbs, &Settings::logon_bbs, "Logon Bbs"},
+    {TemplateKind::logon_rip, &Settings::logon_rip, "Logon Rip"},
+    {TemplateKind::expired_ansi, &Settings::expired_ansi, "Expired Ansi"},
+    {TemplateKind::expired_bbs, &Settings::expired_bbs, "Expired Bbs"},
+    {TemplateKind::expired_rip, &Settings::expired_rip, "Expired Rip"},
 };
 
 // What the log says about the run, but for the language's name.
@@ -59,9 +61,12 @@ RenewalRun::RenewalRun(Board& board, const Settings& settings, const RunOptions&
 
     if (!settings.message().empty()) {
         MessageWriter& writer = state_.message_writer();
-        if (writer.set_conference(options.conference) != 0)
+        // An empty or short MCONF.DAT counts no conference at all, and the
+        // writer's "0 = fine, else the count" would then read as fine.
+        if (options.conference < 1 || options.conference > board.paths.conference_count ||
+            writer.set_conference(options.conference) != 0)
             init_error_ = InitError::invalid_conference;
-        load_template(TemplateKind::message, settings.message());
+        load_template(TemplateKind::message, settings.message(), "Message");
         writer.set_line_limit(message_line_limit);
         writer.set_sender(settings.sysop_name());
         // Refused before anything is written: a FIFO would hold the first
@@ -79,6 +84,7 @@ RenewalRun::RenewalRun(Board& board, const Settings& settings, const RunOptions&
     }
 
     log_.header = log_header(settings, options, state_.today());
+    log_.header.time = state_.start_time();
     if (const std::optional<std::string> language = settings.language_name(options.language))
         log_.header.language = *language;
     else
@@ -87,7 +93,7 @@ RenewalRun::RenewalRun(Board& board, const Settings& settings, const RunOptions&
     for (const BulletinSetting& bulletin : bulletin_settings) {
         const std::string& path = (settings.*bulletin.path)();
         if (path.empty()) continue;
-        load_template(bulletin.kind, path);
+        load_template(bulletin.kind, path, bulletin.key);
         append_bulletin_trailer(state_.template_lines(bulletin.kind));
     }
 
@@ -95,26 +101,21 @@ RenewalRun::RenewalRun(Board& board, const Settings& settings, const RunOptions&
     log_path_ = settings.home_dir() + log_file_name(settings.ini().path());
 }
 
-void RenewalRun::load_template(TemplateKind kind, const std::string& path) {
-    platform::TextFile file;
-    if (!file.open(path, platform::TextFile::Mode::read)) {
+void RenewalRun::load_template(TemplateKind kind, const std::string& path, std::string_view key) {
+    TemplateRead read = read_template_lines(path, template_line_limit);
+    if (read.error != 0 || read.refused_kind) {
         // A FIFO or a device would have held the run at the open for ever;
-        // it is refused at once, and the sysop told what the path is.
-        if (const auto kind = file.refused_kind()) {
+        // it is refused at once, and the box says what the path is.
+        if (read.refused_kind) {
             fatal_error("%s (%s)", path.c_str(),
-                        std::string(platform::refusal_reason(*kind)).c_str());
+                        std::string(platform::refusal_reason(*read.refused_kind)).c_str());
         }
+        // Otherwise the box shows the path as configured, and the cause (the
+        // key, the host path, the system's reason) follows it.
+        platform::set_fatal_error_cause(template_failure_line(path, key, read));
         fatal_error("%s", path.c_str());
     }
-    auto& lines = state_.template_lines(kind);
-    // A piece that met the end of the file is not used: only lines that end
-    // in a line break belong to a template, so a last line without one is
-    // left out.
-    for (;;) {
-        std::optional<platform::TextLine> line = file.read_line(template_line_limit);
-        if (!line || file.at_end()) break;
-        lines.push_back(std::move(line->text));
-    }
+    state_.template_lines(kind) = std::move(read.lines);
 }
 
 }  // namespace zelmora

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "run/run_options.h"
 #include "run/run_screen.h"
@@ -55,7 +56,7 @@ class RenewalRun {
     const std::string& log_path() const { return log_path_; }
 
   private:
-    void load_template(TemplateKind kind, const std::string& path);
+    void load_template(TemplateKind kind, const std::string& path, std::string_view key);
 
     Board& board_;
     RunState state_;

@@ -1,13 +1,19 @@
 #include "run/run_loop.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "bbs/user_base.h"
 #include "platform/stop_request.h"
+#include "run/action_log.h"
+#include "run/after_screen_report.h"
 #include "run/classified_user.h"
 #include "run/logon_bulletins.h"
 #include "run/message_writer.h"
+#include "run/missed_nights.h"
 #include "run/renewal_run.h"
+#include "run/run_recorder.h"
 #include "run/run_screen.h"
 #include "run/transaction_log.h"
 #include "ui/keyboard.h"
@@ -15,6 +21,21 @@
 namespace zelmora {
 
 namespace {
+
+// A reminder due on a night the board was not run goes out now, once:
+// unless a run of one of those nights (stopped before it completed) already
+// sent it. Nothing in a first run, which reminds everyone in the window.
+std::optional<CalendarDate> catch_up_for(RenewalRun& run, const ClassifiedUser& user) {
+    RunState& state = run.state();
+    if (state.options().first_run || state.missed_nights() <= 0 || state.recorder() == nullptr)
+        return std::nullopt;
+    const std::optional<CalendarDate> due = missed_reminder_day(
+        user.classification, run.rules().days_warning, state.today(), state.missed_nights());
+    if (!due || state.recorder()->journal().mailed_between(user.record, due->day_number(),
+                                                           state.today().day_number() - 1))
+        return std::nullopt;
+    return due;
+}
 
 void process_record(RenewalRun& run, std::uint32_t n) {
     RunState& state = run.state();
@@ -25,10 +46,33 @@ void process_record(RenewalRun& run, std::uint32_t n) {
 
     run.screen().show_subscriber(user, run.counters());
 
-    if (user.actions.remind) send_reminder(state);
+    if (const std::optional<CalendarDate> due = catch_up_for(run, user))
+        send_reminder(state, due);
+    else if (user.actions.remind)
+        send_reminder(state);
     if (user.actions.logon_bulletins) write_logon_bulletins(state);
     if (user.actions.expired_bulletins) write_expired_bulletins(state);
     run.screen().advance();
+}
+
+// The name the log shows for a record: every record an action was taken for
+// is listed under its category.
+std::string name_in(const LogReport& log, std::uint32_t record) {
+    for (const auto& list : log.lists)
+        for (const LoggedSubscriber& user : list)
+            if (user.record == record) return user.name;
+    return {};
+}
+
+// The actions section, or, over a day already done, what that day did.
+std::vector<std::string> action_lines(RenewalRun& run) {
+    RunState& state = run.state();
+    const RunRecorder* recorder = state.recorder();
+    if (recorder == nullptr) return {};
+    const LogReport& log = run.log();
+    const NameOfRecord name_of = [&log](std::uint32_t n) { return name_in(log, n); };
+    if (state.day_done()) return day_done_section(recorder->journal(), state.today(), name_of);
+    return action_section(recorder->reports(), name_of, state.today(), state.missed_nights());
 }
 
 }  // namespace
@@ -47,9 +91,19 @@ RunOutcome run_loop(RenewalRun& run) {
     }
     if (platform::stop_requested()) return RunOutcome::stopped;
 
+    RunState& state = run.state();
+    // A journal that could not be written stopped the actions after it; the
+    // log says so among its errors.
+    if (state.recorder() != nullptr && state.recorder()->journal_error()) {
+        const std::string line =
+            *state.recorder()->journal_error() + "; the actions after it were not done";
+        state.note_unwritten(line);
+        report_after_screen(stderr, "Zelmora - Error: " + line);
+    }
     LogReport& log = run.log();
-    log.failures = run.state().bulletin_failures();
-    write_log(run.log_path(), compose_log(log));
+    log.actions = action_lines(run);
+    log.failures = state.bulletin_failures();
+    if (!write_log(run.log_path(), compose_log(log))) state.set_something_unwritten();
     // Asked to end while the log was written: the log is whole, but the
     // caller still learns that the program was stopped.
     return platform::stop_requested() ? RunOutcome::stopped : RunOutcome::completed;

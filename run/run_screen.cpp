@@ -30,6 +30,7 @@ constexpr int first_list_row = 6;
 constexpr int last_list_index = 12;
 constexpr int rule_char = 0xC4;
 constexpr int letter_column = 68;
+constexpr std::uint8_t notice_colour = yellow;
 
 struct StatusLook {
     std::uint8_t letter;
@@ -185,7 +186,37 @@ void RunScreen::advance() {
 }
 
 void RunScreen::remove() {
+    clear_notice();
     if (window_.is_visible()) window_.hide();
+}
+
+void RunScreen::show_notice(std::string_view text) {
+    Window& window = window_;
+    if (!window.is_visible()) return;
+    // Between the corners, one blank either side of the text, as a title
+    // sits in a frame; a longer text is cut.
+    const int row = window.height() - 1;
+    const int room = window.width() - 4;
+    if (room <= 0) return;
+    const std::string shown =
+        " " + std::string(text.substr(0, static_cast<std::size_t>(room - 2))) + " ";
+    // The frame under it is saved once, and put back before every new text,
+    // so that a shorter text leaves no end of a longer one behind.
+    if (under_notice_.holds_cells()) {
+        under_notice_.restore(under_notice_.column() + 1, under_notice_.row() + 1, false);
+    } else {
+        under_notice_.save(window.x() + 2, window.y() + row + 1, window.width() - 2, 1);
+    }
+    const std::uint8_t saved = window.text_attr();
+    window.set_text_attr(static_cast<std::uint8_t>((window.frame_attr() & 0xF0) | notice_colour));
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        window.put_char(2 + static_cast<int>(i), row, static_cast<std::uint8_t>(shown[i]));
+    window.set_text_attr(saved);
+}
+
+void RunScreen::clear_notice() {
+    if (!under_notice_.holds_cells()) return;
+    under_notice_.restore(under_notice_.column() + 1, under_notice_.row() + 1, true);
 }
 
 }  // namespace zelmora

@@ -3,7 +3,10 @@
 // classified and keeps the five status counters at its foot, so that the
 // sysop (or anyone passing the BBS machine) sees what the run is doing.
 
+#include <string_view>
+
 #include "run/subscriber_status.h"
+#include "ui/screen_snapshot.h"
 #include "ui/window.h"
 
 namespace zelmora {
@@ -31,11 +34,18 @@ class RunScreen {
     // Hides the window, putting back the screen under it.
     void remove();
 
+    // A line of text set into the bottom frame row, over the frame, for as
+    // long as the run stands still (a record a node holds); a second call
+    // replaces the first. clear_notice() puts the frame back as it was.
+    void show_notice(std::string_view text);
+    void clear_notice();
+
   private:
     void draw_counter(SubscriberStatus status, const StatusCounters& counters);
 
     Window window_{3, 2, 74, 22};
     int list_row_ = 0;
+    ScreenSnapshot under_notice_;
 };
 
 }  // namespace zelmora

@@ -10,12 +10,21 @@ RunState::RunState(Board& board, const Settings& settings, const RunOptions& opt
     : settings_(settings),
       options_(options),
       message_writer_(std::make_unique<MessageWriter>(board)) {
-    today_.set_to_today();
+    // One instant for both, so that a run just after midnight is not dated
+    // a day before its time.
+    const platform::DosDateTime now = platform::dos_now();
+    today_.set_from_dos_date(now.date);
+    start_time_ = now.time;
 }
 
 RunState::~RunState() = default;
 
 void RunState::note_bulletin_failure(std::string_view line) {
+    note_in_log(line);
+    something_unwritten_ = true;
+}
+
+void RunState::note_in_log(std::string_view line) {
     if (std::find(bulletin_failures_.begin(), bulletin_failures_.end(), line) ==
         bulletin_failures_.end()) {
         bulletin_failures_.emplace_back(line);

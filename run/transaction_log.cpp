@@ -1,6 +1,8 @@
 #include "run/transaction_log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,11 +68,17 @@ class LogBox {
 };
 
 // Headless on standard error at once; at the screen once it is gone. A
-// path refused for what it is (a symbolic link, a FIFO) says so.
-void report_unwritten(const std::string& path,
+// path refused for what it is (a symbolic link, a FIFO) says so; any other
+// failure gives where on the host and the system's reason.
+void report_unwritten(const std::string& path, int error,
                       std::optional<platform::FileKind> refused_kind = std::nullopt) {
     std::string line = "Unable to write transaction log: " + platform::printable_text(path);
-    if (refused_kind) line += " (" + std::string(platform::refusal_reason(*refused_kind)) + ")";
+    if (refused_kind) {
+        line += " (" + std::string(platform::refusal_reason(*refused_kind)) + ")";
+    } else {
+        line += " (" + platform::printable_text(platform::resolve_path(path).host) +
+                "): " + std::strerror(error != 0 ? error : EIO);
+    }
     report_after_screen(stderr, line);
 }
 
@@ -196,7 +204,8 @@ std::vector<std::string> compose_log(const LogReport& report) {
     std::vector<std::string> lines;
     lines.push_back("Zelmora v" ZELMORA_VERSION " - transaction log created " +
                     two_digits(h.today.month()) + "/" + two_digits(h.today.day()) + "/" +
-                    std::to_string(h.today.year()));
+                    std::to_string(h.today.year()) + " at " + two_digits(h.time.hour) + ":" +
+                    two_digits(h.time.minute) + ":" + two_digits(h.time.second));
     lines.emplace_back(run_notice);
     add_section(lines, "[Configuration]");
     lines.push_back("Settings read from " + h.settings_path);
@@ -235,6 +244,8 @@ std::vector<std::string> compose_log(const LogReport& report) {
         add_blank_lines(lines, 2);
     }
 
+    lines.insert(lines.end(), report.actions.begin(), report.actions.end());
+
     // A bulletin that could not be written would otherwise go unnoticed: the
     // caller simply never sees it.
     if (!report.failures.empty()) {
@@ -246,20 +257,24 @@ std::vector<std::string> compose_log(const LogReport& report) {
     return lines;
 }
 
-void write_log(const std::string& path, const std::vector<std::string>& lines) {
+bool write_log(const std::string& path, const std::vector<std::string>& lines) {
     LogBox box;
     platform::TextFile file;
     if (!file.open(path, platform::TextFile::Mode::write)) {
         // The run's outcome does not depend on its report, but a nightly job
         // must not lose it without a word.
-        report_unwritten(path, file.refused_kind());
-        return;
+        report_unwritten(path, file.error(), file.refused_kind());
+        return false;
     }
     for (const std::string& line : lines) {
         idle_release();
         file.write_line(line);
     }
-    if (!file.close()) report_unwritten(path);
+    if (!file.close()) {
+        report_unwritten(path, file.error());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace zelmora

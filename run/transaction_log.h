@@ -56,6 +56,7 @@ LoggedSubscriber logged_subscriber(const ClassifiedUser& user);
 // What the log says about the run itself.
 struct LogHeader {
     CalendarDate today;
+    platform::DosTime time;     // when the run started
     std::string settings_path;  // as shown_ini_path gives it
     std::int16_t pay_level = 0;
     bool and_above = false;
@@ -69,7 +70,11 @@ struct LogReport {
     LogHeader header;
     std::int64_t total_records = 0;
     std::array<std::vector<LoggedSubscriber>, subscriber_category_count> lists;
-    // Bulletin files that could not be opened or written, in the order met.
+    // What the run did, action by action (or, over a day already done, what
+    // that day's runs did): lines composed apart, printed before the errors.
+    std::vector<std::string> actions;
+    // What could not be written (bulletin files, the attachment copy, the
+    // journal) and what the sysop must mend, in the order met.
     std::vector<std::string> failures;
 
     // Lists the user under its category; a non-subscriber is only counted.
@@ -84,8 +89,9 @@ std::vector<std::string> compose_log(const LogReport& report);
 
 // Writes the lines (each ended by CR LF) to the file at `path`, showing a
 // "Generating log file" box with a spinner meanwhile. A file that cannot be
-// created or written is reported to the sysop.
-void write_log(const std::string& path, const std::vector<std::string>& lines);
+// created or written is reported to the sysop (with the host path and the
+// reason), and the answer is false.
+bool write_log(const std::string& path, const std::vector<std::string>& lines);
 
 // The log's file name for a configuration path: the file-name part cut to 12
 // characters and at its last '.', then ".log".

@@ -151,10 +151,23 @@ TEST_F(StartUp, NoArgumentsMeansZelmoraIniInTheCurrentDirectory) {
 TEST_F(StartUp, ABoardThatCannotBeFoundEndsAHeadlessStartWithExitOne) {
     const auto board = make_board(true, false);
     const auto result = run(board, {board.ini_path});
-    EXPECT_EQ(result.err,
-              "Zelmora - Warning: Couldn't init API - check \"System Options\"\n"
-              "Zelmora - Error: The configuration must be completed in the setup program; "
-              "run \"zelmora -S\" at a terminal.\n");
+    // The box's words, then where the board was looked for (beside the
+    // program, the current directory, the PATH, C:\TRIBBS) in host paths
+    // and the drive map that made them, then why the start ends.
+    const std::string box = "Zelmora - Warning: Couldn't init API - check \"System Options\"\n";
+    const std::string end =
+        "Zelmora - Error: The configuration must be completed in the setup program; "
+        "run \"zelmora -S\" at a terminal.\n";
+    ASSERT_TRUE(result.err.starts_with(box)) << result.err;
+    ASSERT_TRUE(result.err.ends_with(end)) << result.err;
+    const std::string sought =
+        result.err.substr(box.size(), result.err.size() - box.size() - end.size());
+    EXPECT_TRUE(sought.starts_with("Zelmora - Error: SYSDAT2.DAT was not found at " + root_ +
+                                   "/PROGRAM/SYSDAT2.DAT, " + root_ + "/SYSDAT2.DAT, "))
+        << sought;
+    EXPECT_TRUE(sought.ends_with(", " + root_ +
+                                 "/TRIBBS/SYSDAT2.DAT (ZELMORA_DRIVES=" + board.drives + ")\n"))
+        << sought;
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.out, "");
 }

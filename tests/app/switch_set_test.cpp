@@ -116,6 +116,30 @@ TEST(ProgramSwitches, ConfigurationPathAndUsageRequest) {
     }
 }
 
+TEST(ProgramSwitches, ForceIsTakenOutBeforeTheSwitches) {
+    struct Case {
+        std::vector<const char*> args;
+        bool force;
+        std::string path;
+        bool fake;
+    };
+    const Case cases[] = {
+        {{"--force"}, true, "ZELMORA.INI", false},
+        {{"MY.INI", "--force", "-F"}, true, "MY.INI", true},
+        {{"-F", "MY.INI"}, false, "MY.INI", true},
+        // Only the whole argument: a path that holds the word is a path.
+        {{"A--force"}, false, "A--force", false},
+    };
+    for (const Case& c : cases) {
+        ProgramSwitches switches;
+        parse(switches, c.args);
+        EXPECT_EQ(switches.set.error(), ParseError::none) << c.args.size();
+        EXPECT_EQ(switches.force, c.force) << c.path;
+        EXPECT_EQ(switches.configuration_path(), c.path);
+        EXPECT_EQ(switches.fake_run.present(), c.fake) << c.path;
+    }
+}
+
 TEST(CommandLineError, Messages) {
     EXPECT_EQ(command_line_error_message(ParseError::invalid_parameter, "Q"),
               "Invalid parameter - Q");

@@ -372,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Escape{"ClimbAboveRoot", "C:\\TRIBBS\\..\\..\\..\\FILES\\NEWS.ZIP",
                              "NEWS.ZIP"},
                       Escape{"HostPathWithDotDot", "/SUB/../NEWS.ZIP", "NEWS.ZIP"}),
-    [](const ::testing::TestParamInfo<Escape>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Escape>& test) { return std::string(test.param.name); });
 
 TEST_F(Attachments, ANameThatIsNoFileNameIsNotStored) {
     // ".." as the last part names a directory above MWORK's siblings.

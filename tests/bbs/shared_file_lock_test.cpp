@@ -61,12 +61,15 @@ class SharedFileLocks : public ::testing::Test {
         users_.open("C:\\TRIBBS\\MWORK\\USERS.DAT");
     }
     ~SharedFileLocks() override {
+        set_held_bytes_watch({});
         g_holder = nullptr;
         platform::set_before_wait_hook(nullptr);
         platform::reset_retry_interval();
         set_share_loaded(false);
     }
     static std::int64_t at(long record) { return (record - 1) * size; }
+    // The same place as an index into the file's bytes.
+    static std::size_t offset(long record) { return static_cast<std::size_t>(at(record)); }
     char first_byte() const { return static_cast<char>(users_.record()[0]); }
 
     ScratchDir t_;
@@ -96,7 +99,7 @@ TEST_F(SharedFileLocks, AReadOrWriteGivesUpAfterSixtyNineAttempts) {
     EXPECT_EQ(buffer[0], 'x');
     ASSERT_TRUE(handle.seek(at(2), SEEK_SET));
     EXPECT_EQ(locked_write(buffer, size, 1, handle), 0u);
-    EXPECT_EQ(t_.get("tribbs/mwork/users.dat").substr(at(2), 1), "2");
+    EXPECT_EQ(t_.get("tribbs/mwork/users.dat").substr(offset(2), 1), "2");
     // Even one byte of overlap is a conflict.
     ASSERT_TRUE(handle.seek(at(2) - 1, SEEK_SET));
     EXPECT_EQ(locked_read(buffer, 2, 1, handle), 0u);
@@ -127,7 +130,7 @@ TEST_F(SharedFileLocks, ARecordWeHoldCannotBeLockedByAnotherProgram) {
     ASSERT_TRUE(checked);
     // Released afterwards, with the change on disk.
     EXPECT_TRUE(node_->lock(at(2), size));
-    EXPECT_EQ(t_.get("tribbs/mwork/users.dat")[at(2)], 'U');
+    EXPECT_EQ(t_.get("tribbs/mwork/users.dat")[offset(2)], 'U');
 }
 
 TEST_F(SharedFileLocks, ClosingAnotherHandleOfTheFileLeavesOurRecordLocked) {
@@ -149,7 +152,7 @@ TEST_F(SharedFileLocks, ClosingAnotherHandleOfTheFileLeavesOurRecordLocked) {
     });
     ASSERT_TRUE(checked);
     EXPECT_TRUE(node_->lock(at(2), size));
-    EXPECT_EQ(t_.get("tribbs/mwork/users.dat")[at(2)], 'U');
+    EXPECT_EQ(t_.get("tribbs/mwork/users.dat")[offset(2)], 'U');
 }
 
 TEST_F(SharedFileLocks, TwoHandlesOfOneFileInThisProgramWaitForEachOther) {
@@ -187,7 +190,7 @@ TEST_F(SharedFileLocks, AWriteReleasesExactlyTheBytesItLocked) {
     users_.record()[0] = 'W';
     users_.write_record(2);
     EXPECT_TRUE(node_->lock(at(2), size));
-    EXPECT_EQ(t_.get("tribbs/mwork/users.dat")[at(2)], 'W');
+    EXPECT_EQ(t_.get("tribbs/mwork/users.dat")[offset(2)], 'W');
     EXPECT_EQ(g_waits, 0);
 }
 
@@ -197,7 +200,7 @@ TEST_F(SharedFileLocks, AnUpdateWaitsForTheRecordToo) {
     g_release_start = at(3);
     users_.update_record(3, [](std::span<std::uint8_t> record) { record[1] = '!'; });
     EXPECT_EQ(g_waits, 1);
-    EXPECT_EQ(t_.get("tribbs/mwork/users.dat").substr(at(3), 3), "3!3");
+    EXPECT_EQ(t_.get("tribbs/mwork/users.dat").substr(offset(3), 3), "3!3");
 }
 
 TEST_F(SharedFileLocks, ARecordHeldForeverEndsTheRunAfterAFewReopens) {
@@ -240,7 +243,7 @@ TEST_F(SharedFileLocks, ARecordIsNeverWrittenOrReadUnlocked) {
     EXPECT_THROW(users_.write_record(2), std::runtime_error);
     EXPECT_EQ(test::last_fatal_message(),
               "Unable to write record 2 of C:\\TRIBBS\\MWORK\\USERS.DAT");
-    EXPECT_EQ(t_.get("tribbs/mwork/users.dat").substr(at(2), size), std::string(size, '2'));
+    EXPECT_EQ(t_.get("tribbs/mwork/users.dat").substr(offset(2), size), std::string(size, '2'));
     EXPECT_THROW(users_.read_record(3), std::runtime_error);
     EXPECT_EQ(users_.record()[0], 'W');
     // The copy of an attachment takes no file lock either: it waits, then
@@ -274,8 +277,8 @@ TEST_F(SharedFileLocks, OnAFileSystemWithoutLocksNoRecordWaits) {
     EXPECT_EQ(g_waits, 0);
     const std::string users = t_.get("tribbs/mwork/users.dat");
     EXPECT_EQ(users.size(), 4u * size);
-    EXPECT_EQ(users.substr(at(3), 2), "u3");
-    EXPECT_EQ(users.substr(at(4), 2), "u3");
+    EXPECT_EQ(users.substr(offset(3), 2), "u3");
+    EXPECT_EQ(users.substr(offset(4), 2), "u3");
 }
 
 TEST_F(SharedFileLocks, WithoutFileSharingNoLockIsRequested) {
@@ -284,7 +287,7 @@ TEST_F(SharedFileLocks, WithoutFileSharingNoLockIsRequested) {
     users_.read_record(2);
     EXPECT_EQ(first_byte(), '2');
     users_.update_record(2, [](std::span<std::uint8_t> record) { record[0] = 'n'; });
-    EXPECT_EQ(t_.get("tribbs/mwork/users.dat")[at(2)], 'n');
+    EXPECT_EQ(t_.get("tribbs/mwork/users.dat")[offset(2)], 'n');
     EXPECT_EQ(g_waits, 0);
 }
 
@@ -330,7 +333,7 @@ TEST_F(SharedFileLocks, AStopRequestWhileWaitingForARecordEndsTheProgramAtOnce) 
             },
             ::testing::ExitedWithCode(1), "");
         // The record was never touched.
-        EXPECT_EQ(t_.get("tribbs/mwork/users.dat").substr(at(2), size), std::string(size, '2'));
+        EXPECT_EQ(t_.get("tribbs/mwork/users.dat").substr(offset(2), size), std::string(size, '2'));
     }
 }
 
@@ -365,6 +368,73 @@ TEST_F(SharedFileLocks, TheRealWaitsBeginAtAMillisecondAndGrowToASecond) {
     }
     // The ten short waits take about a second in all, not ten.
     EXPECT_LT(g_wait_times[10] - start, 3s);
+}
+
+// Whoever shows the sysop why the run stands still is told what it waits
+// for: before every wait the file, the records and the time so far, and
+// once when the access goes on. An access that does not wait tells nothing.
+TEST_F(SharedFileLocks, TheWatchLearnsWhatEachWaitIsFor) {
+    struct Told {
+        std::string file;
+        long first = 0;
+        long records = 0;
+        std::chrono::milliseconds waited{};
+    };
+    std::vector<Told> told;
+    int ended = 0;
+    HeldBytesWatch watch;
+    watch.waiting = [&](const HeldBytes& held, std::chrono::milliseconds waited) {
+        EXPECT_EQ(ended, 0);
+        told.push_back({std::string(held.file), held.first_record, held.records, waited});
+    };
+    watch.ended = [&] { ++ended; };
+    set_held_bytes_watch(watch);
+
+    users_.read_record(1);
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(ended, 0);
+
+    ASSERT_TRUE(node_->lock(at(2), size));
+    g_release_at = 3;
+    g_release_start = at(2);
+    users_.read_record(2);
+    EXPECT_EQ(first_byte(), '2');
+    ASSERT_EQ(told.size(), 3u);
+    for (const Told& t : told) {
+        EXPECT_EQ(t.file, "USERS.DAT");
+        EXPECT_EQ(t.first, 2);
+        EXPECT_EQ(t.records, 1);
+    }
+    EXPECT_LE(told[0].waited, told[1].waited);
+    EXPECT_LE(told[1].waited, told[2].waited);
+    EXPECT_EQ(ended, 1);
+
+    // Several records under one lock; and bytes of a stream, named by the
+    // file's own name on the host.
+    told.clear();
+    ended = 0;
+    g_waits = 0;
+    g_release_at = 1;
+    ASSERT_TRUE(node_->lock(at(2), size));
+    std::vector<std::uint8_t> three(3 * size);
+    users_.read_records(1, three);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, 1);
+    EXPECT_EQ(told[0].records, 3);
+    EXPECT_EQ(ended, 1);
+
+    told.clear();
+    ended = 0;
+    g_waits = 0;
+    ASSERT_TRUE(node_->lock(at(2), size));
+    SharedHandle& handle = *users_.handle();
+    char buffer[size];
+    ASSERT_TRUE(handle.seek(at(2), SEEK_SET));
+    EXPECT_EQ(locked_read(buffer, size, 1, handle), 1u);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].file, "users.dat");
+    EXPECT_EQ(told[0].records, 0);
+    EXPECT_EQ(ended, 1);
 }
 
 }  // namespace

@@ -96,14 +96,35 @@ TEST_F(SettingsLoad, Numbers) {
         bool or_higher;
         const char* days;
         int days_warning;
+        std::vector<std::string> problems;
     };
     const Case cases[] = {
-        {"25", 25, false, "20", 20},
-        {"25+", 25, true, "-3", -3},
-        {"25 +", 25, true, "+7 days", 7},
-        {"abc", 0, false, "x1", 0},
+        {"25", 25, false, "20", 20, {}},
+        {"25+", 25, true, "-3", -3, {}},
+        {" 25 + ", 25, true, " +7 ", 7, {}},
+        // Not numbers: said, and the defaults (30+, 15) used instead of 0.
+        {"abc",
+         30,
+         true,
+         "ten",
+         15,
+         {"Pay Level = abc is not a number; the default 30+ is used.",
+          "Days Warning = ten is not a number; the default 15 is used."}},
+        {"25",
+         25,
+         false,
+         "7 days",
+         15,
+         {"Days Warning = 7 days is not a number; the default 15 is used."}},
+        {"25++",
+         30,
+         true,
+         "x1",
+         15,
+         {"Pay Level = 25++ is not a number; the default 30+ is used.",
+          "Days Warning = x1 is not a number; the default 15 is used."}},
         // Beyond the 16-bit range a number stays at its end.
-        {"99999+", 32767, true, "-99999", -32768},
+        {"99999+", 32767, true, "-99999", -32768, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pay_level);
@@ -117,6 +138,7 @@ TEST_F(SettingsLoad, Numbers) {
         EXPECT_EQ(s.pay_level(), c.level);
         EXPECT_EQ(s.pay_level_or_higher(), c.or_higher);
         EXPECT_EQ(s.days_warning(), c.days_warning);
+        EXPECT_EQ(s.value_problems(), c.problems);
     }
 }
 

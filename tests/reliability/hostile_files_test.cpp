@@ -191,7 +191,7 @@ TEST_P(LinkInPlace, IsReportedAndItsTargetLeftAsItWas) {
     fs::remove(link);
     fs::create_symlink(elsewhere(c.target), link);
     const auto result = run();
-    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.exit_code, 2);  // completed, with a file not written
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(test::read_file(elsewhere("TARGET.TXT")), "keep");
     EXPECT_FALSE(fs::exists(elsewhere("NEW.TXT")));

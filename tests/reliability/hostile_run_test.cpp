@@ -135,14 +135,15 @@ TEST_F(HostileRun, TemplatesWithNulBytesAndLongLinesKeepTheBaseWhole) {
     EXPECT_TRUE(bulletin_written(board_.board().display_dir, "7.ans")) << result.err;
 }
 
+// No conference in the file, so conference 1 does not exist: said before
+// anything is written.
 TEST_F(HostileRun, AnEmptyConferenceFileEndsTheRunWithItsMessage) {
     describe();
     board_.write();
     fs::resize_file(mwork() / "MCONF.DAT", 0);
     const auto result = board_.run({board_.board().ini_path});
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.out + result.err,
-              "Zelmora - Error: Unable to read record 1 of C:\\TRIBBS\\MWORK\\MCONF.DAT\n");
+    EXPECT_EQ(result.out + result.err, "Zelmora - Error: Invalid conference: 1.\n");
     EXPECT_EQ(fs::file_size(mwork() / "MCONF.DAT"), 0u);
     EXPECT_FALSE(fs::exists(mwork() / "M0001.HDR") && fs::file_size(mwork() / "M0001.HDR") > 0);
 }

@@ -78,6 +78,8 @@ TEST_P(KilledBulletin, LeavesEachBulletinWholeOrAsItWas) {
             fs::remove(e.path());
         for (const auto& [name, bytes] : before)
             test::write_file(display() / name, bytes);
+        // Each run the first of its day: no journal holds what an earlier one did.
+        fs::remove(board_.root() / "ZELMORA" / "ZELMORA.JNL");
 
         const FaultRun killed = run("write:" + std::to_string(n) + ":KILL:DISPLAY");
         ASSERT_EQ(killed.result.exit_code, 128 + SIGKILL);

@@ -8,17 +8,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/reliability/message_base_check.h"
 #include "tests/reliability/node_simulator.h"
 #include "tests/run/run_board.h"
 #include "tests/support/file_io.h"
+#include "tests/support/program_copy.h"
 
 namespace zelmora::reliability {
 namespace {
@@ -51,10 +54,11 @@ class LiveNodes : public ::testing::Test {
 
     // The board's day on a clock that runs ten times as fast, so that the
     // program's one-second retries are short here.
-    std::unique_ptr<test::HeadlessProcess> start_program() const {
+    std::unique_ptr<test::HeadlessProcess> start_program(std::string ini = {}) const {
+        if (ini.empty()) ini = board_.board().ini_path;
         return std::make_unique<test::HeadlessProcess>(
             std::vector<std::string>{"/usr/bin/env", "-C", board_.root().string(), board_.program(),
-                                     board_.board().ini_path},
+                                     ini},
             board_.faster_environment());
     }
 
@@ -131,16 +135,57 @@ TEST_F(LiveNodes, ARunBesideABusyNodeLosesNothingOfEither) {
     check(work, 1);
 }
 
+// Two configurations of one board (each with its own log, journal and
+// lock) run at once beside a node: every number stays apart.
 TEST_F(LiveNodes, TwoProgramsAndANodeOnOneBoardKeepEveryNumberApart) {
+    const fs::path ini = board_.board().ini_file;
+    fs::copy_file(ini, ini.parent_path() / "SECOND.INI");
     NodeSimulator node(board_.board().main_dir, user_count(), 1954, 1000);
     auto first = start_program();
-    auto second = start_program();
+    auto second = start_program((ini.parent_path() / "SECOND.INI").string());
     const auto a = first->wait_exit(std::chrono::seconds(120));
     const auto b = second->wait_exit(std::chrono::seconds(120));
     ASSERT_TRUE(a.has_value() && b.has_value());
     EXPECT_EQ(a->exit_code, 0) << a->err;
     EXPECT_EQ(b->exit_code, 0) << b->err;
     check(node.finish(), 2);
+}
+
+// The same configuration started while a run of it is under way: the second
+// finds it in progress, says so, and writes nothing; the first does the work.
+// The first is held inside its run (at its first action's journal entry, the
+// lock taken) until the second has ended, so the two always overlap.
+TEST_F(LiveNodes, TwoRunsOfOneConfigurationStartedTogetherDoTheWorkOnce) {
+    const std::string faulty =
+        test::place_program(ZELMORA_FAULTY_BINARY, board_.root() / "ZELMORA" / "zelmora-faulty")
+            .string();
+    const fs::path release = board_.root() / "release";
+    std::vector<std::string> env = board_.faster_environment();
+    env.push_back("ZEL_FAULT_PLAN=write:3:HOLD:.JNL");
+    env.push_back("ZEL_FAULT_RELEASE=" + release.string());
+    test::HeadlessProcess first(
+        {"/usr/bin/env", "-C", board_.root().string(), faulty, board_.board().ini_path}, env);
+    const fs::path journal = board_.root() / "ZELMORA" / "ZELMORA.JNL";
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (test::read_file(journal).find("run ") == std::string::npos) {
+        ASSERT_LT(std::chrono::steady_clock::now(), give_up);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const auto idle = start_program()->wait_exit(std::chrono::seconds(60));
+    ASSERT_TRUE(idle.has_value());
+    EXPECT_EQ(idle->exit_code, 75) << idle->err;
+    const std::string lock = (board_.root() / "ZELMORA" / "ZELMORA.LCK").string();
+    EXPECT_EQ(idle->err, "Zelmora - Busy: another run is in progress on this board (" + lock +
+                             " is held by process " + std::to_string(first.pid()) +
+                             "); nothing was written.\n");
+    EXPECT_EQ(idle->out, "");
+    EXPECT_EQ(test::read_file(mwork() / "M0001.HDR"), "");  // nothing yet, from either
+
+    test::write_file(release, "");
+    const auto worker = first.wait_exit(std::chrono::seconds(120));
+    ASSERT_TRUE(worker.has_value());
+    EXPECT_EQ(worker->exit_code, 0) << worker->err;
+    check(NodeWork{}, 1);
 }
 
 // A node that posts with one lock per access, locking only the bytes it
@@ -163,10 +208,18 @@ class BesideAnAppendingNode : public ::testing::Test {
         board_.description.conferences[0].last_message = 100;
         board_.write();
     }
-    std::unique_ptr<test::HeadlessProcess> start_program() const {
+    // A second configuration of the board (its own journal and lock), so
+    // that both runs work at once.
+    std::unique_ptr<test::HeadlessProcess> start_program(bool second = false) const {
+        std::string ini = board_.board().ini_path;
+        if (second) {
+            const fs::path copy = board_.board().ini_file.parent_path() / "SECOND.INI";
+            if (!fs::exists(copy)) fs::copy_file(board_.board().ini_file, copy);
+            ini = copy.string();
+        }
         return std::make_unique<test::HeadlessProcess>(
             std::vector<std::string>{"/usr/bin/env", "-C", board_.root().string(), board_.program(),
-                                     board_.board().ini_path},
+                                     ini},
             board_.faster_environment());
     }
     fs::path mwork() const { return board_.board().mwork_dir; }
@@ -177,7 +230,7 @@ class BesideAnAppendingNode : public ::testing::Test {
 TEST_F(BesideAnAppendingNode, EveryMessageOfTheNodeAndBothRunsStaysWhole) {
     NodeSimulator node(board_.board().main_dir, 0, 1871, 3, NodePosting::lock_per_access);
     auto first = start_program();
-    auto second = start_program();
+    auto second = start_program(true);
     const auto a = first->wait_exit(std::chrono::seconds(240));
     const auto b = second->wait_exit(std::chrono::seconds(240));
     ASSERT_TRUE(a.has_value() && b.has_value());

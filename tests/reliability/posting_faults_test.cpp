@@ -64,11 +64,12 @@ class PostingFaults : public ::testing::Test {
         }
         test::place_program(ZELMORA_FAULTY_BINARY, faulty_);
     }
-    FaultRun run(const std::string& plan) {
+    FaultRun run(const std::string& plan, bool forced = false) {
         const std::string report = (board_.root() / "fault-report").string();
-        return run_faulty("/usr/bin/env",
-                          {"-C", board_.root().string(), faulty_, board_.board().ini_path},
-                          board_.environment(), plan, report);
+        std::vector<std::string> args = {"-C", board_.root().string(), faulty_,
+                                         board_.board().ini_path};
+        if (forced) args.push_back("--force");
+        return run_faulty("/usr/bin/env", args, board_.environment(), plan, report);
     }
     fs::path mwork() const { return board_.board().mwork_dir; }
 
@@ -117,13 +118,19 @@ TEST_F(PostingFaults, EveryFailedCallOfAPostingLosesNothingAndReusesNoNumber) {
                 const FaultRun r = run(plan);
                 ++cases;
                 const std::string said = r.result.out + r.result.err;
-                ASSERT_TRUE(r.result.exit_code == 0 || r.result.exit_code == 1) << said;
+                // 2: completed, with something (the attachment copy) not written.
+                ASSERT_TRUE(r.result.exit_code == 0 || r.result.exit_code == 1 ||
+                            r.result.exit_code == 2)
+                    << said;
                 outcomes[kind + " exit " + std::to_string(r.result.exit_code) + " " +
                          said.substr(0, said.find('\n'))]++;
                 expect_old_messages_kept();
                 const MessageBaseFacts facts =
                     check_message_base(mwork(), 1, Numbering::after_failure);
-                if (r.result.exit_code == 0) {
+                if (r.result.exit_code == 2) {
+                    EXPECT_NE(r.result.err, "") << said;
+                }
+                if (r.result.exit_code == 0 || r.result.exit_code == 2) {
                     // A run that says it is done posted the whole reminder.
                     EXPECT_EQ(facts.headers, 5u) << said;
                     EXPECT_EQ(facts.highest, 43) << said;
@@ -131,8 +138,10 @@ TEST_F(PostingFaults, EveryFailedCallOfAPostingLosesNothingAndReusesNoNumber) {
                     continue;
                 }
                 EXPECT_NE(said.find("Zelmora - Error: Unable to"), std::string::npos) << said;
-                // The next night numbers on past everything there.
-                const FaultRun next = run("");
+                // The next posting numbers on past everything there: sent
+                // again on purpose, since the journal keeps the same day's
+                // run from posting what the failed one posted.
+                const FaultRun next = run("", true);
                 EXPECT_EQ(next.result.exit_code, 0) << next.result.out << next.result.err;
                 const MessageBaseFacts after =
                     check_message_base(mwork(), 1, Numbering::after_failure);

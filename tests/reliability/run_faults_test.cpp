@@ -82,6 +82,14 @@ class RunFaults : public ::testing::Test {
                           plan, report);
     }
 
+    FaultRun run_forced() {
+        const std::string report = (board_.root() / "fault-report").string();
+        return run_faulty(
+            "/usr/bin/env",
+            {"-C", board_.root().string(), faulty_, board_.board().ini_path, "--force"},
+            board_.environment(), "", report);
+    }
+
     fs::path mwork() const { return board_.board().mwork_dir; }
 
     run_test::RunBoard board_;
@@ -112,9 +120,21 @@ TEST_F(RunFaults, EveryFailedCallEndsClearlyOrGoesOnAndLeavesTheBoardConsistent)
             const FaultRun r = run(plan);
             ++cases;
             const std::string said = r.result.out + r.result.err;
-            ASSERT_TRUE(r.result.exit_code == 0 || r.result.exit_code == 1) << said;
+            // Done; fatal; completed with something not written, which
+            // standard error names; or, when the run lock's own call fails
+            // as a held lock does, another run taken to be in progress.
+            ASSERT_TRUE(r.result.exit_code == 0 || r.result.exit_code == 1 ||
+                        r.result.exit_code == 2 || r.result.exit_code == 75)
+                << said;
+            if (r.result.exit_code == 75) {
+                EXPECT_TRUE(said.starts_with("Zelmora - Busy: ")) << said;
+                EXPECT_EQ(check_message_base(mwork(), 1).headers, 0u);
+            }
             if (r.result.exit_code == 1) {
                 EXPECT_NE(said.find("Zelmora - Error: "), std::string::npos) << said;
+            }
+            if (r.result.exit_code == 2) {
+                EXPECT_NE(r.result.err, "") << said;
             }
             outcomes[std::string(kind) + " exit " + std::to_string(r.result.exit_code) + " " +
                      said.substr(0, said.find('\n'))]++;
@@ -170,7 +190,7 @@ TEST_F(RunFaults, APostingNumbersOnPastTheLastHeaderWhenTheConferenceLags) {
     mconf = test::file_bytes(mwork() / "MCONF.DAT");
     mconf[47] = 30;
     test::write_bytes(mwork() / "MCONF.DAT", mconf);
-    ASSERT_EQ(run("").result.exit_code, 0);
+    ASSERT_EQ(run_forced().result.exit_code, 0);  // the same day, sent again on purpose
     const MessageBaseFacts second = check_message_base(mwork(), 1);
     EXPECT_EQ(second.headers, 4u);
     EXPECT_EQ(second.highest, 34);

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{"ExpiredOnlyWindow", "06-14-96", "01-01-96", -1, false, true, true, false},
         ActionCase{"GoodStanding", "12-31-96", "06-14-96", 15, false, false, false, false},
         ActionCase{"NeverExpires", "", "06-14-96", 15, false, false, false, false}),
-    [](const ::testing::TestParamInfo<ActionCase>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<ActionCase>& test) { return std::string(test.param.what); });
 
 }  // namespace
 }  // namespace zelmora

@@ -131,7 +131,9 @@ TEST_F(Bulletins, AFileThatCannotBeWrittenIsReportedAsSuch) {
         char buffer[512];
         const ssize_t got = ::read(pipe_ends[0], buffer, sizeof buffer);
         const std::string err(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
-        const std::string line = "Unable to write bulletin output file: C:\\TRIBBS\\DISPLAY\\7.ans";
+        const std::string line =
+            "Unable to write bulletin output file: C:\\TRIBBS\\DISPLAY\\7.ans (" +
+            display("7.ANS").string() + "): File too large";
         const bool reported = err.starts_with(line + "\n") && !run->bulletin_failures().empty() &&
                               run->bulletin_failures().front() == line;
         std::_Exit(reported ? 0 : 1);

@@ -366,8 +366,9 @@ TEST_F(Writer, AnAttachmentThatCannotBeCopiedIsReported) {
         char buffer[256];
         const ssize_t got = ::read(pipe_ends[0], buffer, sizeof buffer);
         const std::string err(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
-        const bool reported = err == "Unable to copy attachment: C:\\big.zip\n" &&
-                              text_at(file_bytes(mwork("M0002.HDR")), 183).empty() &&
+        const std::string said = "Unable to copy attachment: C:\\big.zip to " +
+                                 mwork("BIG.ZIP").string() + ": File too large\n";
+        const bool reported = err == said && text_at(file_bytes(mwork("M0002.HDR")), 183).empty() &&
                               !fs::exists(mwork("BIG.ZIP")) && posted().size() == 1;
         std::_Exit(reported ? 0 : 1);
     };

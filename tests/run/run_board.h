@@ -75,6 +75,18 @@ class RunBoard {
                           fs::copy_options::overwrite_existing);
     }
 
+    // The program headless on another day and time ("2026-03-18 00:05:00").
+    test::ProcessResult run_on(const std::string& when,
+                               const std::vector<std::string>& args) const {
+        std::vector<std::string> env = {"ZELMORA_DRIVES=" + board_.drives};
+        for (std::string& e : test::faked_clock("@" + when))
+            env.push_back(std::move(e));
+        env.emplace_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
+        std::vector<std::string> argv = {"/usr/bin/env", "-C", root_, program_};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return test::run_without_terminal(argv, env);
+    }
+
     // The program headless (as from a nightly batch file), in the drive's root.
     test::ProcessResult run(const std::vector<std::string>& args) const {
         std::vector<std::string> argv = {"/usr/bin/env", "-C", root_, program_};

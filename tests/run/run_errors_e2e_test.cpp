@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -28,8 +30,14 @@ struct ErrorCase {
     const char* name;
     std::vector<std::pair<std::string, std::string>> keys;
     std::vector<std::string> args;
-    std::string err;
+    std::string err;  // "{root}" stands for the host directory of drive C:
 };
+
+std::string with_root(std::string text, const std::string& root) {
+    for (std::size_t at; (at = text.find("{root}")) != std::string::npos;)
+        text.replace(at, 6, root);
+    return text;
+}
 
 void PrintTo(const ErrorCase& c, std::ostream* os) {
     *os << c.name;
@@ -58,7 +66,7 @@ TEST_P(RunErrors, EndWithExitOneAndTheReasonOnStandardError) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     const auto result = board.run(args);
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.err, with_root(c.err, board.root().string()));
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(board.log_text(), "");
     EXPECT_FALSE(fs::exists(bbs.ini_file.parent_path() / "ZELMORA.LOG"));
@@ -76,7 +84,8 @@ TEST_P(RunErrors, AtTheScreenShowTheReasonInTheErrorBox) {
     test::TerminalSession session(argv, board.session_options());
     const std::string prefix = "Zelmora - Error: ";
     ASSERT_TRUE(c.err.starts_with(prefix));
-    const std::string message = c.err.substr(prefix.size(), c.err.size() - prefix.size() - 1);
+    // The box shows the first line; what follows comes after it.
+    const std::string message = c.err.substr(prefix.size(), c.err.find('\n') - prefix.size());
     ASSERT_TRUE(session.wait_for_text(message));
     EXPECT_TRUE(session.wait_for_text("Zelmora - Error"));
     session.type(" ");
@@ -92,11 +101,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ErrorCase{"UnreadableMessageTemplate",
                                 {{"Message", "C:\\ZELMORA\\NOPE.TXT"}},
                                 {},
-                                "Zelmora - Error: C:\\ZELMORA\\NOPE.TXT\n"},
+                                "Zelmora - Error: C:\\ZELMORA\\NOPE.TXT\n"
+                                "Zelmora - Error: the template C:\\ZELMORA\\NOPE.TXT (Message) "
+                                "cannot be read: {root}/ZELMORA/NOPE.TXT: No such file or "
+                                "directory\n"},
                       ErrorCase{"UnreadableBulletinTemplate",
                                 {{"Logon Rip", "C:\\ZELMORA\\GONE.RIP"}},
                                 {},
-                                "Zelmora - Error: C:\\ZELMORA\\GONE.RIP\n"},
+                                "Zelmora - Error: C:\\ZELMORA\\GONE.RIP\n"
+                                "Zelmora - Error: the template C:\\ZELMORA\\GONE.RIP (Logon Rip) "
+                                "cannot be read: {root}/ZELMORA/GONE.RIP: No such file or "
+                                "directory\n"},
                       ErrorCase{"ConferenceSwitchAboveTheCount",
                                 {message_key},
                                 {"-C2"},
@@ -122,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{"Language", "5"}},
                                 {},
                                 "Zelmora - Error: Invalid language number: 5.\n"}),
-    [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ErrorCase>& test) { return std::string(test.param.name); });
 
 // The box cuts a long path to the screen's width; standard error, which a
 // nightly job mails to the sysop, gets all of it.
@@ -133,7 +148,70 @@ TEST(RunExit, ALongTemplatePathReachesStandardErrorWhole) {
     const auto& bbs = board.write();
     const auto result = board.run({bbs.ini_path});
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.err, "Zelmora - Error: " + path + "\n");
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), "Zelmora - Error: " + path + "\n");
+}
+
+// Why a template cannot be read, said with the host path the run tried:
+// three reasons, three different lines.
+TEST(RunExit, ATemplateThatCannotBeReadSaysWhy) {
+    struct Case {
+        const char* what;
+        std::string reason;  // "" for a path refused for what it is
+    };
+    const Case cases[] = {
+        {"missing", "No such file or directory"},
+        {"directory", ""},
+        {"unreadable", "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.what) == "unreadable" && ::geteuid() == 0) continue;  // root reads all
+        RunBoard board;
+        describe_every_kind(board, {{"Logon Bbs", "C:\\ZELMORA\\LOGON.BBS"}});
+        const auto& bbs = board.write();
+        const fs::path file = board.host("ZELMORA\\LOGON.BBS");
+        fs::remove(file);
+        if (std::string(c.what) == "directory") fs::create_directory(file);
+        if (std::string(c.what) == "unreadable") {
+            write_file(file, "Hello\r\n");
+            fs::permissions(file, fs::perms::none);
+        }
+        const auto result = board.run({bbs.ini_path});
+        EXPECT_EQ(result.exit_code, 1) << c.what;
+        if (c.reason.empty()) {
+            EXPECT_EQ(result.err,
+                      "Zelmora - Error: C:\\ZELMORA\\LOGON.BBS (a directory, not a file)\n");
+        } else {
+            EXPECT_EQ(result.err,
+                      "Zelmora - Error: C:\\ZELMORA\\LOGON.BBS\n"
+                      "Zelmora - Error: the template C:\\ZELMORA\\LOGON.BBS (Logon "
+                      "Bbs) cannot be read: " +
+                          file.string() + ": " + c.reason + "\n")
+                << c.what;
+        }
+        EXPECT_TRUE(fs::is_empty(bbs.display_dir)) << c.what;
+    }
+}
+
+// A conference file that holds no whole record counts no conference: the
+// configured conference 1 does not exist, and the run says so before it
+// writes anything.
+TEST(RunExit, AConferenceFileWithoutARecordIsAnInvalidConference) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{100}}) {
+        RunBoard board;
+        describe_every_kind(board, {{"Message", "C:\\ZELMORA\\REMIND.TXT"},
+                                    {"Logon Bbs", "C:\\ZELMORA\\LOGON.BBS"}});
+        const auto& bbs = board.write();
+        write_file(board.host("ZELMORA\\REMIND.TXT"), "Dear @FIRST@,\r\n");
+        write_file(board.host("ZELMORA\\LOGON.BBS"), "Hello @USER@\r\n");
+        const fs::path mconf = bbs.mwork_dir / "MCONF.DAT";
+        fs::resize_file(mconf, size);
+        const auto result = board.run({bbs.ini_path});
+        EXPECT_EQ(result.exit_code, 1) << size;
+        EXPECT_EQ(result.err, "Zelmora - Error: Invalid conference: 1.\n") << size;
+        EXPECT_TRUE(fs::is_empty(bbs.display_dir)) << size;
+        EXPECT_EQ(fs::file_size(mconf), size);
+        EXPECT_FALSE(fs::exists(bbs.ini_file.parent_path() / "ZELMORA.LOG")) << size;
+    }
 }
 
 // Without an e-mail template the conference is never looked at.

@@ -186,10 +186,31 @@ TEST_F(RunFiles, ARealRunPostsTheReminderAndWritesTheBulletinsAgainOnTheSecondRu
     EXPECT_EQ(names, (std::vector<std::string>{"10.ANS", "10.BBS", "10.RIP", "6.ANS", "6.BBS",
                                                "6.RIP", "7.ANS", "7.BBS", "7.RIP"}));
 
-    // The same day again: a second reminder, the bulletins appended, the
-    // attachment already there and not copied again.
+    // The same day again: the journal holds the day, so every file of the
+    // board stays byte for byte as the first run left it, and the log says so.
     write_file(board_.host("FILES\\NEWS.ZIP"), "PK-news-2");
-    const auto second = board_.run({board_.board().ini_path});
+    const auto repeat = board_.run({board_.board().ini_path});
+    EXPECT_EQ(repeat.exit_code, 0);
+    EXPECT_EQ(repeat.err, "");
+    EXPECT_EQ(bytes_of(mwork() / "M0001.TXT"), text_bytes(fred_text));
+    EXPECT_EQ(bytes_of(mwork() / "M0001.HDR"), fred_header(0, 42));
+    EXPECT_EQ(bytes_of(mwork() / "MCONF.DAT"), mconf);
+    EXPECT_EQ(bytes_of(board_.board().main_dir / "SYSDAT1.DAT"), sysdat1);
+    EXPECT_EQ(bytes_of(mwork() / "USERS.DAT"), users);
+    EXPECT_EQ(bytes_of(mwork() / "USERS.SPM"), spm);
+    EXPECT_EQ(test::read_file(display("7.ANS").string()), fred_ans);
+    EXPECT_EQ(test::read_file(display("7.BBS").string()), fred_bbs);
+    EXPECT_EQ(test::read_file(display("7.RIP").string()), fred_rip);
+    EXPECT_EQ(test::read_file(display("6.ANS").string()), eve_ans);
+    EXPECT_NE(board_.log_text().find("\r\n[Day Already Done]\r\n\r\nThis date was done by the run "
+                                     "of 03/15/2026 at 10:00:00; nothing new was posted or "
+                                     "written.\r\n"),
+              std::string::npos)
+        << board_.log_text();
+
+    // Forced, it is sent again: a second reminder, the bulletins appended,
+    // the attachment already there and not copied again.
+    const auto second = board_.run({board_.board().ini_path, "--force"});
     EXPECT_EQ(second.exit_code, 0);
     EXPECT_EQ(bytes_of(mwork() / "M0001.TXT"), text_bytes(fred_text + fred_text));
     Bytes headers = fred_header(0, 42);
@@ -331,7 +352,7 @@ TEST_F(RunFiles, DaysWarningMinusOneMailsYesterdaysExpiriesOnly) {
 TEST_F(RunFiles, ABulletinThatCannotBeOpenedIsNamedInTheLog) {
     fs::create_directories(display("7.BBS"));  // a directory where the file would go
     const auto result = board_.run({board_.board().ini_path});
-    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.exit_code, 2);  // completed, but a bulletin was not written
     EXPECT_EQ(result.err,
               "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs "
               "(a directory, not a file)\n");
@@ -349,12 +370,72 @@ TEST_F(RunFiles, AtTheScreenABulletinThatCannotBeOpenedIsReportedOnceTheScreenIs
     fs::create_directories(display("7.BBS"));
     test::TerminalSession session({board_.program(), board_.board().ini_path},
                                   board_.session_options());
-    EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_EQ(session.wait_exit(), 2);
     EXPECT_FALSE(session.alternate_screen());
     EXPECT_NE(session.screen_text().find(
                   "Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\7.bbs"),
               std::string::npos)
         << session.screen_text();
+}
+
+// Every row of the terminal end to end: a line wider than the terminal
+// goes on in the next row, and a shorter one is padded out to the edge.
+std::string rows_end_to_end(const test::TerminalSession& s) {
+    std::string out;
+    for (int row = 0; row < s.rows(); ++row)
+        out += s.row_text(row);
+    return out;
+}
+
+// At the terminal, once the screen is gone, one line sums the run up, after
+// any line about what went wrong. Headless a run that went well prints
+// nothing at all.
+TEST_F(RunFiles, AtTheScreenOneLineSumsTheRunUpOnceTheScreenIsGone) {
+    struct Case {
+        std::vector<std::string> switches;
+        bool bulletin_is_a_directory;
+        int exit_code;
+        std::string line;
+    };
+    const std::string log = "; log C:\\ZELMORA\\ZELMORA.LOG";
+    const Case cases[] = {
+        // First, before a run writes Fred's 7.bbs: completed, with a file
+        // not written.
+        {{}, true, 2, "Zelmora: 10 users, 1 e-mail, 8 bulletin files, 1 error" + log},
+        {{"-F"}, false, 0, "Zelmora: 10 users, 0 e-mails, 0 bulletin files, 0 errors" + log},
+        // Fred on the first day of his window is mailed; Ivy, who called
+        // yesterday, gets her bulletins; Eve her expired ones.
+        {{}, false, 0, "Zelmora: 10 users, 1 e-mail, 9 bulletin files, 0 errors" + log},
+        // A first run mails Gina and Ivy too, and gives Gina her bulletins.
+        {{"-1"}, false, 0, "Zelmora: 10 users, 3 e-mails, 12 bulletin files, 0 errors" + log},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        // Each case is a night of its own: without the journal of the one
+        // before, which would leave this one nothing to do.
+        fs::remove(board_.root() / "ZELMORA" / "ZELMORA.JNL");
+        if (c.bulletin_is_a_directory) fs::create_directories(display("7.BBS"));
+        std::vector<std::string> argv = {board_.program(), board_.board().ini_path};
+        argv.insert(argv.end(), c.switches.begin(), c.switches.end());
+        test::TerminalSession session(argv, board_.session_options());
+        EXPECT_EQ(session.wait_exit(), c.exit_code);
+        EXPECT_FALSE(session.alternate_screen());
+        const std::string shown = rows_end_to_end(session);
+        const std::size_t at = shown.find(c.line);
+        EXPECT_NE(at, std::string::npos) << session.screen_text();
+        if (c.bulletin_is_a_directory) {
+            fs::remove(display("7.BBS"));
+            EXPECT_LT(shown.find("Unable to open bulletin output file: "
+                                 "C:\\TRIBBS\\DISPLAY\\7.bbs"),
+                      at)
+                << session.screen_text();
+        }
+    }
+
+    const auto headless = board_.run({board_.board().ini_path});
+    EXPECT_EQ(headless.exit_code, 0);
+    EXPECT_EQ(headless.out, "");
+    EXPECT_EQ(headless.err, "");
 }
 
 // A template line longer than 1023 characters comes in pieces, each a line
@@ -365,6 +446,18 @@ TEST_F(RunFiles, ALongTemplateLineIsReadInPiecesOf1023) {
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(test::read_file(display("7.BBS").string()),
               std::string(159, 'a') + "\r\n" + std::string(7, 'a') + "\r\nend\r\n" + trailer);
+}
+
+// A line of exactly 1023 characters fills a piece without its line end;
+// the line end that follows belongs to it and makes no empty line.
+TEST_F(RunFiles, ATemplateLineOfExactly1023IsOneLine) {
+    write_file(board_.host("ZELMORA\\LOGON.BBS"),
+               std::string(1023, 'a') + "\r\n" + std::string(2046, 'b') + "\r\nend\r\n");
+    const auto result = board_.run({board_.board().ini_path});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(test::read_file(display("7.BBS").string()),
+              std::string(159, 'a') + "\r\n" + std::string(159, 'b') + "\r\n" +
+                  std::string(159, 'b') + "\r\nend\r\n" + trailer);
 }
 
 // A user file of more than 32767 records is processed to its last record.

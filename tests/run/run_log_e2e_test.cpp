@@ -30,7 +30,7 @@ const std::string rule(74, '=');
 std::vector<std::string> log_head(const std::string& days_line, const std::string& first,
                                   const std::string& fake) {
     return {
-        "Zelmora v10.0.1.2 - transaction log created 03/15/2026",
+        "Zelmora v10.0.1.2 - transaction log created 03/15/2026 at 10:00:00",
         "Native Linux edition.",
         "",
         "",
@@ -122,6 +122,13 @@ std::vector<std::string> every_kind_log(const std::string& first, const std::str
         heads[0],
         heads[1],
         "2       Ann Good                        30    06-23-26  100   03-10-26  ",
+        "",
+        "",
+        "[Actions]",
+        "",
+        "Rec#    Name                            Action",
+        rule,
+        "(nothing was posted or written)",
         "",
         "",
         "[end of transactions]",
@@ -219,6 +226,13 @@ TEST(RunLog, AnEmptyUserFileGivesZeroRecordsAndNoSections) {
         "",
         "[Detailed Summary]",
         "",
+        "[Actions]",
+        "",
+        "Rec#    Name                            Action",
+        rule,
+        "(nothing was posted or written)",
+        "",
+        "",
         "[end of transactions]",
     };
     lines.insert(lines.end(), rest.begin(), rest.end());
@@ -271,15 +285,15 @@ TEST(RunLog, AHostPathKeepsItsCase) {
     fs::remove_all(outside);
 }
 
-// A log that cannot be written does not fail the run, but a headless job
-// is told.
+// A log that cannot be written does not stop the run, but a headless job
+// is told, with the host path and the reason, and the exit code says it.
 TEST(RunLog, ALogThatCannotBeWrittenIsReportedOnStandardError) {
     RunBoard board;
     describe_every_kind(board);
     const auto& bbs = board.write();
     fs::create_directories(bbs.ini_file.parent_path() / "ZELMORA.LOG");
     const auto result = board.run({bbs.ini_path});
-    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.exit_code, 2);  // completed, but not all written
     EXPECT_EQ(
         result.err,
         "Unable to write transaction log: C:\\ZELMORA\\ZELMORA.log (a directory, not a file)\n");
@@ -292,12 +306,36 @@ TEST(RunLog, ALogThatCannotBeWrittenIsReportedAtTheScreenToo) {
     const auto& bbs = board.write();
     fs::create_directories(bbs.ini_file.parent_path() / "ZELMORA.LOG");
     test::TerminalSession session({board.program(), bbs.ini_path}, board.session_options());
-    EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_EQ(session.wait_exit(), 2);
     EXPECT_FALSE(session.alternate_screen());
     EXPECT_NE(
         session.screen_text().find("Unable to write transaction log: C:\\ZELMORA\\ZELMORA.log"),
         std::string::npos)
         << session.screen_text();
+}
+
+}  // namespace
+}  // namespace zelmora
+
+namespace zelmora {
+namespace {
+
+// "Days Warning = ten" used to mean 0, warn every day: it is said, on
+// standard error and in the log, and the default is used.
+TEST(RunLog, ANumberSettingThatIsNotANumberIsSaidAndItsDefaultUsed) {
+    RunBoard board;
+    describe_every_kind(board, {{"Days Warning", "ten"}});
+    const auto& bbs = board.write();
+    const auto result = board.run({bbs.ini_path});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.err,
+              "Zelmora - Warning: Days Warning = ten is not a number; the default 15 is used.\n");
+    const std::string log = board.log_text();
+    EXPECT_NE(log.find("\r\nCallers are warned 15 days in advance.\r\n"), std::string::npos);
+    EXPECT_NE(log.find("\r\n[Errors]\r\nDays Warning = ten is not a number; the default 15 is "
+                       "used.\r\n"),
+              std::string::npos)
+        << log;
 }
 
 }  // namespace

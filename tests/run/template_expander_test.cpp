@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         Code{"LoneAtStays", "sam@host.com", "sam@host.com"},
         Code{"AtInTextEatsTheNextCode", "mail sam@host.com @USER@", "mail sam@host.com @USER@"},
         Code{"MoreCodePasses", "@MORE@", "@MORE@"}),
-    [](const ::testing::TestParamInfo<Code>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Code>& test) { return std::string(test.param.name); });
 
 TEST_F(Expander, ANameWithoutABlankIsBothFirstAndLast) {
     run->subscriber().name = "CHER";
@@ -152,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Clock{0, 5, "12:05am.", "0:05"}, Clock{11, 59, "11:59am.", "11:59"},
                       Clock{12, 0, "12:00pm.", "12:00"}, Clock{15, 7, "3:07pm.", "15:07"},
                       Clock{23, 30, "11:30pm.", "23:30"}),
-    [](const ::testing::TestParamInfo<Clock>& info) {
-        return "At" + std::to_string(info.param.hour) + "h" + std::to_string(info.param.minute);
+    [](const ::testing::TestParamInfo<Clock>& test) {
+        return "At" + std::to_string(test.param.hour) + "h" + std::to_string(test.param.minute);
     });
 
 TEST_F(Expander, TimeCodesReadTheClock) {

@@ -30,6 +30,7 @@ ClassifiedUser user(std::uint32_t record, std::string name, std::int16_t level, 
 LogReport report() {
     LogReport r;
     r.header.today = CalendarDate(3, 5, 2024);
+    r.header.time = platform::DosTime{0, 5, 9, 0};
     r.header.settings_path = "C:\\ZELMORA\\ZELMORA.INI";
     r.header.pay_level = 30;
     r.header.and_above = true;
@@ -55,10 +56,11 @@ TEST(TransactionLog, ComposesEveryLineFromTheClassifiedUsers) {
     other.record = 3;
     other.name = "DEE DORN";
     r.add(other);
+    r.actions = {"[Actions]", "", "(the lines composed apart)", "", ""};
     r.failures = {"Unable to open bulletin output file: C:\\TRIBBS\\DISPLAY\\2.bbs"};
 
     const std::vector<std::string> expected = {
-        "Zelmora v10.0.1.2 - transaction log created 03/05/2024",
+        "Zelmora v10.0.1.2 - transaction log created 03/05/2024 at 00:05:09",
         "Native Linux edition.",
         "",
         "",
@@ -113,6 +115,12 @@ TEST(TransactionLog, ComposesEveryLineFromTheClassifiedUsers) {
         "Rec#    Name                            Sec   Expiry    Days  LastCall",
         rule,
         "4       A VERY LONG NAME? THAT GOES ON  255   [N/A]     ----  01-02-24  ",
+        "",
+        "",
+        // The actions come after the categories and before the errors.
+        "[Actions]",
+        "",
+        "(the lines composed apart)",
         "",
         "",
         "[Errors]",

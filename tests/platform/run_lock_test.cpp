@@ -1,0 +1,92 @@
+#include "platform/run_lock.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "tests/support/scratch_dir.h"
+
+namespace zelmora::platform {
+namespace {
+
+using test::ScratchDir;
+
+TEST(RunLock, OneHolderAtATime) {
+    ScratchDir dir;
+    const std::string path = dir / "ZELMORA.LCK";
+    {
+        RunLock first = RunLock::try_acquire(path);
+        ASSERT_EQ(first.result(), RunLock::Result::acquired) << first.error();
+        EXPECT_EQ(first.host_path(), path);
+        EXPECT_EQ(dir.get("ZELMORA.LCK"), std::to_string(::getpid()) + "\n");
+
+        // A second open of the file is a second holder, even in this process.
+        RunLock second = RunLock::try_acquire(path);
+        EXPECT_EQ(second.result(), RunLock::Result::held);
+        EXPECT_EQ(second.holder(), ::getpid());
+    }
+    // Released: the id is gone with it, and the next run gets the lock.
+    EXPECT_EQ(dir.get("ZELMORA.LCK"), "");
+    EXPECT_TRUE(RunLock::try_acquire(path).acquired());
+}
+
+TEST(RunLock, TheKernelDropsTheLockOfAKilledHolder) {
+    ScratchDir dir;
+    const std::string path = dir / "ZELMORA.LCK";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RunLock lock = RunLock::try_acquire(path);
+        const char byte = lock.acquired() ? 'y' : 'n';
+        (void)!::write(ready[1], &byte, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 'y');
+    {
+        RunLock busy = RunLock::try_acquire(path);
+        EXPECT_EQ(busy.result(), RunLock::Result::held);
+        EXPECT_EQ(busy.holder(), child);
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    // The killed holder's id is still written, but nobody holds the lock.
+    RunLock after = RunLock::try_acquire(path);
+    EXPECT_TRUE(after.acquired());
+    EXPECT_EQ(dir.get("ZELMORA.LCK"), std::to_string(::getpid()) + "\n");
+}
+
+TEST(RunLock, ASymbolicLinkInItsPlaceIsRefused) {
+    ScratchDir dir;
+    dir.put("elsewhere", "keep me");
+    ASSERT_EQ(::symlink((dir / "elsewhere").c_str(), (dir / "ZELMORA.LCK").c_str()), 0);
+    RunLock lock = RunLock::try_acquire(dir / "ZELMORA.LCK");
+    EXPECT_EQ(lock.result(), RunLock::Result::failed);
+    EXPECT_EQ(lock.error(), ELOOP);
+    EXPECT_EQ(dir.get("elsewhere"), "keep me");
+}
+
+TEST(RunLock, ADirectoryThatCannotBeWrittenIsAFailureWithItsReason) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+    ScratchDir dir;
+    dir.mkdir("ro");
+    ::chmod((dir / "ro").c_str(), 0555);
+    RunLock lock = RunLock::try_acquire(dir / "ro/ZELMORA.LCK");
+    EXPECT_EQ(lock.result(), RunLock::Result::failed);
+    EXPECT_EQ(lock.error(), EACCES);
+    EXPECT_EQ(lock.host_path(), dir / "ro/ZELMORA.LCK");
+    ::chmod((dir / "ro").c_str(), 0755);
+}
+
+}  // namespace
+}  // namespace zelmora::platform

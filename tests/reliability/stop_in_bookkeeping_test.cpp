@@ -1,0 +1,108 @@
+// SIGTERM while the bookkeeping of a posted reminder waits for a USERS.SPM
+// record that a node holds: the run stops with the message posted and the
+// sender credited, the rest undone. The next run of the night finishes that
+// reminder's bookkeeping and its bulletins without posting it again, and
+// the board ends byte for byte as after one whole run.
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "tests/reliability/board_fixture.h"
+#include "tests/run/run_board.h"
+#include "tests/support/file_io.h"
+
+namespace zelmora::reliability {
+namespace {
+
+using namespace std::chrono_literals;
+using D = bbsgen::DateSpec;
+
+std::map<std::string, std::string> files_under(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), dir).string()] = test::read_file(entry.path());
+    return files;
+}
+
+std::vector<std::string> differing(const std::map<std::string, std::string>& a,
+                                   const std::map<std::string, std::string>& b) {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : a) {
+        const auto it = b.find(name);
+        if (it == b.end() || it->second != bytes) names.push_back(name);
+    }
+    for (const auto& [name, bytes] : b)
+        if (a.find(name) == a.end()) names.push_back(name);
+    return names;
+}
+
+TEST(StopInBookkeeping, TheNextRunFinishesTheReminderWithoutPostingItAgain) {
+    run_test::RunBoard board;
+    run_test::describe_every_kind(
+        board, {{"Message", "C:\\ZELMORA\\REMIND.TXT"}, {"Logon Bbs", "C:\\ZELMORA\\LOGON.BBS"}});
+    board.description.text_files = {{"ZELMORA\\REMIND.TXT", {"Dear @FIRST@,"}},
+                                    {"ZELMORA\\LOGON.BBS", {"Hi @FIRST@."}}};
+    board.write();
+    const fs::path tribbs = board.root() / "TRIBBS";
+    const std::string pristine = board.root().string() + ".pristine";
+    fs::copy(board.root(), pristine, fs::copy_options::recursive);
+    auto restore = [&] {
+        for (const char* dir : {"TRIBBS", "ZELMORA"}) {
+            fs::remove_all(board.root() / dir);
+            fs::copy(fs::path(pristine) / dir, board.root() / dir, fs::copy_options::recursive);
+        }
+    };
+
+    ASSERT_EQ(board.run({board.board().ini_path}).exit_code, 0);
+    const auto whole = files_under(tribbs);
+    restore();
+
+    {
+        // Fred is record 7: his mail counter in the one conference is
+        // USERS.SPM record 7, 13 bytes at 6 * 13.
+        NodeLock node(tribbs / "MWORK" / "USERS.SPM", 6 * 13, 13);
+        test::HeadlessProcess run(
+            {"/usr/bin/env", "-C", board.root().string(), board.program(), board.board().ini_path},
+            board.environment());
+        const fs::path journal = board.root() / "ZELMORA" / "ZELMORA.JNL";
+        const auto give_up = std::chrono::steady_clock::now() + 20s;
+        while (test::read_file(journal).find("begin 7 credit recipient") == std::string::npos) {
+            ASSERT_LT(std::chrono::steady_clock::now(), give_up);
+            std::this_thread::sleep_for(20ms);
+        }
+        std::this_thread::sleep_for(200ms);  // waiting for the record now
+        run.send_signal(SIGTERM);
+        const auto stopped = run.wait_exit(10s);
+        ASSERT_TRUE(stopped.has_value());
+        EXPECT_EQ(stopped->exit_code, 1) << stopped->err;
+        // Posted, the sender credited; the rest not yet.
+        const auto now = files_under(tribbs);
+        EXPECT_EQ(now.at("MWORK/M0001.HDR"), whole.at("MWORK/M0001.HDR"));
+        EXPECT_EQ(now.at("MWORK/USERS.DAT"), whole.at("MWORK/USERS.DAT"));
+        EXPECT_NE(now.at("MWORK/USERS.SPM"), whole.at("MWORK/USERS.SPM"));
+        EXPECT_NE(now.at("SYSDAT1.DAT"), whole.at("SYSDAT1.DAT"));
+        EXPECT_EQ(now.count("DISPLAY/7.BBS"), 0u);
+    }
+
+    const auto again = board.run({board.board().ini_path});
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_EQ(differing(files_under(tribbs), whole), std::vector<std::string>{});
+    const std::string log = board.log_text();
+    EXPECT_NE(log.find("7       Fred Warned                     skipped, done earlier today: "
+                       "e-mailed, message 1 in conference 1\r\n"),
+              std::string::npos)
+        << log;
+    std::error_code ignored;
+    fs::remove_all(pristine, ignored);
+}
+
+}  // namespace
+}  // namespace zelmora::reliability
