@@ -1,13 +1,16 @@
 #include "app/check_report.h"
 
+#include "app/exit_code.h"
 #include "platform/printable_text.h"
 
 namespace zelmora {
 
 namespace {
 
-constexpr int run_would_start = 0;
-constexpr int run_would_not_start = 1;
+// A check that found a reason is reported like every other start that
+// cannot go on.
+constexpr int run_would_start = exit_status(ExitCode::done);
+constexpr int run_would_not_start = exit_status(ExitCode::fatal);
 
 }  // namespace
 

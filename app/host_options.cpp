@@ -6,6 +6,7 @@
 
 #include "app/command_line_error.h"
 #include "app/configuration_check.h"
+#include "app/exit_code.h"
 #include "app/program_switches.h"
 #include "app/usage.h"
 #include "platform/printable_text.h"
@@ -14,8 +15,8 @@ namespace zelmora {
 
 namespace {
 
-constexpr int answered = 0;
-constexpr int refused = 1;
+constexpr int answered = exit_status(ExitCode::done);
+constexpr int refused = exit_status(ExitCode::fatal);
 
 int command_line_refused(std::string_view message) {
     // As a headless command-line error box says it.

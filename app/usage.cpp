@@ -39,7 +39,7 @@ constexpr std::string_view host_lines[] = {
     "\t--version        The version line.",
     "\t--check [fpath]  Check the configuration and the board; writes nothing.",
     "\t--report [fpath] [--date YYYY-MM-DD]  Who a run on that date reminds.",
-    "\t--force          Run although the run journal says the day is done.",
+    "\t--force          Run regardless of the run journal and a suspect clock.",
     "\tZELMORA_DRIVES   Drive map: C=/srv/bbs/c;D=/srv/bbs/d (unset: C: is /).",
     "\nExit codes:",
     "\n\t0   Done; also after -S, --help, --version and a --check that passed.",

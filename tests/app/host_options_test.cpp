@@ -46,7 +46,7 @@ TEST(HostOptions, HelpPrintsTheUsageTextThenTheHostsOwnAndExitsZero) {
                   "\t--version        The version line.\n"
                   "\t--check [fpath]  Check the configuration and the board; writes nothing.\n"
                   "\t--report [fpath] [--date YYYY-MM-DD]  Who a run on that date reminds.\n"
-                  "\t--force          Run although the run journal says the day is done.\n"
+                  "\t--force          Run regardless of the run journal and a suspect clock.\n"
                   "\tZELMORA_DRIVES   Drive map: C=/srv/bbs/c;D=/srv/bbs/d (unset: C: is /).\n"
                   "\n"
                   "Exit codes:\n"
