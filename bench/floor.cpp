@@ -2,21 +2,23 @@
 // (bench/bench_board.cpp) cannot avoid, and nothing else. It is what the run
 // is measured against in bench/run.sh.
 //
-//   zelmora-floor [--fake] ROOT
+//   zelmora-floor [--fake] [--two-pass] ROOT
 //
-// ROOT is the directory that stands for drive C:. For every user record: a
-// locked read (lock, pread, unlock), as the classification pass needs; for
-// every record the log lists: a second locked read, and the log line. For
-// each e-mail (not with --fake): the text appended under a lock of its
-// bytes, the header appended under a lock, and the conference record, the
-// sender's user record, the recipient's mail record and the system record
-// each read, changed and written back under one lock. For each subscriber
-// warned or expired (not with --fake): the three bulletin files appended
-// with one write each. Files stay open, texts are not expanded (the template
-// bytes are written as they stand, which is about as long), and the
-// classification is reduced to the few comparisons that decide what to
-// write. The board's settings are fixed: pay level 30 and above, 15 days of
-// warning, conference 2.
+// ROOT is the directory that stands for drive C:. For every user record: one
+// locked read (lock, pread, unlock); the log line of a record the log lists
+// is made from that same read and kept until the end, when the log is
+// written. With --two-pass the log is made as a run that keeps only record
+// numbers must make it: every listed record read again, under its lock, while
+// the log is written; kept for comparison. For each e-mail (not with
+// --fake): the text appended under a lock of its bytes, the header appended
+// under a lock, and the conference record, the sender's user record, the
+// recipient's mail record and the system record each read, changed and
+// written back under one lock. For each subscriber warned or expired (not
+// with --fake): the three bulletin files appended with one write each. Files
+// stay open, texts are not expanded (the template bytes are written as they
+// stand, which is about as long), and the classification is reduced to the
+// few comparisons that decide what to write. The board's settings are fixed:
+// pay level 30 and above, 15 days of warning, conference 2.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -140,20 +142,38 @@ void write_bulletins(const std::string& display, long n, const Bulletins& texts)
     }
 }
 
+void write_all(int fd, const std::string& bytes) {
+    if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) fail("write");
+}
+
+// One line of the log's detailed summary, about as the run writes it.
+void append_log_line(std::string& out, long n, const std::uint8_t* record, long days_left) {
+    char line[128];
+    const int size =
+        std::snprintf(line, sizeof line, "%-6ld  %-30.30s  %-4d  %-8.8s  %-6ld%-8.8s  \r\n", n,
+                      reinterpret_cast<const char*>(record), static_cast<int>(record[408]),
+                      reinterpret_cast<const char*>(record + 382), days_left,
+                      reinterpret_cast<const char*>(record + 391));
+    out.append(line, static_cast<std::size_t>(size));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool fake = false;
+    bool two_pass = false;
     const char* root = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--fake") == 0) {
             fake = true;
+        } else if (std::strcmp(argv[i], "--two-pass") == 0) {
+            two_pass = true;
         } else {
             root = argv[i];
         }
     }
     if (root == nullptr) {
-        std::fputs("Usage: zelmora-floor [--fake] ROOT\n", stderr);
+        std::fputs("Usage: zelmora-floor [--fake] [--two-pass] ROOT\n", stderr);
         return 2;
     }
     const std::string main_dir = std::string(root) + "/TRIBBS";
@@ -190,7 +210,15 @@ int main(int argc, char** argv) {
                    slurp(templates + "/EXPIRED.RIP")};
     }
 
-    std::vector<std::uint8_t> listed(static_cast<std::size_t>(count) + 1, 0);
+    // One-pass: the lines of the listed records, made as they are read.
+    // Two-pass: which records are listed, for the second read.
+    std::string held;
+    std::vector<std::uint8_t> listed;
+    if (two_pass) {
+        listed.assign(static_cast<std::size_t>(count) + 1, 0);
+    } else {
+        held.reserve(static_cast<std::size_t>(count) * 72);
+    }
     std::uint8_t record[user_size];
     std::uint8_t header[header_size] = {};
     for (long n = 1; n <= count; ++n) {
@@ -198,12 +226,14 @@ int main(int argc, char** argv) {
         std::int16_t level;
         std::memcpy(&level, record + 408, 2);
         long expiry = 0;
-        auto& is_listed = listed[static_cast<std::size_t>(n)];
-        if (!parse_date(record + 382, expiry)) {
-            is_listed = level >= pay_level;
-            continue;
+        const bool dated = parse_date(record + 382, expiry);
+        const bool in_log = dated || level >= pay_level;
+        if (two_pass) {
+            listed[static_cast<std::size_t>(n)] = in_log;
+        } else if (in_log) {
+            append_log_line(held, n, record, dated ? expiry - today : 0);
         }
-        is_listed = 1;
+        if (!dated) continue;
         const long left = expiry - today;
         long last = 0;
         const long since = parse_date(record + 391, last) ? today - last : 2;
@@ -227,27 +257,25 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The log pass: every listed record read again, one line each.
     const int log = open_or_fail(std::string(root) + "/ZELMORA.log", O_WRONLY | O_CREAT | O_TRUNC);
+    if (!two_pass) {
+        write_all(log, held);
+        close(log);
+        return 0;
+    }
+    // The second pass: every listed record read again, one line each.
     std::string out;
     out.reserve(1 << 16);
     for (long n = 1; n <= count; ++n) {
         if (!listed[static_cast<std::size_t>(n)]) continue;
         locked_pread(users, record, user_size, user_offset(n));
-        char line[128];
-        const int size =
-            std::snprintf(line, sizeof line, "%-6ld  %-30.30s  %-4d  %-8.8s  %-6d%-8.8s  \r\n", n,
-                          reinterpret_cast<const char*>(record), static_cast<int>(record[408]),
-                          reinterpret_cast<const char*>(record + 382), 0,
-                          reinterpret_cast<const char*>(record + 391));
-        out.append(line, static_cast<std::size_t>(size));
+        append_log_line(out, n, record, 0);
         if (out.size() > (1 << 16) - 128) {
-            if (write(log, out.data(), out.size()) != static_cast<ssize_t>(out.size()))
-                fail("write");
+            write_all(log, out);
             out.clear();
         }
     }
-    if (write(log, out.data(), out.size()) != static_cast<ssize_t>(out.size())) fail("write");
+    write_all(log, out);
     close(log);
     return 0;
 }

@@ -4,8 +4,9 @@
 # Builds a release tree (build/bench), writes benchmark boards with
 # zelmora-benchboard, and times side by side, several times each: the fake
 # run (-F), the real run (on a fresh copy of the board every time), the
-# floor (zelmora-floor: only the file work such a run cannot avoid) with and
-# without the writes, and the real run inside a pseudo-terminal. Then the
+# floor (zelmora-floor: only the file work such a run cannot avoid, one
+# locked read per record) with and without the writes, the two-pass floor
+# beside it for comparison, and the real run inside a pseudo-terminal. Then the
 # fake run again at 8,192, 32,768, 65,521 and 262,144 users. The date is fixed
 # with libfaketime, so every run sees the same mix. Prints medians, the ratios
 # to the floor, peak resident memory, and each goal with its measured value.
@@ -97,6 +98,8 @@ cmd_real=$(zel "$work/copy" "")
 cmd_pty=$(pty "$work/copy")
 cmd_floor_fake=$(floor "$work/board$main" --fake)
 cmd_floor=$(floor "$work/copy" "")
+cmd_floor2_fake=$(floor "$work/board$main" "--fake --two-pass")
+cmd_floor2=$(floor "$work/copy" --two-pass)
 
 # What the runs did, so that like is compared with like.
 eval "$fresh"; sh -c "$cmd_real" || { echo "bench/run.sh: the real run failed" >&2; exit 1; }
@@ -149,8 +152,10 @@ peak_rss() {  # prepare-or-empty, command
 }
 
 echo "Timing at $main users ($runs runs each) ..."
-time_commands "$work/reads.json" "" "fake=$cmd_fake" "floor-fake=$cmd_floor_fake"
-time_commands "$work/writes.json" "$fresh" "real=$cmd_real" "floor=$cmd_floor" "real-pty=$cmd_pty"
+time_commands "$work/reads.json" "" "fake=$cmd_fake" "floor-fake=$cmd_floor_fake" \
+    "floor2-fake=$cmd_floor2_fake"
+time_commands "$work/writes.json" "$fresh" "real=$cmd_real" "floor=$cmd_floor" "real-pty=$cmd_pty" \
+    "floor2=$cmd_floor2"
 echo "Timing the fake run at ${sizes[*]} users ..."
 scaling=("fake-1=$(zel "$work/board1" -F)")
 for n in "${sizes[@]}"; do scaling+=("fake-$n=$(zel "$work/board$n" -F)"); done
@@ -162,13 +167,19 @@ runs=$runs_main
 rss_fake=$(peak_rss "" "$(zel "$work/board$main" -F "$rss")")
 rss_real=$(peak_rss "$fresh" "$(zel "$work/copy" "" "$rss")")
 rss_pty=$(peak_rss "$fresh" "$(pty "$work/copy" "$rss")")
+# The subscribers each size holds for its log: the lines of its sections.
+listed() { grep -c '^[0-9]' "$work/bin/ZELMORA.log"; }
 rss_small=$(peak_rss "" "$(zel "$work/board${sizes[0]}" -F "$rss")")
+listed_small=$(listed)
 rss_large=$(peak_rss "" "$(zel "$work/board${sizes[-1]}" -F "$rss")")
+listed_large=$(listed)
 
-python3 - "$work" "$main" "${sizes[*]}" "$rss_fake" "$rss_real" "$rss_pty" "$rss_small" "$rss_large" <<'PY'
+python3 - "$work" "$main" "${sizes[*]}" "$rss_fake" "$rss_real" "$rss_pty" "$rss_small" "$rss_large" \
+    "$listed_small" "$listed_large" <<'PY'
 import json, sys
 work, main, sizes = sys.argv[1], int(sys.argv[2]), [int(s) for s in sys.argv[3].split()]
-rss_fake, rss_real, rss_pty, rss_small, rss_large = (int(v) for v in sys.argv[4:9])
+rss_fake, rss_real, rss_pty, rss_small, rss_large, listed_small, listed_large = (
+    int(v) for v in sys.argv[4:11])
 med = {}
 for part in ("reads", "writes", "scaling"):
     for r in json.load(open(f"{work}/{part}.json"))["results"]:
@@ -176,7 +187,9 @@ for part in ("reads", "writes", "scaling"):
 
 print(f"\nMedians at {main:,} users")
 rows = [("fake run (-F)", "fake", "floor-fake"), ("floor, reads only", "floor-fake", None),
+        ("  two-pass floor", "floor2-fake", "floor-fake"),
         ("real run", "real", "floor"), ("floor with writes", "floor", None),
+        ("  two-pass floor", "floor2", "floor"),
         ("real run in a terminal", "real-pty", "floor")]
 for label, key, base in rows:
     ratio = f"{med[key] / med[base]:5.2f} x floor" if base else ""
@@ -195,26 +208,29 @@ for n in sizes:
     print(f"  {n:8,} users  {t * 1000:8.1f} ms  {t / n * 1e9:7.0f} ns per user, "
           f"{per_user_net[-1] * 1e9:5.0f} net of start-up")
 growth = (rss_large - rss_small) * 1024 / (sizes[-1] - sizes[0])
+held = (rss_large - rss_small) * 1024 / max(listed_large - listed_small, 1)
 print(f"  peak memory {rss_small / 1024:.1f} MiB at {sizes[0]:,} users, "
-      f"{rss_large / 1024:.1f} MiB at {sizes[-1]:,}: {growth:.1f} bytes per user")
+      f"{rss_large / 1024:.1f} MiB at {sizes[-1]:,}: {growth:.1f} bytes per user, "
+      f"{held:.1f} per subscriber held for the log "
+      f"({listed_small:,} and {listed_large:,} held)")
 
 def goal(text, value, ok):
     print(f"  [{'met' if ok else 'MISSED':6}] {text:52} {value}")
 print("\nGoals")
 r = med["fake"] / med["floor-fake"]
-goal("fake run at most 1.5 x the floor", f"{r:.2f} x", r <= 1.5)
+goal("fake run at most 1.25 x the one-pass floor", f"{r:.2f} x", r <= 1.25)
 r = med["real"] / med["floor"]
-goal("real run at most 2 x the floor with writes", f"{r:.2f} x", r <= 2.0)
+goal("real run at most 1.5 x the floor with writes", f"{r:.2f} x", r <= 1.5)
 r = med["real-pty"] / med["real"]
-goal("with a terminal at most 1.2 x the same run headless", f"{r:.2f} x", r <= 1.2)
+goal("with a terminal at most 1.1 x the same run headless", f"{r:.2f} x", r <= 1.1)
 worst = max(rss_fake, rss_real, rss_pty) / 1024
 goal(f"peak RSS at most 16 MiB at {main:,} users", f"{worst:.1f} MiB", worst <= 16)
-goal("memory grows by a few bytes per user (at most 8)", f"{growth:.1f} B/user", growth <= 8)
+goal("at most 48 bytes more per subscriber held for the log", f"{held:.1f} B", held <= 48)
 spread = max(per_user) / min(per_user) - 1
 spread_net = max(per_user_net) / min(per_user_net) - 1
-goal(f"time per user flat from {sizes[0]:,} to {sizes[-1]:,} (15 %)",
+goal(f"time per user flat from {sizes[0]:,} to {sizes[-1]:,} (10 %)",
      f"{spread_net * 100:.0f} % net of start-up ({spread * 100:.0f} % as measured)",
-     spread_net <= 0.15)
+     spread_net <= 0.10)
 PY
 
 # A run beside a node that keeps the sender's record busy, on a board of its

@@ -251,7 +251,25 @@ class Walker {
     Walker(std::string root, bool upper_missing)
         : host_(std::move(root)), upper_missing_(upper_missing) {}
 
-    void add(const std::string& name) {
+    // `last`: nothing is looked up below this component, so what a current
+    // listing says of it is all that is needed.
+    void add(const std::string& name, bool last) {
+        if (existing_ && last) {
+            // A listing taken at the directory's present time holds exactly
+            // its names: asking the disk for the name as written first would
+            // only search the directory again, which for a name that is not
+            // there (a new bulletin among thousands) is a search through all
+            // of it. Where the listing has the name in another spelling, the
+            // name as written may be there too and wins: the disk is asked.
+            const std::optional<std::optional<std::string>> listed = from_listing(name);
+            if (listed && (!*listed || **listed == name)) {
+                host_ =
+                    join_host(host_, *listed ? name : (upper_missing_ ? upper_ascii(name) : name));
+                known_ = false;
+                existing_ = listed->has_value();
+                return;
+            }
+        }
         if (existing_) {
             std::string exact = join_host(host_, name);
             struct stat st;
@@ -279,6 +297,22 @@ class Walker {
     }
 
     std::string take() { return std::move(host_); }
+
+    // The directory reached so far, when it exists and was just looked at.
+    std::optional<std::string> directory() const {
+        if (!existing_ || !known_ || !S_ISDIR(stat_.st_mode)) return std::nullopt;
+        return host_;
+    }
+    // Goes on from a directory found before, if it is still one.
+    bool resume_at(const std::string& directory) {
+        struct stat st;
+        if (lstat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+        host_ = directory;
+        stat_ = st;
+        known_ = true;
+        existing_ = true;
+        return true;
+    }
 
   private:
     // Nothing when no current listing of host_ is at hand; else the stored
@@ -376,6 +410,23 @@ class Walker {
     struct stat stat_ {};
 };
 
+// The directories that paths from a drive's root led to, by their DOS form
+// (drive and upper-cased components), so that a run writing thousands of
+// files into one directory walks down to it once: later paths into it only
+// look at the directory itself, which the listing needs anyway. A directory
+// that is no longer there is walked to again.
+struct DirectoryMemo {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::string> host_by_dos;
+};
+
+DirectoryMemo& directory_memo() {
+    static DirectoryMemo memo;
+    return memo;
+}
+
+constexpr std::size_t directory_memo_limit = 16;
+
 bool is_drive_prefix(std::string_view path) {
     if (path.size() < 2 || path[1] != ':') return false;
     char letter = upper_ascii(path[0]);
@@ -416,6 +467,11 @@ void reload_drive_map() {
         DriveMapState& s = state();
         std::lock_guard lock(s.mutex);
         load_locked(s);
+    }
+    {
+        DirectoryMemo& memo = directory_memo();
+        std::lock_guard lock(memo.mutex);
+        memo.host_by_dos.clear();
     }
     ListingCache& cache = listings();
     std::lock_guard lock(cache.mutex);
@@ -496,6 +552,7 @@ ResolvedPath resolve_path(std::string_view path) {
     std::string root;
     std::vector<std::string> parts;
     bool dos = true;
+    bool from_drive_root = false;
 
     if (path.front() == '/') {
         root = "/";
@@ -510,6 +567,7 @@ ResolvedPath resolve_path(std::string_view path) {
             rest = path.substr(2);
         }
         const bool from_root = !rest.empty() && is_path_separator(rest.front());
+        from_drive_root = lettered && from_root;
         // A path with its drive and its root (every data file's) needs no
         // current directory, so opening it asks for none.
         std::string cwd;
@@ -539,8 +597,35 @@ ResolvedPath resolve_path(std::string_view path) {
     }
 
     Walker walker(root, dos);
-    for (const auto& part : parts)
-        walker.add(part);
+    std::size_t next = 0;
+    // The directory of a path from a drive's root, found before.
+    std::string key;
+    if (from_drive_root && parts.size() >= 2) {
+        key = root;
+        for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+            key += '\\';
+            key += upper_ascii(parts[i]);
+        }
+        DirectoryMemo& memo = directory_memo();
+        std::optional<std::string> known;
+        {
+            std::lock_guard lock(memo.mutex);
+            if (auto it = memo.host_by_dos.find(key); it != memo.host_by_dos.end())
+                known = it->second;
+        }
+        if (known && walker.resume_at(*known)) next = parts.size() - 1;
+    }
+    for (std::size_t i = next; i < parts.size(); ++i) {
+        if (!key.empty() && next == 0 && i + 1 == parts.size()) {
+            if (std::optional<std::string> directory = walker.directory()) {
+                DirectoryMemo& memo = directory_memo();
+                std::lock_guard lock(memo.mutex);
+                if (memo.host_by_dos.size() >= directory_memo_limit) memo.host_by_dos.clear();
+                memo.host_by_dos[key] = *directory;
+            }
+        }
+        walker.add(parts[i], i + 1 == parts.size());
+    }
     return ResolvedPath{true, walker.take()};
 }
 

@@ -1,5 +1,6 @@
 #include "platform/screen_cells.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 
@@ -27,6 +28,29 @@ std::span<ScreenCell, screen_cell_count> screen_cells() {
 
 void clear_screen_cells() {
     g_cells.fill(ScreenCell{});
+}
+
+void scroll_cells_up(int column, int row, int width, int height) {
+    if (column < 0 || row < 0 || width <= 0 || height < 2 || column + width > screen_columns ||
+        row + height > screen_rows) {
+        return;
+    }
+    ScreenAccess access;  // a spinner may be turning in the rectangle
+    const std::size_t stride = screen_columns;
+    const std::size_t top =
+        static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(column);
+    const std::size_t rows_moved = static_cast<std::size_t>(height - 1);
+    ScreenCell* const cells = g_cells.data();
+    if (width == screen_columns) {
+        // Whole rows lie end to end: one move.
+        std::copy(cells + top + stride, cells + top + stride + rows_moved * stride, cells + top);
+    } else {
+        const std::size_t count = static_cast<std::size_t>(width);
+        for (std::size_t r = 0; r < rows_moved; ++r) {
+            ScreenCell* const to = cells + top + r * stride;
+            std::copy(to + stride, to + stride + count, to);
+        }
+    }
 }
 
 std::mutex& screen_mutex() {

@@ -35,6 +35,13 @@ std::span<ScreenCell, screen_cell_count> screen_cells();
 // Blanks the whole screen (space on attribute 07h), as a fresh text screen.
 void clear_screen_cells();
 
+// Moves the cells of a rectangle one row up, in one operation: the rows
+// below its top row go up by one within its `width` columns from `column`,
+// the top row's cells are gone, and the bottom row keeps its cells
+// (the caller draws the new one). 0-based; a rectangle that is not wholly on
+// the screen, or has fewer than two rows, is left alone.
+void scroll_cells_up(int column, int row, int width, int height);
+
 // The program draws from its main thread only, and the renderer reads the
 // cells on that same thread, so ordinary drawing needs no lock. The one
 // exception is the timer thread, which turns a spinner in its own cell while

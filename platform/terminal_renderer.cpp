@@ -42,6 +42,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // A value no cell can have (character | attribute << 8 fits 16 bits).
 constexpr std::uint32_t unknown_cell = 0xFFFFFFFF;
+constexpr unsigned frame_check_period = 8;
 
 std::uint32_t cell_value(ScreenCell c) {
     return static_cast<std::uint32_t>(c.ch | (c.attr << 8));
@@ -463,6 +464,10 @@ void flush_screen() {
 
 void flush_screen_if_due() {
     if (!g_active.load() && !start_console()) return;
+    // The working loops come here for every item, microseconds apart: the
+    // clock is asked on every 8th call only, still many times a frame.
+    static std::atomic<unsigned> calls{0};
+    if (calls.fetch_add(1, std::memory_order_relaxed) % frame_check_period != 0) return;
     std::lock_guard lock(g_mutex);
     if (g_session == nullptr) return;
     if (Clock::now() - g_session->last_frame < std::chrono::milliseconds(frame_interval_ms)) return;

@@ -9,7 +9,9 @@
 // exit handler), and the rescue of the signal handlers for SIGTERM, SIGHUP
 // and crashes.
 //
-// Updates send only the cells that changed since the last one. Working loops
+// Updates send only the cells that changed since the last one; rows that
+// moved as a whole (scroll_cells_up) reach the terminal as a scroll of its
+// rows where that is less to send, as ncurses weighs it. Working loops
 // call flush_screen_if_due() through the idle routine, which draws at most
 // about 30 frames a second; key waits, sleeps (the before-wait hook) and the
 // exit draw at once with flush_screen(). A terminal smaller than 80 x 25

@@ -58,9 +58,9 @@ void process_record(RenewalRun& run, std::uint32_t n) {
 // The name the log shows for a record: every record an action was taken for
 // is listed under its category.
 std::string name_in(const LogReport& log, std::uint32_t record) {
-    for (const auto& list : log.lists)
-        for (const LoggedSubscriber& user : list)
-            if (user.record == record) return user.name;
+    for (SubscriberCategory category : all_categories)
+        for (const LoggedSubscriber& user : log.list(category))
+            if (user.record == record) return std::string(log.name(user));
     return {};
 }
 
@@ -103,7 +103,7 @@ RunOutcome run_loop(RenewalRun& run) {
     LogReport& log = run.log();
     log.actions = action_lines(run);
     log.failures = state.bulletin_failures();
-    if (!write_log(run.log_path(), compose_log(log))) state.set_something_unwritten();
+    if (!write_log(run.log_path(), log)) state.set_something_unwritten();
     // Asked to end while the log was written: the log is whole, but the
     // caller still learns that the program was stopped.
     return platform::stop_requested() ? RunOutcome::stopped : RunOutcome::completed;

@@ -6,10 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/headless.h"
+#include "platform/screen_cells.h"
 #include "run/classified_user.h"
 #include "run/reminder_texts.h"
 #include "ui/colour_scheme.h"
-#include "ui/screen_snapshot.h"
 #include "ui/window.h"
 
 namespace zelmora {
@@ -53,12 +54,17 @@ std::uint8_t in_window_colour(const Window& window, std::uint8_t foreground) {
 
 // Puts the text as it stands: a user's name is data, so its '@' and '~' are
 // shown, never read as colour codes or hot keys.
+// The cells are written as Window::put_char writes them, under one guard for
+// the whole text: the screen shows a line of them for every user listed.
 void put_text(Window& window, int column, int row, std::string_view text, std::uint8_t foreground) {
-    const std::uint8_t saved = window.text_attr();
-    window.set_text_attr(in_window_colour(window, foreground));
-    for (std::size_t i = 0; i < text.size(); ++i)
-        window.put_char(column + static_cast<int>(i), row, static_cast<std::uint8_t>(text[i]));
-    window.set_text_attr(saved);
+    const std::uint8_t attr = in_window_colour(window, foreground);
+    const int x = window.x() + column;
+    const int y = window.y() + row;
+    platform::ScreenAccess access;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (platform::ScreenCell* cell = platform::cell(x + static_cast<int>(i), y))
+            *cell = {static_cast<std::uint8_t>(text[i]), attr};
+    }
 }
 
 // A number as printf's "%ld", "%4ld" or "%05ld" shows it: right-justified
@@ -119,7 +125,7 @@ void RunScreen::draw_counter(SubscriberStatus status, const StatusCounters& coun
 
 void RunScreen::show(const StatusCounters& counters) {
     Window& window = window_;
-    if (window.is_visible()) return;
+    if (window.is_visible() || platform::is_headless()) return;
     window.show();
     draw_header_box(window);
 
@@ -146,6 +152,7 @@ void RunScreen::show(const StatusCounters& counters) {
 
 void RunScreen::show_subscriber(const ClassifiedUser& user, const StatusCounters& counters) {
     Window& window = window_;
+    if (!window.is_visible()) return;
     const SubscriberClassification& c = user.classification;
     const SubscriberStatus status = c.status;
     const int row = first_list_row + list_row_;
@@ -169,19 +176,17 @@ void RunScreen::show_subscriber(const ClassifiedUser& user, const StatusCounters
 }
 
 void RunScreen::advance() {
+    Window& window = window_;
+    if (!window.is_visible()) return;
     if (list_row_ < last_list_index) {
         ++list_row_;
         return;
     }
-    Window& window = window_;
     const int last_row = window.height() - 4;
-    // Interior cells of rows 7 .. H-4 move one row up; the last row is
-    // cleared for the next subscriber.
-    const int column = window.x() + 2;
-    const int top = window.y() + first_list_row + 2;
-    ScreenSnapshot rows;
-    rows.save(column, top, window.width() - 2, last_row - first_list_row);
-    rows.restore(column, top - 1, true);
+    // Interior cells of rows 7 .. H-4 move one row up, in one move; the last
+    // row is cleared for the next subscriber.
+    platform::scroll_cells_up(window.x() + 1, window.y() + first_list_row, window.width() - 2,
+                              last_row - first_list_row + 1);
     window.clear_line(last_row, 0);
 }
 

@@ -2,6 +2,9 @@
 // The run screen: a full-screen window that lists each subscriber once
 // classified and keeps the five status counters at its foot, so that the
 // sysop (or anyone passing the BBS machine) sees what the run is doing.
+//
+// Headless nobody can see it, so it is never shown: then nothing is drawn
+// and the list never scrolls, and a run pays nothing for its screen.
 
 #include <string_view>
 
@@ -21,11 +24,11 @@ class RunScreen {
     RunScreen& operator=(const RunScreen&) = delete;
 
     // Shows the window with its header box, column heads, counters and
-    // rules; does nothing when it is already showing.
+    // rules; does nothing when it is already showing, or headless.
     void show(const StatusCounters& counters);
 
     // The subscriber's line on the list row, then its status counter (as
-    // counted already) and status letter.
+    // counted already) and status letter; nothing while it is not shown.
     void show_subscriber(const ClassifiedUser& user, const StatusCounters& counters);
 
     // Moves the list row down, or scrolls the list once the last row is used.

@@ -1,6 +1,7 @@
 #include "run/transaction_log.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/file_kind.h"
+#include "platform/headless.h"
 #include "platform/printable_text.h"
 #include "platform/text_file.h"
 #include "platform/wait_hook.h"
@@ -104,56 +106,71 @@ const char* enabled(bool on) {
     return on ? "enabled" : "disabled";
 }
 
-// A text from a user record as the log shows it: a control byte in a name
-// (ESC, CR, BS ...) would break the log's columns and lines and steer the
-// terminal of a sysop who types the log out. Code page 437 letters stay.
-std::string log_text(std::string text) {
-    for (char& c : text) {
+// A text from a user record as the log shows it, appended left-justified in
+// `width` characters (never cut): a control byte in a name (ESC, CR, BS ...)
+// would break the log's columns and lines and steer the terminal of a sysop
+// who types the log out, so it shows as '?'. Code page 437 letters stay.
+void append_log_text(std::string& line, std::string_view text, std::size_t width = 0) {
+    for (char c : text) {
         const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) c = '?';
+        line += (u < 0x20 || u == 0x7F) ? '?' : c;
     }
-    return text;
-}
-
-// Appends the text left-justified in `width` characters (never cut).
-void append_left(std::string& line, std::string_view text, std::size_t width) {
-    line += text;
     if (text.size() < width) line.append(width - text.size(), ' ');
 }
 
-// One subscriber of a section. Built in one string: the log has a line for
-// nearly every user.
-std::string record_line(const LoggedSubscriber& user) {
-    std::string line;
-    line.reserve(96);
-    append_left(line, std::to_string(user.record), 6);
+// A number appended left-justified in `width` characters.
+void append_number(std::string& line, long value, std::size_t width) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    append_log_text(line, std::string_view(digits, static_cast<std::size_t>(end - digits)), width);
+}
+
+// A day as a user record stores it: MM-DD-YY.
+class StoredDate {
+  public:
+    explicit StoredDate(std::int32_t day_number) {
+        CalendarDate date;
+        date.set_from_day_number(day_number);
+        put(0, date.month());
+        text_[2] = '-';
+        put(3, date.day());
+        text_[5] = '-';
+        put(6, date.year() % 100);
+    }
+    std::string_view view() const { return {text_.data(), text_.size()}; }
+
+  private:
+    void put(std::size_t at, int two_digits) {
+        text_[at] = static_cast<char>('0' + two_digits / 10 % 10);
+        text_[at + 1] = static_cast<char>('0' + two_digits % 10);
+    }
+    std::array<char, 8> text_{};
+};
+
+// The line of one subscriber of a section, built into `line`, which the
+// caller keeps from line to line: the log has a line for nearly every user.
+void record_line(std::string& line, const LogReport& report, const LoggedSubscriber& user) {
+    line.clear();
+    append_number(line, static_cast<long>(user.record), 6);
     line += "  ";
-    append_left(line, log_text(user.name), 30);
+    append_log_text(line, report.name(user), 30);
     line += "  ";
-    append_left(line, std::to_string(user.security_level), 4);
+    append_number(line, user.security_level, 4);
     line += "  ";
-    const std::string_view expiry = user.expiry.view();
-    line += expiry.empty() ? std::string("[N/A]   ") : log_text(std::string(expiry));
+    const LogReport::Text expiry = report.expiry(user);
+    if (expiry.view().empty()) {
+        line += "[N/A]   ";
+    } else {
+        append_log_text(line, expiry.view());
+    }
     line += "  ";
     if (user.dated) {
-        append_left(line, std::to_string(user.days_left), 6);
+        append_number(line, user.days_left, 6);
     } else {
         line += "----  ";
     }
-    line += log_text(std::string(user.last_call.view()));
+    append_log_text(line, report.last_call(user).view());
     line += "  ";
-    return line;
-}
-
-void add_blank_lines(std::vector<std::string>& lines, int count) {
-    lines.insert(lines.end(), static_cast<std::size_t>(count), std::string());
-}
-
-// A heading with two blank lines above it and one below.
-void add_section(std::vector<std::string>& lines, std::string_view heading) {
-    add_blank_lines(lines, 2);
-    lines.emplace_back(heading);
-    add_blank_lines(lines, 1);
 }
 
 }  // namespace
@@ -176,89 +193,170 @@ std::string shown_ini_path(const std::string& ini_path) {
     return platform::upper_ascii(ini_path);
 }
 
-// The run holds one entry for nearly every user until its end.
-static_assert(sizeof(LoggedSubscriber) - sizeof(std::string) <= 48);
+std::uint32_t LogTextStore::add(std::string_view a, std::string_view b, std::string_view c) {
+    const std::size_t length = a.size() + b.size() + c.size();
+    if (blocks_.empty() || used_ + length > block_size) {
+        blocks_.push_back(std::make_unique<char[]>(block_size));
+        used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    for (std::string_view text : {a, b, c}) {
+        text.copy(at, text.size());
+        at += text.size();
+    }
+    const auto where = static_cast<std::uint32_t>((blocks_.size() - 1) * block_size + used_);
+    used_ += length;
+    return where;
+}
 
-LoggedSubscriber logged_subscriber(const ClassifiedUser& user) {
+std::string_view LogTextStore::view(std::uint32_t at, std::size_t length) const {
+    if (length == 0) return {};
+    return {blocks_[at / block_size].get() + at % block_size, length};
+}
+
+// The run holds one entry for nearly every user until its end.
+static_assert(sizeof(LoggedSubscriber) <= 20);
+
+void LogReport::add(const ClassifiedUser& user) {
+    if (!user.classification.category) return;
+    if (!based_) {
+        base_day_ = header.today.day_number();
+        based_ = true;
+    }
+    const SubscriberClassification& c = user.classification;
     LoggedSubscriber out;
-    out.name = user.name.substr(0, 30);
     out.record = user.record;
     out.security_level = user.security_level;
-    const SubscriberClassification& c = user.classification;
     // The classification found no date in the expiry for exactly these.
     out.dated = c.category != SubscriberCategory::expiry_exempt &&
                 c.category != SubscriberCategory::invalid_expiry_dates;
     out.days_left = c.days_left;
-    out.expiry = ShortText<9>(user.expiry_text);
-    out.last_call = ShortText<8>(std::string_view(user.last_call_text).substr(0, 8));
-    return out;
+    out.days_since_last_call = c.days_since_last_call;
+    const std::string_view name = std::string_view(user.name).substr(0, 30);
+    std::string_view expiry = std::string_view(user.expiry_text).substr(0, 9);
+    std::string_view last_call = std::string_view(user.last_call_text).substr(0, 8);
+    // Most subscribers' dates are the days the classification counted, in
+    // the form the log would write them: those are made again, not kept.
+    if (out.dated && expiry == StoredDate(base_day_ + out.days_left).view()) {
+        out.expiry_length = LoggedSubscriber::as_date;
+        expiry = {};
+    } else {
+        out.expiry_length = static_cast<std::uint8_t>(expiry.size());
+    }
+    if (last_call == StoredDate(base_day_ - out.days_since_last_call).view()) {
+        out.last_call_length = LoggedSubscriber::as_date;
+        last_call = {};
+    } else {
+        out.last_call_length = static_cast<std::uint8_t>(last_call.size());
+    }
+    out.name_length = static_cast<std::uint8_t>(name.size());
+    out.texts = texts_.add(name, expiry, last_call);
+    lists_[category_index(*c.category)].push_back(out);
 }
 
-void LogReport::add(const ClassifiedUser& user) {
-    if (user.classification.category)
-        lists[category_index(*user.classification.category)].push_back(logged_subscriber(user));
+std::string_view LogReport::name(const LoggedSubscriber& user) const {
+    return texts_.view(user.texts, user.name_length);
 }
 
-std::vector<std::string> compose_log(const LogReport& report) {
+LogReport::Text LogReport::expiry(const LoggedSubscriber& user) const {
+    if (user.expiry_length == LoggedSubscriber::as_date)
+        return Text(StoredDate(base_day_ + user.days_left).view());
+    return Text(texts_.view(user.texts + user.name_length, user.expiry_length));
+}
+
+LogReport::Text LogReport::last_call(const LoggedSubscriber& user) const {
+    if (user.last_call_length == LoggedSubscriber::as_date)
+        return Text(StoredDate(base_day_ - user.days_since_last_call).view());
+    const std::size_t expiry_stored =
+        user.expiry_length == LoggedSubscriber::as_date ? 0 : user.expiry_length;
+    return Text(
+        texts_.view(static_cast<std::uint32_t>(user.texts + user.name_length + expiry_stored),
+                    user.last_call_length));
+}
+
+void compose_log(const LogReport& report, const std::function<void(std::string_view)>& line) {
     const LogHeader& h = report.header;
-    std::vector<std::string> lines;
-    lines.push_back("Zelmora v" ZELMORA_VERSION " - transaction log created " +
-                    two_digits(h.today.month()) + "/" + two_digits(h.today.day()) + "/" +
-                    std::to_string(h.today.year()) + " at " + two_digits(h.time.hour) + ":" +
-                    two_digits(h.time.minute) + ":" + two_digits(h.time.second));
-    lines.emplace_back(run_notice);
-    add_section(lines, "[Configuration]");
-    lines.push_back("Settings read from " + h.settings_path);
-    lines.push_back("Security level mask is level " + std::to_string(h.pay_level) + " " +
-                    (h.and_above ? "and above" : "only") + ".");
-    lines.push_back(days_warning_line(h.days_warning));
-    lines.push_back("Language is " + h.language + ".");
-    lines.push_back(std::string("First run switch is ") + enabled(h.first_run) + ".");
-    lines.push_back(std::string("Fake run switch is ") + enabled(h.fake_run) + ".");
-
-    add_section(lines, "[Quick Summary]");
-    lines.push_back("Total Records: " + std::to_string(report.total_records));
-    add_blank_lines(lines, 1);
-    lines.push_back(left("Status", 33) + "Total");
-    lines.push_back(rule);
+    const auto blank_lines = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            line({});
+    };
+    // A heading with two blank lines above it and one below.
+    const auto section = [&](std::string_view heading) {
+        blank_lines(2);
+        line(heading);
+        blank_lines(1);
+    };
+    line("Zelmora v" ZELMORA_VERSION " - transaction log created " + two_digits(h.today.month()) +
+         "/" + two_digits(h.today.day()) + "/" + std::to_string(h.today.year()) + " at " +
+         two_digits(h.time.hour) + ":" + two_digits(h.time.minute) + ":" +
+         two_digits(h.time.second));
+    line(run_notice);
+    section("[Configuration]");
+    line("Settings read from " + h.settings_path);
+    line("Security level mask is level " + std::to_string(h.pay_level) + " " +
+         (h.and_above ? "and above" : "only") + ".");
+    line(days_warning_line(h.days_warning));
+    line("Language is " + h.language + ".");
+    line(std::string("First run switch is ") + enabled(h.first_run) + ".");
+    line(std::string("Fake run switch is ") + enabled(h.fake_run) + ".");
+    section("[Quick Summary]");
+    line("Total Records: " + std::to_string(report.total_records));
+    blank_lines(1);
+    line(left("Status", 33) + "Total");
+    line(rule);
     std::int64_t listed = 0;
     for (SubscriberCategory category : all_categories) {
         const std::size_t count = report.list(category).size();
         listed += static_cast<std::int64_t>(count);
-        lines.push_back(left(category_name(category), 34) + std::to_string(count));
+        line(left(category_name(category), 34) + std::to_string(count));
     }
-    lines.push_back(
+    line(
         left(h.and_above ? "Non-Subscribers (and never been)" : "Non-matching security level", 34) +
         std::to_string(report.total_records - listed));
-
-    add_section(lines, "[Detailed Summary]");
+    section("[Detailed Summary]");
+    std::string text;
+    text.reserve(96);
     for (SubscriberCategory category : all_categories) {
         const auto& list = report.list(category);
         if (list.empty()) continue;
-        lines.push_back("[" + std::to_string(list.size()) +
-                        " records with status of: " + std::string(category_name(category)) + "]");
-        lines.push_back("Rec#    Name                            Sec   Expiry    Days  LastCall");
-        lines.push_back(rule);
-        for (const LoggedSubscriber& user : list)
-            lines.push_back(record_line(user));
-        add_blank_lines(lines, 2);
+        std::string heading = "[";
+        heading += std::to_string(list.size());
+        heading += " records with status of: ";
+        heading += category_name(category);
+        heading += "]";
+        line(heading);
+        line("Rec#    Name                            Sec   Expiry    Days  LastCall");
+        line(rule);
+        for (const LoggedSubscriber& user : list) {
+            record_line(text, report, user);
+            line(text);
+        }
+        blank_lines(2);
     }
-
-    lines.insert(lines.end(), report.actions.begin(), report.actions.end());
-
+    for (const std::string& action : report.actions)
+        line(action);
     // A bulletin that could not be written would otherwise go unnoticed: the
     // caller simply never sees it.
     if (!report.failures.empty()) {
-        lines.emplace_back("[Errors]");
-        lines.insert(lines.end(), report.failures.begin(), report.failures.end());
-        add_blank_lines(lines, 2);
+        line("[Errors]");
+        for (const std::string& failure : report.failures)
+            line(failure);
+        blank_lines(2);
     }
-    lines.emplace_back("[end of transactions]");
+    line("[end of transactions]");
+}
+
+std::vector<std::string> compose_log(const LogReport& report) {
+    std::vector<std::string> lines;
+    compose_log(report, [&](std::string_view text) { lines.emplace_back(text); });
     return lines;
 }
 
-bool write_log(const std::string& path, const std::vector<std::string>& lines) {
-    LogBox box;
+bool write_log(const std::string& path, const LogReport& report) {
+    // Headless nobody sees the box, and its spinner's timer thread would be
+    // started and stopped for nothing.
+    std::optional<LogBox> box;
+    if (!platform::is_headless()) box.emplace();
     platform::TextFile file;
     if (!file.open(path, platform::TextFile::Mode::write)) {
         // The run's outcome does not depend on its report, but a nightly job
@@ -266,10 +364,10 @@ bool write_log(const std::string& path, const std::vector<std::string>& lines) {
         report_unwritten(path, file.error(), file.refused_kind());
         return false;
     }
-    for (const std::string& line : lines) {
+    compose_log(report, [&](std::string_view text) {
         idle_release();
-        file.write_line(line);
-    }
+        file.write_line(text);
+    });
     if (!file.close()) {
         report_unwritten(path, file.error());
         return false;

@@ -12,6 +12,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,35 +26,39 @@ namespace zelmora {
 
 struct ClassifiedUser;
 
-// A short text kept in place: the log holds one entry for nearly every user
-// until the end of the run, so an entry carries no allocation beyond the name.
-template <std::size_t N>
-class ShortText {
+// The texts the log keeps of its subscribers, end to end in blocks that
+// never move: a growing report copies nothing, and holds only a few bytes
+// beyond the texts themselves.
+class LogTextStore {
   public:
-    ShortText() = default;
-    explicit ShortText(std::string_view text) {
-        length_ = static_cast<std::uint8_t>(text.size() < N ? text.size() : N);
-        text.copy(bytes_.data(), length_);
-    }
-    std::string_view view() const { return {bytes_.data(), length_}; }
+    // Where the texts are kept; the texts of one add() lie together.
+    std::uint32_t add(std::string_view a, std::string_view b, std::string_view c);
+    std::string_view view(std::uint32_t at, std::size_t length) const;
 
   private:
-    std::array<char, N> bytes_{};
-    std::uint8_t length_ = 0;
+    static constexpr std::size_t block_size = 1 << 16;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t used_ = block_size;  // in the last block
 };
 
-// One subscriber as the log lists it: what its line shows, as the run read it.
+// One subscriber as the log lists it, as the run read it. The run holds one
+// for nearly every user until its end, so it is small: the name and the
+// date texts lie in the report's store, and a date stored in the very form
+// the log would write for its day is not kept as text at all.
 struct LoggedSubscriber {
-    std::string name;  // at most the 30 characters the log shows
     std::uint32_t record = 0;
+    std::uint32_t texts = 0;  // the name, then the stored texts, in the store
     std::int16_t security_level = 0;
     std::int16_t days_left = 0;
-    bool dated = false;      // the expiry is a date, so days_left counts
-    ShortText<9> expiry;     // the whole stored field
-    ShortText<8> last_call;  // the 8 characters the log shows
+    std::int16_t days_since_last_call = 0;
+    std::uint8_t name_length = 0;  // at most the 30 characters the log shows
+    // Of the whole stored expiry field and the 8 characters of the last call
+    // the log shows; as_date: made again from the day.
+    std::uint8_t expiry_length = 0;
+    std::uint8_t last_call_length = 0;
+    bool dated = false;  // the expiry is a date, so days_left counts
+    static constexpr std::uint8_t as_date = 0xFF;
 };
-
-LoggedSubscriber logged_subscriber(const ClassifiedUser& user);
 
 // What the log says about the run itself.
 struct LogHeader {
@@ -69,7 +76,6 @@ struct LogHeader {
 struct LogReport {
     LogHeader header;
     std::int64_t total_records = 0;
-    std::array<std::vector<LoggedSubscriber>, subscriber_category_count> lists;
     // What the run did, action by action (or, over a day already done, what
     // that day's runs did): lines composed apart, printed before the errors.
     std::vector<std::string> actions;
@@ -79,19 +85,48 @@ struct LogReport {
 
     // Lists the user under its category; a non-subscriber is only counted.
     void add(const ClassifiedUser& user);
-    const std::vector<LoggedSubscriber>& list(SubscriberCategory category) const {
-        return lists[category_index(category)];
+    const std::deque<LoggedSubscriber>& list(SubscriberCategory category) const {
+        return lists_[category_index(category)];
     }
+    // A listed subscriber's texts, as its line shows them: at most 9
+    // characters for a date.
+    class Text {
+      public:
+        explicit Text(std::string_view text) : length_(text.size() < 9 ? text.size() : 9) {
+            text.copy(bytes_.data(), length_);
+        }
+        std::string_view view() const { return {bytes_.data(), length_}; }
+
+      private:
+        std::array<char, 9> bytes_{};
+        std::size_t length_;
+    };
+    std::string_view name(const LoggedSubscriber& user) const;
+    Text expiry(const LoggedSubscriber& user) const;
+    Text last_call(const LoggedSubscriber& user) const;
+
+  private:
+    // Lists that grow in blocks, so that the last of a quarter of a million
+    // entries costs what the first did.
+    std::array<std::deque<LoggedSubscriber>, subscriber_category_count> lists_;
+    LogTextStore texts_;
+    // The day the dates not kept as text count from: today, as the first
+    // subscriber was added.
+    std::int32_t base_day_ = 0;
+    bool based_ = false;
 };
 
-// The lines of the log, without their line ends.
+// The log's lines, without their line ends, one by one to `line`: the run
+// writes them as they are made, so the whole log is never held.
+void compose_log(const LogReport& report, const std::function<void(std::string_view)>& line);
+// The same, as a list.
 std::vector<std::string> compose_log(const LogReport& report);
 
-// Writes the lines (each ended by CR LF) to the file at `path`, showing a
-// "Generating log file" box with a spinner meanwhile. A file that cannot be
-// created or written is reported to the sysop (with the host path and the
-// reason), and the answer is false.
-bool write_log(const std::string& path, const std::vector<std::string>& lines);
+// Writes the log's lines (each ended by CR LF) to the file at `path`,
+// showing a "Generating log file" box with a spinner meanwhile at a
+// terminal. A file that cannot be created or written is reported to the
+// sysop (with the host path and the reason), and the answer is false.
+bool write_log(const std::string& path, const LogReport& report);
 
 // The log's file name for a configuration path: the file-name part cut to 12
 // characters and at its last '.', then ".log".

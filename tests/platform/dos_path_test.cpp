@@ -200,6 +200,20 @@ TEST(DosPath, WhatTheProgramCreatesAndWhatOthersChangeAreBothSeen) {
     EXPECT_EQ(resolve_path("C:\\DISPLAY\\3.ans").host, t.path("display/3.aNs"));
 }
 
+TEST(DosPath, ADirectoryRenamedSinceItWasFoundIsFoundAgain) {
+    // Paths into a directory that was walked to before go straight to it;
+    // once it is gone they walk to what is there now.
+    ScratchDir t;
+    t.put("tribbs/display/1.ans", "first");
+    DriveMapScope drives("C=" + t.root());
+    EXPECT_EQ(resolve_path("C:\\TRIBBS\\DISPLAY\\1.ANS").host, t.path("tribbs/display/1.ans"));
+    EXPECT_EQ(resolve_path("C:\\TRIBBS\\DISPLAY\\2.ANS").host, t.path("tribbs/display/2.ANS"));
+    ASSERT_EQ(std::rename(t.path("tribbs/display").c_str(), t.path("tribbs/Display").c_str()), 0);
+    EXPECT_EQ(resolve_path("C:\\TRIBBS\\DISPLAY\\1.ANS").host, t.path("tribbs/Display/1.ans"));
+    ASSERT_EQ(std::rename(t.path("tribbs").c_str(), t.path("TriBBS").c_str()), 0);
+    EXPECT_EQ(resolve_path("C:\\TRIBBS\\DISPLAY\\1.ANS").host, t.path("TriBBS/Display/1.ans"));
+}
+
 TEST(DosPath, AnotherProgramsChangeIsNotTakenForOneOfOurs) {
     // Opening an existing file with creation allowed changes nothing; what
     // another program changed before it must still be seen afterwards.

@@ -8,6 +8,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/pc_colours.h"
@@ -267,6 +268,90 @@ TEST(TerminalRenderer, SendsOnlyTheCellsThatChanged) {
     session.type("x");
     EXPECT_EQ(session.wait_exit(), 0);
 }
+
+// Whether the bytes set a scroll region (DECSTBM, "ESC [ top ; bottom r"),
+// which a scroll of part of the screen needs.
+bool sets_scroll_region(std::string_view bytes) {
+    const auto digits_from = [&](std::size_t at) {
+        std::size_t end = at;
+        while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9')
+            ++end;
+        return end;
+    };
+    for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos;
+         at = bytes.find("\x1b[", at + 1)) {
+        const std::size_t semicolon = digits_from(at + 2);
+        if (semicolon == at + 2 || semicolon >= bytes.size() || bytes[semicolon] != ';') continue;
+        const std::size_t end = digits_from(semicolon + 1);
+        if (end > semicolon + 1 && end < bytes.size() && bytes[end] == 'r') return true;
+    }
+    return false;
+}
+
+struct RowScrollCase {
+    const char* name;
+    int column, row, width, height;
+    bool scrolls;  // whether the terminal is scrolled rather than redrawn
+};
+
+void PrintTo(const RowScrollCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TerminalRendererScroll : public testing::TestWithParam<RowScrollCase> {};
+
+// Rows of text moved up by one on the screen reach the terminal as a scroll
+// of its rows when that is less to send than the changed cells, and as the
+// changed cells otherwise; either way the terminal then shows every row one
+// higher, and the bottom row as it was.
+TEST_P(TerminalRendererScroll, MovedRowsAreShownOneHigher) {
+    const RowScrollCase& c = GetParam();
+    const std::string rect = std::to_string(c.column) + ":" + std::to_string(c.row) + ":" +
+                             std::to_string(c.width) + ":" + std::to_string(c.height);
+    TerminalSession session(probe(
+        {"text:1:3:07:above", "rows:" + rect, "ready", "keys:1", "scroll:" + rect, "keys:1"}));
+    ASSERT_TRUE(session.wait_for_text("ready"));
+    const std::string first_row = session.row_text(c.row + 1);
+    const std::string last_row = session.row_text(c.row + c.height - 1);
+    ASSERT_NE(first_row.find("row " + std::to_string(c.row + 1) + " "), std::string::npos);
+    session.pump_for(std::chrono::milliseconds(100));
+    const std::size_t before = session.output().size();
+    session.type("x");
+    ASSERT_TRUE(session.wait_for_text("scrolled"));
+    const std::string sent = session.output().substr(before);
+
+    for (int r = c.row; r < c.row + c.height - 1; ++r) {
+        EXPECT_NE(session.row_text(r).find("row " + std::to_string(r + 1) + " "), std::string::npos)
+            << "row " << r;
+    }
+    EXPECT_EQ(session.row_text(c.row + c.height - 1), last_row);
+    EXPECT_EQ(session.cell(c.column, c.row).background, ansi_colour(0x1));
+    EXPECT_EQ(session.cell(c.column, c.row).foreground, ansi_colour(0xE));
+    EXPECT_EQ(session.row_text(3).substr(0, 7), " above ");
+    EXPECT_EQ(sets_scroll_region(sent), c.scrolls) << testing::PrintToString(sent);
+    if (c.scrolls) {
+        // The scroll, the bottom row that the terminal's scroll cleared, and
+        // the reports on row 25: no moved row is drawn again.
+        for (int r = c.row + 1; r < c.row + c.height - 1; ++r) {
+            EXPECT_EQ(sent.find("row " + std::to_string(r) + " "), std::string::npos)
+                << "row " << r << " in " << testing::PrintToString(sent);
+        }
+        EXPECT_LT(sent.size(), 300u);
+    }
+    session.type("x");
+    EXPECT_EQ(session.wait_exit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rects, TerminalRendererScroll,
+                         testing::Values(
+                             // The run screen's list: 13 rows inside a frame, between fixed rows.
+                             RowScrollCase{"ListInsideAFrame", 3, 6, 72, 13, true},
+                             RowScrollCase{"WholeRows", 0, 5, 80, 13, true},
+                             // Two rows: the scroll saves one row but costs a row redrawn whole.
+                             RowScrollCase{"TwoRowsAreRedrawn", 0, 5, 80, 2, false}),
+                         [](const testing::TestParamInfo<RowScrollCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST(TerminalRenderer, ShowsTheTopLeftPartOnASmallTerminal) {
     SessionOptions options;

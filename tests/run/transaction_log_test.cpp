@@ -168,5 +168,40 @@ TEST(TransactionLog, AnExactLevelCountsTheOthersAsNonMatching) {
         (std::vector<std::string>{"", "", "[Detailed Summary]", "", "[end of transactions]"}));
 }
 
+// The log keeps a date that is stored in its usual form as the day it
+// names, and any other text as it stands; either way the line shows the
+// record's own text.
+TEST(TransactionLog, ShowsEveryDateAsTheRecordStoresIt) {
+    LogReport r = report();  // today 03-05-24
+    ClassifiedUser eve = user(7, "EVE EAST", 30, "03-20-24", "03-04-24",
+                              SubscriberCategory::warned_of_expiration, 15);
+    eve.classification.days_since_last_call = 1;
+    r.add(eve);
+    ClassifiedUser fay =
+        user(8, "FAY FOX", 31, "12-31-99", "", SubscriberCategory::expired_prior_to_today, -8831);
+    r.add(fay);
+    ClassifiedUser gus =
+        user(9, "GUS GRAY", 30, "3-20-24", "03-04-24", SubscriberCategory::invalid_expiry_dates, 0);
+    gus.classification.days_since_last_call = 1;
+    r.add(gus);
+    // A last call that reads as yesterday but is stored otherwise.
+    ClassifiedUser hal = user(10, "HAL HILL", 30, "03-20-24", "3-4-24",
+                              SubscriberCategory::warned_of_expiration, 15);
+    hal.classification.days_since_last_call = 1;
+    r.add(hal);
+
+    std::vector<std::string> records;
+    for (const std::string& line : compose_log(r)) {
+        if (!line.empty() && line[0] >= '0' && line[0] <= '9') records.push_back(line);
+    }
+    EXPECT_EQ(records,
+              (std::vector<std::string>{
+                  "9       GUS GRAY                        30    3-20-24  ----  03-04-24  ",
+                  "7       EVE EAST                        30    03-20-24  15    03-04-24  ",
+                  "10      HAL HILL                        30    03-20-24  15    3-4-24  ",
+                  "8       FAY FOX                         31    12-31-99  -8831   ",
+              }));
+}
+
 }  // namespace
 }  // namespace zelmora

@@ -11,6 +11,9 @@
 //   cursor:show|hide    the cursor shape
 //   at:C:R              the cursor position (1-based)
 //   ready               shows "ready" and flushes the screen
+//   scroll:C:R:W:H      scroll_cells_up(C, R, W, H), then shows "scrolled"
+//   rows:C:R:W:H        fills that rectangle with rows of text, one a row,
+//                       each unlike the others ("row NN" and letters)
 //   keys:N              reads N keys with read_key; each shows as "k<n>=<code>"
 //   wait:S              wait_key_timeout(S); shows "wait=<key> ms=<elapsed>
 //                       cpu=<processor ms>"
@@ -119,6 +122,20 @@ int run_step(const std::string& step) {
         platform::set_cursor_position(std::atoi(f[1].c_str()), std::atoi(f[2].c_str()));
     } else if (name == "ready") {
         report("ready");
+    } else if (name == "scroll" && f.size() >= 5) {
+        platform::scroll_cells_up(std::atoi(f[1].c_str()), std::atoi(f[2].c_str()),
+                                  std::atoi(f[3].c_str()), std::atoi(f[4].c_str()));
+        report("scrolled");
+    } else if (name == "rows" && f.size() >= 5) {
+        const int column = std::atoi(f[1].c_str());
+        const int row = std::atoi(f[2].c_str());
+        const int width = std::atoi(f[3].c_str());
+        for (int r = row; r < row + std::atoi(f[4].c_str()); ++r) {
+            std::string text = "row " + std::to_string(r) + " ";
+            for (int i = 0; static_cast<int>(text.size()) < width; ++i)
+                text.push_back(static_cast<char>('a' + (r * 7 + i) % 26));
+            write_text(column, r, 0x1E, text.substr(0, static_cast<std::size_t>(width)));
+        }
     } else if (name == "keys" && f.size() >= 2) {
         const int count = std::atoi(f[1].c_str());
         for (int n = 1; n <= count; ++n) {
