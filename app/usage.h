@@ -11,4 +11,9 @@ std::string usage_text();
 // Writes usage_text() to `out` (standard output by default).
 void show_usage(std::FILE* out = stdout);
 
+// What --help prints: the usage text, then this host's own switches, the
+// drive map's variable and the exit codes.
+std::string help_text();
+void show_help(std::FILE* out = stdout);
+
 }  // namespace zelmora

@@ -4,6 +4,7 @@
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -38,8 +39,12 @@ std::vector<std::string> node_file_candidates(std::string_view hint, std::string
         if (!directory.starts_with('/')) directory = here + "/" + directory;
         directories.push_back(std::move(directory));
     }
-    for (const std::string& directory : directories)
-        candidates.push_back(node_file_in(platform::to_dos_path(directory)));
+    for (const std::string& directory : directories) {
+        std::string candidate = node_file_in(platform::to_dos_path(directory));
+        // A directory the PATH names twice is looked in once.
+        if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
+            candidates.push_back(std::move(candidate));
+    }
     candidates.emplace_back(default_node_file);
     return candidates;
 }

@@ -19,14 +19,14 @@ bool readable_file(std::string_view path);
 // current directory).
 std::string node_file_in(std::string_view directory);
 
-// Every place SYSDAT2.DAT is looked for, in the order find_node_file tries
-// them (DOS or host paths, before the drive map resolves them).
+// Every place SYSDAT2.DAT is looked for, in order: in the hint directory
+// when one is given, then in the program's directory, then in the current
+// directory and the directories of the PATH, and last at
+// C:\TRIBBS\SYSDAT2.DAT, all through the drive map.
 std::vector<std::string> node_file_candidates(std::string_view hint, std::string_view home_dir);
 
-// The first SYSDAT2.DAT found: in the hint directory when one is given, then
-// in the program's directory, then in the current directory and the
-// directories of the PATH, and last at C:\TRIBBS\SYSDAT2.DAT, all through
-// the drive map. Nothing when there is none.
+// The first of the candidates that is a readable file; nothing when there is
+// none.
 std::optional<std::string> find_node_file(std::string_view hint, std::string_view home_dir);
 
 }  // namespace zelmora

@@ -349,8 +349,8 @@ INSTANTIATE_TEST_SUITE_P(Rects, TerminalRendererScroll,
                              RowScrollCase{"WholeRows", 0, 5, 80, 13, true},
                              // Two rows: the scroll saves one row but costs a row redrawn whole.
                              RowScrollCase{"TwoRowsAreRedrawn", 0, 5, 80, 2, false}),
-                         [](const testing::TestParamInfo<RowScrollCase>& info) {
-                             return info.param.name;
+                         [](const testing::TestParamInfo<RowScrollCase>& test) {
+                             return test.param.name;
                          });
 
 TEST(TerminalRenderer, ShowsTheTopLeftPartOnASmallTerminal) {

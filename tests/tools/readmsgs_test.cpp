@@ -210,7 +210,14 @@ TEST(ReadMessages, ExplainsAWrongCommandLine) {
     }
     const Result help = readmsgs(dir, "--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: zelmora-readmsgs BBS-MAIN-DIR [CONFERENCE]\n", 0), 0u);
+    EXPECT_EQ(help.out.rfind("Usage: zelmora-readmsgs BBS-MAIN-DIR [CONFERENCE]\n"
+                             "       zelmora-readmsgs --help | --version\n",
+                             0),
+              0u);
+    const Result version = readmsgs(dir, "--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "zelmora-readmsgs, part of Zelmora 10.0.1.2\n");
+    EXPECT_EQ(version.err, "");
     const Result none = readmsgs(dir, "");
     EXPECT_EQ(none.status, 2);
     EXPECT_EQ(none.err.rfind("Usage: zelmora-readmsgs", 0), 0u);

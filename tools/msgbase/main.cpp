@@ -8,6 +8,7 @@
 #include "platform/printable_text.h"
 #include "tools/msgbase/message_base.h"
 #include "tools/msgbase/message_listing.h"
+#include "zelmora/version.h"
 
 using namespace zelmora::msgbase;
 
@@ -16,6 +17,7 @@ namespace {
 void usage(std::FILE* to) {
     std::fputs(
         "Usage: zelmora-readmsgs BBS-MAIN-DIR [CONFERENCE]\n"
+        "       zelmora-readmsgs --help | --version\n"
         "Lists the conferences of the message base under BBS-MAIN-DIR (the directory\n"
         "that holds MWORK\\MCONF.DAT), or every message of one conference with its\n"
         "header fields and its text. BBS-MAIN-DIR is a host directory, or a DOS path\n"
@@ -44,6 +46,11 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             usage(stdout);
+            return 0;
+        }
+        // The reader comes with the program and carries its version.
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs("zelmora-readmsgs, part of Zelmora " ZELMORA_VERSION "\n", stdout);
             return 0;
         }
         if (argv[i][0] == '-' || conference != nullptr) {
