@@ -51,6 +51,9 @@ void IniFile::take_lines(std::vector<std::string> lines) {
     // Left in the first line, the mark would hide its key.
     byte_order_mark_ = !lines.empty() && lines.front().starts_with(byte_order_mark);
     if (byte_order_mark_) lines.front().erase(0, byte_order_mark.size());
+    // A file of the mark alone holds no line: composed again it is the mark
+    // alone, not the mark and an empty line.
+    if (byte_order_mark_ && lines.size() == 1 && lines.front().empty()) lines.clear();
     for (std::string& line : lines)
         add_line(std::move(line));
     current_ = 0;

@@ -82,6 +82,23 @@ TEST(IniFile, ChangingAValueKeepsTheKeySpellingAndTheComment) {
     }
 }
 
+// A file that holds the byte-order mark and no line composes to the mark
+// alone, however often it is read and written again (found by fuzzing: the
+// second save added an empty line).
+TEST(IniFile, AFileOfTheByteOrderMarkAloneStaysSo) {
+    for (const std::string& text :
+         {std::string("\xEF\xBB\xBF"), std::string("\xEF\xBB\xBF[GLOBAL]\r\x8a"
+                                                   "a")}) {
+        IniFile first;
+        first.parse(text);
+        const std::string composed = first.compose();
+        EXPECT_EQ(composed, "\xEF\xBB\xBF");
+        IniFile second;
+        second.parse(composed);
+        EXPECT_EQ(second.compose(), composed);
+    }
+}
+
 TEST(IniFile, ReadingValues) {
     struct Case {
         const char* line;

@@ -294,7 +294,9 @@ TEST_F(RunFiles, AFakeRunWritesTheLogAndNothingElse) {
 // The message number in the conference after a run: one more per e-mail.
 std::int32_t last_message(const fs::path& mconf) {
     const Bytes b = bytes_of(mconf);
-    return static_cast<std::int32_t>(b.at(47) | (b.at(48) << 8) | (b.at(49) << 16) |
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b.at(47)) |
+                                     (static_cast<std::uint32_t>(b.at(48)) << 8) |
+                                     (static_cast<std::uint32_t>(b.at(49)) << 16) |
                                      (static_cast<std::uint32_t>(b.at(50)) << 24));
 }
 

@@ -50,11 +50,12 @@ inline std::string text_at(const std::vector<std::uint8_t>& bytes, std::size_t o
 }
 
 inline unsigned le16(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return b.at(at) | (b.at(at + 1) << 8);
+    return static_cast<unsigned>(b.at(at)) | (static_cast<unsigned>(b.at(at + 1)) << 8);
 }
 
 inline std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return b.at(at) | (b.at(at + 1) << 8) | (b.at(at + 2) << 16) |
+    return static_cast<std::uint32_t>(b.at(at)) | (static_cast<std::uint32_t>(b.at(at + 1)) << 8) |
+           (static_cast<std::uint32_t>(b.at(at + 2)) << 16) |
            (static_cast<std::uint32_t>(b.at(at + 3)) << 24);
 }
 
