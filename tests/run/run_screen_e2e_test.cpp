@@ -38,10 +38,7 @@ constexpr int yellow = 14;
 
 // count cells from (column, row) as UTF-8, 0-based screen positions.
 std::string text_at(const TerminalSession& s, int column, int row, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i)
-        out += test::utf8(s.cell(column + i, row).ch);
-    return out;
+    return s.text_at(column, row, count);
 }
 
 void expect_colour(const TerminalSession& s, int column, int row, int count, int foreground,

@@ -36,10 +36,7 @@ constexpr int bottom_row = 22;
 constexpr int list_top = 7;
 
 std::string text_at(const TerminalSession& s, int column, int row, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i)
-        out += test::utf8(s.cell(column + i, row).ch);
-    return out;
+    return s.text_at(column, row, count);
 }
 
 std::string repeated(std::string_view piece, int count) {

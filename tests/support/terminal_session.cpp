@@ -256,6 +256,13 @@ std::string TerminalSession::row_text(int row) const {
     return vterm_row_text(emulator_->screen, columns_, row);
 }
 
+std::string TerminalSession::text_at(int column, int row, int count) const {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += utf8(cell(column + i, row).ch);
+    return out;
+}
+
 std::string TerminalSession::screen_text() const {
     std::string text;
     for (int r = 0; r < rows_; ++r) {

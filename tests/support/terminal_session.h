@@ -70,6 +70,8 @@ class TerminalSession {
     // "\n".
     std::string row_text(int row) const;
     std::string screen_text() const;
+    // `count` cells from the 0-based (column, row) as UTF-8.
+    std::string text_at(int column, int row, int count) const;
 
     bool cursor_visible() const { return cursor_visible_; }
     bool alternate_screen() const { return alternate_screen_; }
