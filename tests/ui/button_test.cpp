@@ -211,10 +211,7 @@ TEST_F(ButtonTest, FlashHoldsPressedThenReleased) {
     set_delay_handler(previous);
 
     ASSERT_EQ(g_pauses, (std::vector<int>{250, 250}));
-    auto at = [](const std::vector<std::uint8_t>& s, int c, int r) {
-        const auto i = static_cast<std::size_t>(r * 160 + c * 2);
-        return Cell{s[i], s[i + 1]};
-    };
+    auto at = [](const std::vector<std::uint8_t>& s, int c, int r) { return cell(s, c, r); };
     // First pause: pressed, one column to the right, no shadow.
     EXPECT_EQ(at(g_screens_at_pause[0], 13, 5), (Cell{'N', 0x74}));
     EXPECT_EQ(at(g_screens_at_pause[0], 9, 5), (Cell{'.', 0x1E}));

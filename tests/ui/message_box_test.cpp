@@ -29,8 +29,7 @@ void record_pause(int) {
 }
 
 Cell cell_of(const std::vector<std::uint8_t>& screen, int column, int row) {
-    const auto at = static_cast<std::size_t>(row * 160 + column * 2);
-    return {screen[at], screen[at + 1]};
+    return testing::cell(screen, column, row);
 }
 
 class MessageBoxTest : public testing::ScreenTest {

@@ -54,6 +54,12 @@ inline std::vector<std::uint8_t> screen_bytes() {
     return bytes;
 }
 
+// The cell at 0-based (column, row) of a copy that screen_bytes made.
+inline Cell cell(const std::vector<std::uint8_t>& screen, int column, int row) {
+    const auto at = 2 * static_cast<std::size_t>(row * platform::screen_columns + column);
+    return {screen.at(at), screen.at(at + 1)};
+}
+
 // Fills the screen with cells that differ in character and attribute from
 // their neighbours, so that a cell restored to the wrong place shows.
 inline void fill_pattern() {

@@ -92,10 +92,7 @@ TEST_F(WindowTest, ShowDrawsFrameInteriorAndShadow) {
 
     // The shadow changes attributes only: columns 8 and 9 of rows 2 to 4,
     // and columns 4 to 9 of row 5.
-    auto shaded = [&](int c, int r) {
-        const auto at = static_cast<std::size_t>(r * 160 + c * 2);
-        return Cell{before[at], 0x07};
-    };
+    auto shaded = [&](int c, int r) { return Cell{cell(before, c, r).ch, 0x07}; };
     for (int r = 2; r <= 4; ++r) {
         EXPECT_EQ(cell(8, r), shaded(8, r));
         EXPECT_EQ(cell(9, r), shaded(9, r));
@@ -104,10 +101,7 @@ TEST_F(WindowTest, ShowDrawsFrameInteriorAndShadow) {
         EXPECT_EQ(cell(c, 5), shaded(c, 5)) << c;
     // Row 1 right of the window and the first cells of the shadow row are
     // not shadow.
-    auto untouched = [&](int c, int r) {
-        const auto at = static_cast<std::size_t>(r * 160 + c * 2);
-        return Cell{before[at], before[at + 1]};
-    };
+    auto untouched = [&](int c, int r) { return cell(before, c, r); };
     EXPECT_EQ(cell(8, 1), untouched(8, 1));
     EXPECT_EQ(cell(2, 5), untouched(2, 5));
     EXPECT_EQ(cell(3, 5), untouched(3, 5));
@@ -159,8 +153,7 @@ TEST_F(WindowTest, ShadowsNeverLeaveTheScreen) {
         w.show();
         for (int r = 0; r < 25; ++r) {
             for (int c = 0; c < 60; ++c) {
-                const auto at = static_cast<std::size_t>(r * 160 + c * 2);
-                ASSERT_EQ(cell(c, r), (Cell{before[at], before[at + 1]})) << c << "," << r;
+                ASSERT_EQ(cell(c, r), cell(before, c, r)) << c << "," << r;
             }
         }
         w.hide();
@@ -170,10 +163,7 @@ TEST_F(WindowTest, ShadowsNeverLeaveTheScreen) {
 TEST_F(WindowTest, HalfBlockShadowDarkensAHalfRowAndAColumn) {
     fill_pattern();
     const auto before = screen_bytes();
-    auto old = [&](int c, int r) {
-        const auto at = static_cast<std::size_t>(r * 160 + c * 2);
-        return Cell{before[at], before[at + 1]};
-    };
+    auto old = [&](int c, int r) { return cell(before, c, r); };
     Window w(3, 2, 6, 4);  // x 2..7, y 1..4
     w.remove_style(0xFF);
     w.add_style(SaveUnder | HalfBlockShadow);
@@ -209,7 +199,7 @@ TEST_F(WindowTest, MovingAVisibleWindowRestoresTheOldPlace) {
     w.move_to(30, 12);
     EXPECT_TRUE(w.is_visible());
     EXPECT_EQ(cell(29, 11).ch, 0xDB);
-    EXPECT_EQ(cell(9, 4), (Cell{before[4 * 160 + 18], before[4 * 160 + 19]}));
+    EXPECT_EQ(cell(9, 4), cell(before, 9, 4));
     w.hide();
     EXPECT_TRUE(screen_equals(before));
 }
