@@ -141,7 +141,13 @@ void IniFile::remove_key(std::string_view key) {
 }
 
 std::string IniFile::compose() const {
-    std::string text(byte_order_mark_ ? byte_order_mark : std::string_view());
+    // A first line that itself begins with the mark (a line that followed a
+    // merged [Global] header) gets a mark of its own in front, so that
+    // reading the text again takes off only that one.
+    const bool first_line_marked =
+        !sections_.front().lines().empty() &&
+        sections_.front().lines().front().text().starts_with(byte_order_mark);
+    std::string text(byte_order_mark_ || first_line_marked ? byte_order_mark : std::string_view());
     for (std::size_t i = 0; i < sections_.size(); ++i) {
         if (i > 0) {
             text += sections_[i].header();

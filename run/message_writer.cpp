@@ -346,7 +346,6 @@ MessageWriter::Numbers MessageWriter::post_message() {
         const ConferenceRecord record = reservation.read();
         message_number_ =
             std::max(record.last_message_number(), last_header_number(board_, conference_));
-        numbers.first = message_number_ + 1;
         conference_flag_ = record.flag_bit0();
 
         const std::string text_path = message_file_path(board_, conference_, "TXT");
@@ -354,6 +353,9 @@ MessageWriter::Numbers MessageWriter::post_message() {
         const std::int64_t text_end = text->length();
         if (text_end < 0) fatal_error("Unable to read: %s", text_path.c_str());
         refuse_unless_it_fits(conference_, text_path, message_number_, text_end, parts);
+        // Only now: at the highest number the format holds, one more would
+        // not fit the field (the posting was refused just above).
+        numbers.first = message_number_ + 1;
 
         header_.set_from(sender_);
         header_.set_from_hash(sender_is_user ? name_hash(sender_) : 0);

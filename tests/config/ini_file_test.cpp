@@ -99,6 +99,23 @@ TEST(IniFile, AFileOfTheByteOrderMarkAloneStaysSo) {
     }
 }
 
+// A line that begins with the mark but is not the file's first line stays a
+// line of its own, also when a merged [Global] header before it makes it the
+// first line written (found by fuzzing).
+TEST(IniFile, ALaterLineThatBeginsWithTheMarkStaysALine) {
+    const std::string text =
+        "[GLOBAL]\r\n\xEF\xBB\xBF[GLOBAL]\r\x8a"
+        "almora]\r\nA=1\r\n";
+    IniFile first;
+    first.parse(text);
+    const std::string composed = first.compose();
+    IniFile second;
+    second.parse(composed);
+    EXPECT_EQ(second.compose(), composed);
+    ASSERT_TRUE(second.select_section("Global"));
+    EXPECT_EQ(second.value("A"), "1");
+}
+
 TEST(IniFile, ReadingValues) {
     struct Case {
         const char* line;
