@@ -138,15 +138,28 @@ ConferenceLock::ConferenceLock(const Board& board, int k)
     handle_ = open_or_create(path_);
     lock_ = std::make_unique<RegionLock>(*handle_, record_offset(k),
                                          static_cast<std::int64_t>(conference_layout::size));
-    if (lock_->refused()) fatal_error("Unable to lock record %d of %s", k, path_.c_str());
+    if (lock_->refused()) {
+        RecordFailure failure;
+        failure.kind = lock_->refusal_error() == 0 ? RecordFailure::Kind::held
+                                                   : RecordFailure::Kind::lock_failed;
+        failure.verb = RecordFailure::Verb::lock;
+        failure.first_record = k;
+        failure.error = lock_->refusal_error();
+        platform::set_fatal_error_cause(record_failure_line(path_, failure));
+        fatal_error("Unable to lock record %d of %s", k, path_.c_str());
+    }
 }
 
 ConferenceLock::~ConferenceLock() = default;
 
 ConferenceRecord ConferenceLock::read() {
     ConferenceRecord record;
-    if (handle_->read_at(record.bytes.data(), record.bytes.size(), record_offset(conference_)) !=
-        record.bytes.size()) {
+    const std::int64_t offset = record_offset(conference_);
+    if (handle_->read_at(record.bytes.data(), record.bytes.size(), offset) != record.bytes.size()) {
+        RecordFailure failure;
+        failure.first_record = conference_;
+        note_short_read(failure, *handle_, offset + static_cast<std::int64_t>(record.bytes.size()));
+        platform::set_fatal_error_cause(record_failure_line(path_, failure));
         fatal_error("Unable to read record %d of %s", conference_, path_.c_str());
     }
     return record;
@@ -157,6 +170,11 @@ void ConferenceLock::store_last_message_number(std::int32_t number) {
     set_last_number(record.bytes, number);
     if (handle_->write_at(record.bytes.data(), record.bytes.size(), record_offset(conference_)) !=
         record.bytes.size()) {
+        RecordFailure failure;
+        failure.verb = RecordFailure::Verb::write;
+        failure.first_record = conference_;
+        failure.error = handle_->error();
+        platform::set_fatal_error_cause(record_failure_line(path_, failure));
         fatal_error("Unable to write record %d of %s", conference_, path_.c_str());
     }
 }
