@@ -93,6 +93,19 @@ class RunBoard {
         argv.insert(argv.end(), args.begin(), args.end());
         return test::run_without_terminal(argv, environment());
     }
+    // The same started through the command line `as` (setpriv and its
+    // options, to run as another user), on the host's own clock: the faked
+    // clock's shared state, made before the change of user, would be closed
+    // to the program. For runs that end before the date matters.
+    test::ProcessResult run_as(std::vector<std::string> as,
+                               const std::vector<std::string>& args) const {
+        std::vector<std::string> argv = std::move(as);
+        for (const std::string& a :
+             {std::string("/usr/bin/env"), std::string("-C"), root_, program_})
+            argv.push_back(a);
+        argv.insert(argv.end(), args.begin(), args.end());
+        return test::run_without_terminal(argv, {"ZELMORA_DRIVES=" + board_.drives});
+    }
 
     // The options of a terminal session on this board.
     test::SessionOptions session_options() const {

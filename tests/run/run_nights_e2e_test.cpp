@@ -4,6 +4,7 @@
 // a run checks before it writes anything.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -293,17 +294,35 @@ TEST_F(RunNights, ADisplayDirectoryThatIsNotThereStopsTheRunBeforeItWrites) {
     EXPECT_EQ(changed(before, snapshot(board_.root())), none);
 }
 
+// Root writes anywhere, so as root the board is handed to nobody (uid and
+// gid 65534) and the run is made as that user; any other user runs it as
+// himself.
 TEST_F(RunNights, ADisplayDirectoryThisUserCannotWriteStopsTheRun) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
-    fs::permissions(board_.board().display_dir, fs::perms::owner_read | fs::perms::owner_exec);
+    constexpr uid_t nobody = 65534;
+    std::vector<std::string> as;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod(board_.root().c_str(), 0755), 0);
+        ASSERT_EQ(::lchown(board_.root().c_str(), nobody, nobody), 0);
+        for (const auto& e : fs::recursive_directory_iterator(board_.root())) {
+            // The program is a link to the build's own file, which stays as it is.
+            if (e.path() == fs::path(board_.program())) continue;
+            ASSERT_EQ(::lchown(e.path().c_str(), nobody, nobody), 0) << e.path();
+        }
+        as = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    const fs::path display = board_.board().display_dir;
+    fs::permissions(display, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read |
+                                 fs::perms::others_exec);
     const auto before = snapshot(board_.root());
-    const auto result = board_.run_on("2026-03-15 00:05:00", {board_.board().ini_path});
-    fs::permissions(board_.board().display_dir, fs::perms::owner_all);
+    const auto result = board_.run_as(as, {board_.board().ini_path});
+    fs::permissions(display, fs::perms::owner_all);
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.err,
               "Zelmora - Error: Unable to write in the display directory "
               "C:\\TRIBBS\\DISPLAY\\ (" +
-                  board_.board().display_dir.string() + "): Permission denied\n");
+                  display.string() + "): Permission denied\n");
+    EXPECT_EQ(result.out, "");
     EXPECT_EQ(changed(before, snapshot(board_.root())), none);
 }
 
