@@ -10,16 +10,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "tests/reliability/fault_sweep.h"
 #include "tests/run/run_board.h"
 #include "tests/support/faked_clock.h"
+#include "tests/support/file_io.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/program_copy.h"
 #include "tests/support/scratch_dir.h"
@@ -103,6 +107,34 @@ class BoardTest : public ::testing::Test {
     std::string faulty_program_;
 };
 
+// The build with the fault injector, placed beside the program in
+// C:\ZELMORA\ (its own directory, where the log goes); its path.
+inline std::string place_faulty_build(const run_test::RunBoard& board) {
+    return test::place_program(ZELMORA_FAULTY_BINARY, board.root() / "ZELMORA" / "zelmora-faulty")
+        .string();
+}
+
+// Every file under a directory, by its path from there, with its bytes.
+inline std::map<std::string, std::string> files_under(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), dir).string()] = test::read_file(entry.path());
+    return files;
+}
+
+// Waits (at most 20 s) for a file to appear: the one the fault injector
+// makes when its HOLD begins (ZEL_FAULT_HELD), so that a test acts only
+// once the program has come to the call it planned. False when it never did.
+inline bool appears(const fs::path& file) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(file)) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 // A board that a sweep writes once (in SetUp, then keep_pristine()) and
 // puts back as it was before any run with restore(), the build with the
 // fault injector in C:\ZELMORA\ beside the program.
@@ -115,9 +147,7 @@ class PristineBoardTest : public ::testing::Test {
 
     // Places the faulty build and copies the board as it is now.
     void keep_pristine() {
-        faulty_ =
-            test::place_program(ZELMORA_FAULTY_BINARY, board_.root() / "ZELMORA" / "zelmora-faulty")
-                .string();
+        faulty_ = place_faulty_build(board_);
         pristine_ = board_.root().string() + ".pristine";
         fs::copy(board_.root(), pristine_, fs::copy_options::recursive);
     }

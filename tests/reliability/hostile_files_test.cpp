@@ -19,13 +19,11 @@
 #include <functional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/reliability/board_fixture.h"
 #include "tests/run/run_board.h"
 #include "tests/support/file_io.h"
-#include "tests/support/program_copy.h"
 
 namespace zelmora::reliability {
 namespace {
@@ -235,20 +233,14 @@ TEST_F(HostileFiles, SigtermEndsTheWaitForTheAttachmentWithItsStopLine) {
     // The build with the fault injector, which says when the copy of the
     // attachment makes its third attempt at the lock a node holds: the
     // run is then in the waits between attempts, as it is until the stop.
-    const std::string faulty =
-        test::place_program(ZELMORA_FAULTY_BINARY, board_.root() / "ZELMORA" / "zelmora-faulty")
-            .string();
+    const std::string faulty = place_faulty_build(board_);
     const fs::path waiting = board_.root() / "WAITING";
     std::vector<std::string> env = board_.environment();
     env.push_back("ZEL_FAULT_PLAN=lock:3:HOLD:NEWS.ZIP");
     env.push_back("ZEL_FAULT_HELD=" + waiting.string());
     test::HeadlessProcess p(
         {"/usr/bin/env", "-C", board_.root().string(), faulty, board_.board().ini_path}, env);
-    const auto give_up = std::chrono::steady_clock::now() + 20s;
-    while (!fs::exists(waiting)) {
-        ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the run never waited";
-        std::this_thread::sleep_for(10ms);
-    }
+    ASSERT_TRUE(appears(waiting)) << "the run never waited";
     p.send_signal(SIGTERM);
     const auto result = p.wait_exit(5s);
     ASSERT_TRUE(result.has_value());

@@ -23,14 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using D = bbsgen::DateSpec;
 
-std::map<std::string, std::string> files_under(const fs::path& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(dir))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), dir).string()] = test::read_file(entry.path());
-    return files;
-}
-
 std::vector<std::string> recipients(const fs::path& hdr) {
     const std::string b = test::read_file(hdr);
     std::vector<std::string> out;

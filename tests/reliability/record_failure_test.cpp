@@ -8,8 +8,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/reliability/board_fixture.h"
@@ -59,14 +60,19 @@ class RecordFailures : public ::testing::Test {
         EXPECT_TRUE(result.has_value()) << "the run did not end";
         return result.value_or(test::ProcessResult{});
     }
-    // Waits for the injector's HOLD to begin.
-    static bool reached(const fs::path& held) {
-        const auto give_up = std::chrono::steady_clock::now() + 20s;
-        while (!fs::exists(held)) {
-            if (std::chrono::steady_clock::now() > give_up) return false;
-            std::this_thread::sleep_for(10ms);
-        }
-        return true;
+    // The run held at the planned call until `act` is done there, then let
+    // go on to its end.
+    test::ProcessResult held_at(const std::string& plan, const std::function<void()>& act) const {
+        const fs::path held = board_.root() / "HELD";
+        const fs::path release = board_.root() / "RELEASE";
+        auto p = start({"ZEL_FAULT_PLAN=" + plan, "ZEL_FAULT_HELD=" + held.string(),
+                        "ZEL_FAULT_RELEASE=" + release.string()});
+        EXPECT_TRUE(appears(held)) << "the run never came to " << plan;
+        act();
+        test::write_file(release, "");
+        auto result = p->wait_exit(30s);
+        EXPECT_TRUE(result.has_value()) << "the run did not end";
+        return result.value_or(test::ProcessResult{});
     }
 
     run_test::RunBoard board_;
@@ -141,17 +147,11 @@ TEST_F(RecordFailures, AUserRecordANodeKeepsLockedIsNamedWithTheWait) {
 // USERS.DAT cut short under the run, after it counted the records: the read
 // of record 5 meets the end of the file.
 TEST_F(RecordFailures, AUserFileCutShortSaysWhereItEnds) {
-    const fs::path held = board_.root() / "HELD";
-    const fs::path release = board_.root() / "RELEASE";
-    auto p = start({"ZEL_FAULT_PLAN=read:7:HOLD:USERS.DAT", "ZEL_FAULT_HELD=" + held.string(),
-                    "ZEL_FAULT_RELEASE=" + release.string()});
-    ASSERT_TRUE(reached(held));
-    fs::resize_file(mwork() / "USERS.DAT", 4 * user_size + 100);
-    test::write_file(release, "");
-    const auto result = p->wait_exit(30s);
-    ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(result->exit_code, 1);
-    EXPECT_EQ(result->err,
+    const auto result = held_at("read:7:HOLD:USERS.DAT", [&] {
+        fs::resize_file(mwork() / "USERS.DAT", 4 * user_size + 100);
+    });
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err,
               "Zelmora - Error: Unable to read record 5 of C:\\TRIBBS\\MWORK\\USERS.DAT\n"
               "Zelmora - Error: " +
                   host("USERS.DAT") +
@@ -164,17 +164,12 @@ TEST_F(RecordFailures, AUserFileCutShortSaysWhereItEnds) {
 // it (the injector holds the posting's lock call until the node has it):
 // the reservation tries for a minute, then the run ends.
 TEST_F(RecordFailures, AConferenceRecordANodeKeepsLockedIsNamedWithTheWait) {
-    const fs::path held = board_.root() / "HELD";
-    const fs::path release = board_.root() / "RELEASE";
-    auto p = start({"ZEL_FAULT_PLAN=lock:3:HOLD:MCONF.DAT", "ZEL_FAULT_HELD=" + held.string(),
-                    "ZEL_FAULT_RELEASE=" + release.string()});
-    ASSERT_TRUE(reached(held));
-    NodeLock node(mwork() / "MCONF.DAT", 0, conference_size);
-    test::write_file(release, "");
-    const auto result = p->wait_exit(30s);
-    ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(result->exit_code, 1);
-    EXPECT_EQ(result->err,
+    std::unique_ptr<NodeLock> node;
+    const auto result = held_at("lock:3:HOLD:MCONF.DAT", [&] {
+        node = std::make_unique<NodeLock>(mwork() / "MCONF.DAT", 0, conference_size);
+    });
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err,
               "Zelmora - Error: Unable to lock record 1 of C:\\TRIBBS\\MWORK\\MCONF.DAT\n"
               "Zelmora - Error: " +
                   host("MCONF.DAT") +
