@@ -181,7 +181,10 @@ void ConferenceLock::store_last_message_number(std::int32_t number) {
 
 void ConferenceLock::close() {
     lock_.reset();
-    if (!handle_->close()) fatal_error("Unable to write: %s", path_.c_str());
+    if (!handle_->close()) {
+        platform::set_fatal_error_cause(close_failure_line(path_, handle_->error()));
+        fatal_error("Unable to write: %s", path_.c_str());
+    }
 }
 
 std::string attachment_stored_name(std::string_view source) {

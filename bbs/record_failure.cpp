@@ -85,4 +85,10 @@ std::string record_failure_line(std::string_view path, const RecordFailure& fail
     return "Zelmora - Error: " + platform::resolve_path(path).host + ": " + reason(failure);
 }
 
+std::string close_failure_line(std::string_view path, int error) {
+    return "Zelmora - Error: " + platform::resolve_path(path).host +
+           ": the close after writing failed, so what was written may not be stored: " +
+           std::strerror(error != 0 ? error : EIO);
+}
+
 }  // namespace zelmora

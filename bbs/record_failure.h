@@ -44,4 +44,8 @@ void note_short_read(RecordFailure& failure, const platform::BinaryFile& file, s
 // its attempts and its length on the retry schedule in force.
 std::string record_failure_line(std::string_view path, const RecordFailure& failure);
 
+// The same for a file whose close failed after it was written to: what was
+// written may not be stored. `error` is the close's errno.
+std::string close_failure_line(std::string_view path, int error);
+
 }  // namespace zelmora

@@ -255,8 +255,12 @@ SharedHandle& SharedFile::open(std::string_view path) {
 void SharedFile::close() {
     if (!handle_) return;
     const bool closed = handle_->close();
+    const int error = handle_->error();
     handle_.reset();
-    if (!closed && std::exchange(wrote_, false)) fatal_error("Unable to write: %s", name_.c_str());
+    if (!closed && std::exchange(wrote_, false)) {
+        platform::set_fatal_error_cause(close_failure_line(name_, error));
+        fatal_error("Unable to write: %s", name_.c_str());
+    }
     wrote_ = false;
 }
 

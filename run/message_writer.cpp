@@ -9,6 +9,7 @@
 
 #include "bbs/data_files.h"
 #include "bbs/name_hash.h"
+#include "bbs/record_failure.h"
 #include "bbs/system_files.h"
 #include "bbs/user_base.h"
 #include "bbs/user_name.h"
@@ -387,7 +388,10 @@ MessageWriter::Numbers MessageWriter::post_message() {
             header_.set_text_length(static_cast<std::int32_t>(length));
             append_message_header(board_, conference_, header_);
         }
-        if (!text->close()) fatal_error("Unable to write: %s", text_path.c_str());
+        if (!text->close()) {
+            platform::set_fatal_error_cause(close_failure_line(text_path, text->error()));
+            fatal_error("Unable to write: %s", text_path.c_str());
+        }
         reservation.close();
     }
     numbers.last = message_number_;

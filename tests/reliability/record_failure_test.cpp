@@ -108,23 +108,35 @@ TEST_P(PlannedFaults, SayTheHostPathAndTheReasonAfterTheBoxLine) {
 // and written once under that reservation.
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlannedFaults,
-    ::testing::Values(PlannedFault{"UserRecordReadFails", "read:7:EIO:sticky:USERS.DAT",
-                                   "Unable to read record 5 of C:\\TRIBBS\\MWORK\\USERS.DAT",
-                                   "USERS.DAT", "record 5 cannot be read: Input/output error"},
-                      PlannedFault{"UserRecordLockCallFails", "lock:9:ENOLCK:sticky:USERS.DAT",
-                                   "Unable to read record 5 of C:\\TRIBBS\\MWORK\\USERS.DAT",
-                                   "USERS.DAT", "record 5 cannot be locked: No locks available"},
-                      PlannedFault{"MailCounterWriteFails", "write:1:ENOSPC:sticky:USERS.SPM",
-                                   "Unable to update record 7 of C:\\TRIBBS\\MWORK\\USERS.SPM",
-                                   "USERS.SPM",
-                                   "record 7 cannot be written: No space left on device"},
-                      PlannedFault{"ReservedConferenceReadFails", "read:2:EIO:MCONF.DAT",
-                                   "Unable to read record 1 of C:\\TRIBBS\\MWORK\\MCONF.DAT",
-                                   "MCONF.DAT", "record 1 cannot be read: Input/output error"},
-                      PlannedFault{"ReservedConferenceWriteFails", "write:1:ENOSPC:MCONF.DAT",
-                                   "Unable to write record 1 of C:\\TRIBBS\\MWORK\\MCONF.DAT",
-                                   "MCONF.DAT",
-                                   "record 1 cannot be written: No space left on device"}),
+    ::testing::Values(
+        PlannedFault{"UserRecordReadFails", "read:7:EIO:sticky:USERS.DAT",
+                     "Unable to read record 5 of C:\\TRIBBS\\MWORK\\USERS.DAT", "USERS.DAT",
+                     "record 5 cannot be read: Input/output error"},
+        PlannedFault{"UserRecordLockCallFails", "lock:9:ENOLCK:sticky:USERS.DAT",
+                     "Unable to read record 5 of C:\\TRIBBS\\MWORK\\USERS.DAT", "USERS.DAT",
+                     "record 5 cannot be locked: No locks available"},
+        PlannedFault{"MailCounterWriteFails", "write:1:ENOSPC:sticky:USERS.SPM",
+                     "Unable to update record 7 of C:\\TRIBBS\\MWORK\\USERS.SPM", "USERS.SPM",
+                     "record 7 cannot be written: No space left on device"},
+        PlannedFault{"ReservedConferenceReadFails", "read:2:EIO:MCONF.DAT",
+                     "Unable to read record 1 of C:\\TRIBBS\\MWORK\\MCONF.DAT", "MCONF.DAT",
+                     "record 1 cannot be read: Input/output error"},
+        // A close that fails after writing: the records may not be stored.
+        PlannedFault{"ReservedConferenceCloseFails", "close:1:EIO:sticky:MCONF.DAT",
+                     "Unable to write: C:\\TRIBBS\\MWORK\\MCONF.DAT", "MCONF.DAT",
+                     "the close after writing failed, so what was written may not be stored: "
+                     "Input/output error"},
+        PlannedFault{"MessageHeaderCloseFails", "close:1:EIO:sticky:M0001.HDR",
+                     "Unable to write: C:\\TRIBBS\\MWORK\\M0001.HDR", "M0001.HDR",
+                     "the close after writing failed, so what was written may not be stored: "
+                     "Input/output error"},
+        PlannedFault{"MessageTextCloseFails", "close:1:EIO:sticky:M0001.TXT",
+                     "Unable to write: C:\\TRIBBS\\MWORK\\M0001.TXT", "M0001.TXT",
+                     "the close after writing failed, so what was written may not be stored: "
+                     "Input/output error"},
+        PlannedFault{"ReservedConferenceWriteFails", "write:1:ENOSPC:MCONF.DAT",
+                     "Unable to write record 1 of C:\\TRIBBS\\MWORK\\MCONF.DAT", "MCONF.DAT",
+                     "record 1 cannot be written: No space left on device"}),
     [](const ::testing::TestParamInfo<PlannedFault>& test) {
         return std::string(test.param.name);
     });
