@@ -239,10 +239,7 @@ void check_language(const SettingValues& values, const BoardFindings& board, Che
 void check_log_directory(const std::string& home_dir, const std::string& ini_path,
                          CheckReport& report) {
     constexpr std::string_view label = "Write access to the log's directory";
-    // Named as the run creates it: upper-case on a DOS drive.
-    const std::string log =
-        home_dir + (home_dir.starts_with('/') ? log_file_name(ini_path)
-                                              : platform::upper_ascii(log_file_name(ini_path)));
+    const std::string log = created_path(home_dir, log_file_name(ini_path));
     const platform::PathProbe probe = platform::probe_path(home_dir);
     const std::string shown = shown_path(home_dir, probe);
     if (probe.kind != EntryKind::directory) {
