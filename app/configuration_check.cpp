@@ -10,6 +10,7 @@
 #include "app/board_check.h"
 #include "app/check_paths.h"
 #include "app/check_report.h"
+#include "app/night_check.h"
 #include "app/program_switches.h"
 #include "config/ini_scan.h"
 #include "config/setting_number.h"
@@ -297,6 +298,9 @@ int run_configuration_check(const ProgramSwitches& switches, std::FILE* out) {
     check_language(values, board, report);
     if (board.found) check_board_access(board, writes_bulletins(values), report);
     check_log_directory(home_dir, ini_path, report);
+    CalendarDate today;
+    today.set_to_today();
+    check_night(home_dir, ini_path, board, switches, today, report);
     report_oddities(scan, ini_path, report);
     return report.print(out);
 }
