@@ -717,9 +717,9 @@ TEST(ConfigurationCheck, EachMistakeIsNamedAsAReason) {
 // A DISPLAY and a user file the nightly user cannot write, and a template
 // he cannot read, are named, though root could do all three: the check
 // asks by the rule for the user who runs it.
-TEST(ConfigurationCheck, WhatTheNightlyUserCannotReadOrWriteIsNamed) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the board to another user";
-    const CheckBoard board;
+// Hands the board's tree to the user nobody, as a board that belongs to
+// the user of the nightly run.
+void hand_to_nobody(const CheckBoard& board) {
     ASSERT_EQ(::chmod(board.scratch().root().c_str(), 0755), 0);
     ASSERT_EQ(::lchown(board.root().c_str(), nobody, nobody), 0);
     for (const auto& e : fs::recursive_directory_iterator(board.root())) {
@@ -727,6 +727,15 @@ TEST(ConfigurationCheck, WhatTheNightlyUserCannotReadOrWriteIsNamed) {
         if (e.path() == board.program()) continue;
         ASSERT_EQ(::lchown(e.path().c_str(), nobody, nobody), 0) << e.path();
     }
+}
+
+const std::vector<std::string> as_nobody = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                            "--clear-groups"};
+
+TEST(ConfigurationCheck, WhatTheNightlyUserCannotReadOrWriteIsNamed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the board to another user";
+    const CheckBoard board;
+    hand_to_nobody(board);
     const fs::path display = board.root() / "TRIBBS" / "DISPLAY";
     ASSERT_EQ(::chmod(display.c_str(), 0555), 0);
     const fs::path ansi = board.root() / "ZELMORA" / "EXPIRED.ANS";
@@ -735,8 +744,6 @@ TEST(ConfigurationCheck, WhatTheNightlyUserCannotReadOrWriteIsNamed) {
     ASSERT_EQ(::chmod(users.c_str(), 0400), 0);
 
     const auto before = snapshot(board.scratch().path());
-    const std::vector<std::string> as_nobody = {"/usr/bin/setpriv", "--reuid=65534",
-                                                "--regid=65534", "--clear-groups"};
     const test::ProcessResult result = board.check({board.drives()}, as_nobody);
     EXPECT_EQ(result.exit_code, 1) << result.out << result.err;
     const std::string named = "the board's DISPLAY directory C:\\TRIBBS\\DISPLAY\\ (" + board.r() +
@@ -758,6 +765,47 @@ TEST(ConfigurationCheck, WhatTheNightlyUserCannotReadOrWriteIsNamed) {
     // Root may read and write there, and the check says so for root.
     const test::ProcessResult as_root = board.check({board.drives()});
     EXPECT_EQ(as_root.exit_code, 0) << as_root.out;
+}
+
+// A journal the nightly user cannot read and a lock file he cannot open for
+// writing each stop a run, and are named with the system's reason.
+TEST(ConfigurationCheck, AJournalAndALockTheNightlyUserCannotUseAreNamed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the board to another user";
+    const CheckBoard board;
+    run_of_the_15th(board);
+    hand_to_nobody(board);
+    ASSERT_EQ(::chmod((board.home() / "ZELMORA.JNL").c_str(), 0200), 0);
+    ASSERT_EQ(::chmod((board.home() / "ZELMORA.LCK").c_str(), 0444), 0);
+
+    const auto before = snapshot(board.scratch().path());
+    // The clock is faked for nobody alone: a faked setpriv would leave its
+    // shared memory to the check, and it is root's.
+    std::vector<std::string> as = as_nobody;
+    as.emplace_back("/usr/bin/env");
+    for (const std::string& e : board.on("2026-03-16 00:05:00"))
+        as.push_back(e);
+    const test::ProcessResult result = board.check({}, as);
+    EXPECT_EQ(result.exit_code, 1) << result.out << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::string c = board.r();
+    const std::string journal = "C:\\ZELMORA\\ZELMORA.jnl";
+    const std::string unreadable =
+        "The run journal " + journal +
+        " cannot be read: Permission denied. Nothing was written. To start afresh, move it aside "
+        "(mv '" +
+        journal + "' '" + journal + ".old'); the next run then remembers no earlier night.";
+    const std::string lock = "the run lock " + lock_at(c) +
+                             " cannot be opened for writing by this user (Permission denied); a "
+                             "run would stop before writing anything\n";
+    EXPECT_EQ(lines_starting(result.out, "Run journal: ") +
+                  lines_starting(result.out, "Run lock: ") + lines_starting(result.out, "Clock: ") +
+                  lines_starting(result.out, "Reason: "),
+              "Run journal: a run would stop before writing anything: " + unreadable + "\n" +
+                  "Run lock: " + lock +
+                  "Clock: today is 03/16/2026; not checked, since the run journal is unusable\n" +
+                  "Reason: " + unreadable + "\nReason: " + lock)
+        << result.out;
+    EXPECT_EQ(snapshot(board.scratch().path()), before);
 }
 
 }  // namespace
