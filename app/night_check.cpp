@@ -108,18 +108,20 @@ std::optional<LoadedJournal> check_journal(const std::string& home_dir, const st
                                    ", did not complete; the next run finishes what it began" +
                                    (unfinished.empty()
                                         ? std::string()
-                                        : " and does " + plural(unfinished.size(), "action") +
-                                              " it left unfinished again"));
+                                        : " and redoes the " + plural(unfinished.size(), "action") +
+                                              " it left unfinished"));
             break;
         }
     }
-    if (const int missed = missed_nights(today, last); missed > 0) {
+    // A fake run catches nothing up: it sends nothing.
+    if (const int missed = missed_nights(today, last); missed > 0 && !switches.fake_run.present()) {
         CalendarDate first;
         first.set_from_day_number(last->day_number() + 1);
         CalendarDate end;
         end.set_from_day_number(today.day_number() - 1);
-        report.item(label, plural(static_cast<std::size_t>(missed), "night") +
-                               " since the last completed run were not run (" + shown(first) +
+        report.item(label, plural(static_cast<std::size_t>(missed), "night") + " since the last " +
+                               (missed > 1 ? "completed run were" : "completed run was") +
+                               " not run (" + shown(first) +
                                (missed > 1 ? " to " + shown(end) : std::string()) +
                                "); a run now sends the reminders due on them");
     }
@@ -129,6 +131,7 @@ std::optional<LoadedJournal> check_journal(const std::string& home_dir, const st
 void check_lock(const std::string& home_dir, const std::string& ini_path,
                 const ProgramSwitches& switches, CheckReport& report) {
     constexpr std::string_view label = "Run lock";
+    // The lock's name as a run gives it, in the directory as a run creates it.
     const std::string path = created_path(home_dir, lock_path_for("", ini_path));
     const std::string where = shown_created(path);
     const platform::RunLockProbe probe = platform::probe_run_lock(path);
