@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -367,174 +368,214 @@ std::string damaged_journal(const std::string& c) {
 
 // The check on each state says what a run would meet, and only what would
 // stop a run fails it; the board, the journal and the lock are as they were.
-TEST(ConfigurationCheck, TheJournalTheLockAndTheClockAreChecked) {
-    const NightCase cases[] = {
-        {"a completed run of today",
-         run_of_the_15th,
-         false,
-         "2026-03-15 10:30:00",
-         {},
-         0,
-         [](const std::string& c, pid_t) {
-             return one_run_completed(c) +
-                    "Run journal: today, 03/15/2026, is already done, by the run started at "
-                    "10:00:00: a run now posts and writes nothing new, and exits 0\n" +
-                    lock_free(c) +
-                    "Clock: today, 03/15/2026, is not earlier than the last completed run, of "
-                    "03/15/2026\n";
-         }},
-        {"a completed run of today, and -1",
-         run_of_the_15th,
-         false,
-         "2026-03-15 10:30:00",
-         {"-1"},
-         0,
-         [](const std::string& c, pid_t) {
-             return one_run_completed(c) +
-                    "Run journal: today, 03/15/2026, is already done, by the run started at "
-                    "10:00:00: with -1 a run still goes, and skips what the journal holds\n" +
-                    lock_free(c) +
-                    "Clock: today, 03/15/2026, is not earlier than the last completed run, of "
-                    "03/15/2026\n";
-         }},
-        {"two nights missed",
-         run_of_the_15th,
-         false,
-         "2026-03-18 00:05:00",
-         {},
-         0,
-         [](const std::string& c, pid_t) {
-             return one_run_completed(c) +
-                    "Run journal: 2 nights since the last completed run were not run (03/16/2026 "
-                    "to 03/17/2026); a run now sends the reminders due on them\n" +
-                    lock_free(c) +
-                    "Clock: today, 03/18/2026, is not earlier than the last completed run, of "
-                    "03/15/2026\n";
-         }},
-        {"a clock behind the last run",
-         run_of_the_15th,
-         false,
-         "2026-03-14 00:05:00",
-         {},
-         1,
-         [](const std::string& c, pid_t) {
-             const std::string refused =
-                 "today's date 03/14/2026 is earlier than the last completed run, of 03/15/2026: "
-                 "a run would refuse to start (exit code 3); is the clock right? (--force runs "
-                 "anyway)\n";
-             return one_run_completed(c) + lock_free(c) + "Clock: " + refused +
-                    "Reason: " + refused;
-         }},
-        {"a clock behind the last run, forced",
-         run_of_the_15th,
-         false,
-         "2026-03-14 00:05:00",
-         {"--force"},
-         0,
-         [](const std::string& c, pid_t) {
-             return one_run_completed(c) +
-                    "Run journal: --force ignores it: a run now posts and writes everything "
-                    "again\n" +
-                    lock_free(c) + "Clock: today is 03/14/2026; --force runs whatever the date\n";
-         }},
-        {"a clock behind the last calls, and no journal",
-         no_run,
-         false,
-         "2026-03-01 00:05:00",
-         {},
-         1,
-         [](const std::string& c, pid_t) {
-             const std::string refused =
-                 "today's date 03/01/2026 is earlier than 7 of the 10 newest last calls "
-                 "(03/14/2026 and later): a run would refuse to start (exit code 3); is the "
-                 "clock right? (--force runs anyway)\n";
-             return no_journal(c) + no_lock(c) + "Clock: " + refused + "Reason: " + refused;
-         }},
-        {"a damaged journal",
-         [](const CheckBoard& b) {
-             run_of_the_15th(b);
-             const fs::path journal = b.home() / "ZELMORA.JNL";
-             std::string bytes = test::read_file(journal);
-             const std::size_t at = bytes.find("run 2026-03-15");
-             ASSERT_NE(at, std::string::npos) << bytes;
-             bytes[at + 13] = '6';  // the day, changed by hand
-             test::write_file(journal, bytes);
-         },
-         false,
-         "2026-03-16 00:05:00",
-         {},
-         1,
-         [](const std::string& c, pid_t) {
-             return "Run journal: a run would stop before writing anything: " + damaged_journal(c) +
-                    "\n" + lock_free(c) +
-                    "Clock: today is 03/16/2026; not checked, since the run journal is "
-                    "unusable\n" +
-                    "Reason: " + damaged_journal(c) + "\n";
-         }},
-        {"a journal whose last line a crash cut short",
-         [](const CheckBoard& b) {
-             run_of_the_15th(b);
-             const fs::path journal = b.home() / "ZELMORA.JNL";
-             fs::resize_file(journal, fs::file_size(journal) - 5);
-         },
-         false,
-         "2026-03-15 10:30:00",
-         {},
-         0,
-         [](const std::string& c, pid_t) {
-             return "Run journal: " + journal_at(c) +
-                    ": 1 run, none of them completed\n"
-                    "Run journal: its last line was cut short while it was written (a run "
-                    "stopped then); a run leaves that line out\n"
-                    "Run journal: a run of today, started at 10:00:00, did not complete; the next "
-                    "run finishes what it began\n" +
-                    lock_free(c) + by_last_calls("03/15/2026");
-         }},
-        {"another run holds the board",
-         no_run,
-         true,
-         "2026-03-15 10:00:00",
-         {},
-         1,
-         [](const std::string& c, pid_t holder) {
-             const std::string held = "the run lock " + lock_at(c) + " is held by process " +
-                                      std::to_string(holder) +
-                                      ": another run is in progress on this board, and a run "
-                                      "now would end at once (exit code 75)\n";
-             return no_journal(c) + "Run lock: " + held + by_last_calls("03/15/2026") +
-                    "Reason: " + held;
-         }},
-        {"another run holds the board, and -F",
-         no_run,
-         true,
-         "2026-03-15 10:00:00",
-         {"-F"},
-         0,
-         [](const std::string& c, pid_t holder) {
-             return no_journal(c) + "Run lock: " + lock_at(c) + ": held by process " +
-                    std::to_string(holder) +
-                    "; a fake run (-F) takes no lock and is not stopped\n"
-                    "Clock: today is 03/15/2026; a fake run (-F) is never refused\n";
-         }},
-    };
-    for (const NightCase& n : cases) {
-        SCOPED_TRACE(n.name);
-        const CheckBoard board;
-        n.before(board);
-        std::optional<RunInProgress> other;
-        if (n.another_run) other.emplace(board.home() / "ZELMORA.LCK");
-        const auto before = snapshot(board.scratch().path());
-        const test::ProcessResult result = board.check(board.on(n.when), {}, n.switches);
-        EXPECT_EQ(result.exit_code, n.exit_code) << result.out;
-        EXPECT_EQ(result.err, "");
-        const std::string picked =
-            lines_starting(result.out, "Run journal: ") + lines_starting(result.out, "Run lock: ") +
-            lines_starting(result.out, "Clock: ") + lines_starting(result.out, "Reason: ");
-        EXPECT_EQ(picked, n.lines(board.r(), other ? other->pid() : 0)) << result.out;
-        // The journal and the lock file too, byte for byte and by their times.
-        EXPECT_EQ(snapshot(board.scratch().path()), before) << "the check changed the board";
-    }
+const NightCase night_cases[] = {
+    {"a completed run of today",
+     run_of_the_15th,
+     false,
+     "2026-03-15 10:30:00",
+     {},
+     0,
+     [](const std::string& c, pid_t) {
+         return one_run_completed(c) +
+                "Run journal: today, 03/15/2026, is already done, by the run started at "
+                "10:00:00: a run now posts and writes nothing new, and exits 0\n" +
+                lock_free(c) +
+                "Clock: today, 03/15/2026, is not earlier than the last completed run, of "
+                "03/15/2026\n";
+     }},
+    {"a completed run of today, and -1",
+     run_of_the_15th,
+     false,
+     "2026-03-15 10:30:00",
+     {"-1"},
+     0,
+     [](const std::string& c, pid_t) {
+         return one_run_completed(c) +
+                "Run journal: today, 03/15/2026, is already done, by the run started at "
+                "10:00:00: with -1 a run still goes, and skips what the journal holds\n" +
+                lock_free(c) +
+                "Clock: today, 03/15/2026, is not earlier than the last completed run, of "
+                "03/15/2026\n";
+     }},
+    {"two nights missed",
+     run_of_the_15th,
+     false,
+     "2026-03-18 00:05:00",
+     {},
+     0,
+     [](const std::string& c, pid_t) {
+         return one_run_completed(c) +
+                "Run journal: 2 nights since the last completed run were not run (03/16/2026 "
+                "to 03/17/2026); a run now sends the reminders due on them\n" +
+                lock_free(c) +
+                "Clock: today, 03/18/2026, is not earlier than the last completed run, of "
+                "03/15/2026\n";
+     }},
+    {"a clock behind the last run",
+     run_of_the_15th,
+     false,
+     "2026-03-14 00:05:00",
+     {},
+     1,
+     [](const std::string& c, pid_t) {
+         const std::string refused =
+             "today's date 03/14/2026 is earlier than the last completed run, of 03/15/2026: "
+             "a run would refuse to start (exit code 3); is the clock right? (--force runs "
+             "anyway)\n";
+         return one_run_completed(c) + lock_free(c) + "Clock: " + refused + "Reason: " + refused;
+     }},
+    {"a clock behind the last run, forced",
+     run_of_the_15th,
+     false,
+     "2026-03-14 00:05:00",
+     {"--force"},
+     0,
+     [](const std::string& c, pid_t) {
+         return one_run_completed(c) +
+                "Run journal: --force ignores it: a run now posts and writes everything "
+                "again\n" +
+                lock_free(c) + "Clock: today is 03/14/2026; --force runs whatever the date\n";
+     }},
+    {"a clock behind the last calls, and no journal",
+     no_run,
+     false,
+     "2026-03-01 00:05:00",
+     {},
+     1,
+     [](const std::string& c, pid_t) {
+         const std::string refused =
+             "today's date 03/01/2026 is earlier than 7 of the 10 newest last calls "
+             "(03/14/2026 and later): a run would refuse to start (exit code 3); is the "
+             "clock right? (--force runs anyway)\n";
+         return no_journal(c) + no_lock(c) + "Clock: " + refused + "Reason: " + refused;
+     }},
+    {"a damaged journal",
+     [](const CheckBoard& b) {
+         run_of_the_15th(b);
+         const fs::path journal = b.home() / "ZELMORA.JNL";
+         std::string bytes = test::read_file(journal);
+         const std::size_t at = bytes.find("run 2026-03-15");
+         ASSERT_NE(at, std::string::npos) << bytes;
+         bytes[at + 13] = '6';  // the day, changed by hand
+         test::write_file(journal, bytes);
+     },
+     false,
+     "2026-03-16 00:05:00",
+     {},
+     1,
+     [](const std::string& c, pid_t) {
+         return "Run journal: a run would stop before writing anything: " + damaged_journal(c) +
+                "\n" + lock_free(c) +
+                "Clock: today is 03/16/2026; not checked, since the run journal is "
+                "unusable\n" +
+                "Reason: " + damaged_journal(c) + "\n";
+     }},
+    {"a journal whose last line a crash cut short",
+     [](const CheckBoard& b) {
+         run_of_the_15th(b);
+         const fs::path journal = b.home() / "ZELMORA.JNL";
+         fs::resize_file(journal, fs::file_size(journal) - 5);
+     },
+     false,
+     "2026-03-15 10:30:00",
+     {},
+     0,
+     [](const std::string& c, pid_t) {
+         return "Run journal: " + journal_at(c) +
+                ": 1 run, none of them completed\n"
+                "Run journal: its last line was cut short while it was written (a run "
+                "stopped then); a run leaves that line out\n"
+                "Run journal: a run of today, started at 10:00:00, did not complete; the next "
+                "run finishes what it began\n" +
+                lock_free(c) + by_last_calls("03/15/2026");
+     }},
+    {"a run of today stopped inside an action",
+     [](const CheckBoard& b) {
+         run_of_the_15th(b);
+         // The journal as it stood when the run died with its first
+         // action begun and not done.
+         const fs::path journal = b.home() / "ZELMORA.JNL";
+         const std::string bytes = test::read_file(journal);
+         const std::size_t begin = bytes.find("\r\nbegin ");
+         ASSERT_NE(begin, std::string::npos) << bytes;
+         test::write_file(journal, bytes.substr(0, bytes.find("\r\n", begin + 2) + 2));
+     },
+     false,
+     "2026-03-15 10:30:00",
+     {},
+     0,
+     [](const std::string& c, pid_t) {
+         return "Run journal: " + journal_at(c) +
+                ": 1 run, none of them completed\n"
+                "Run journal: a run of today, started at 10:00:00, did not complete; the next "
+                "run finishes what it began and redoes the 1 action it left unfinished\n" +
+                lock_free(c) + by_last_calls("03/15/2026");
+     }},
+    {"another run holds the board",
+     no_run,
+     true,
+     "2026-03-15 10:00:00",
+     {},
+     1,
+     [](const std::string& c, pid_t holder) {
+         const std::string held = "the run lock " + lock_at(c) + " is held by process " +
+                                  std::to_string(holder) +
+                                  ": another run is in progress on this board, and a run "
+                                  "now would end at once (exit code 75)\n";
+         return no_journal(c) + "Run lock: " + held + by_last_calls("03/15/2026") +
+                "Reason: " + held;
+     }},
+    {"another run holds the board, and -F",
+     no_run,
+     true,
+     "2026-03-15 10:00:00",
+     {"-F"},
+     0,
+     [](const std::string& c, pid_t holder) {
+         return no_journal(c) + "Run lock: " + lock_at(c) + ": held by process " +
+                std::to_string(holder) +
+                "; a fake run (-F) takes no lock and is not stopped\n"
+                "Clock: today is 03/15/2026; a fake run (-F) is never refused\n";
+     }},
+};
+
+class NightCheck : public ::testing::TestWithParam<NightCase> {};
+
+TEST_P(NightCheck, SaysWhatARunWouldMeet) {
+    const NightCase& n = GetParam();
+    const CheckBoard board;
+    n.before(board);
+    std::optional<RunInProgress> other;
+    if (n.another_run) other.emplace(board.home() / "ZELMORA.LCK");
+    const auto before = snapshot(board.scratch().path());
+    const test::ProcessResult result = board.check(board.on(n.when), {}, n.switches);
+    EXPECT_EQ(result.exit_code, n.exit_code) << result.out;
+    EXPECT_EQ(result.err, "");
+    const std::string picked =
+        lines_starting(result.out, "Run journal: ") + lines_starting(result.out, "Run lock: ") +
+        lines_starting(result.out, "Clock: ") + lines_starting(result.out, "Reason: ");
+    EXPECT_EQ(picked, n.lines(board.r(), other ? other->pid() : 0)) << result.out;
+    // The journal and the lock file too, byte for byte and by their times.
+    EXPECT_EQ(snapshot(board.scratch().path()), before) << "the check changed the board";
 }
+
+// "a clock behind the last run, forced": AClockBehindTheLastRunForced.
+std::string case_name(const ::testing::TestParamInfo<NightCase>& info) {
+    std::string name;
+    bool upper = true;
+    for (const char* c = info.param.name; *c != '\0'; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c)) == 0) {
+            upper = true;
+        } else {
+            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+            upper = false;
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(ConfigurationCheck, NightCheck, ::testing::ValuesIn(night_cases),
+                         case_name);
 
 struct MistakeCase {
     const char* name;
