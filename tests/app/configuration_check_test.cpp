@@ -829,7 +829,7 @@ TEST(ConfigurationCheck, AJournalAndALockTheNightlyUserCannotUseAreNamed) {
     EXPECT_EQ(result.exit_code, 1) << result.out << result.err;
     EXPECT_EQ(result.err, "");
     const std::string c = board.r();
-    const std::string journal = "C:\\ZELMORA\\ZELMORA.jnl";
+    const std::string journal = c + "/ZELMORA/ZELMORA.JNL";
     const std::string unreadable =
         "The run journal " + journal +
         " cannot be read: Permission denied. Nothing was written. To start afresh, move it aside "
