@@ -338,6 +338,13 @@ std::string replace_place(std::string text, std::string_view from, const std::st
     return text;
 }
 
+// The build trees the README names are the tree these tests come from.
+std::string in_this_build(std::string text) {
+    for (const char* tree : {"build/release", "build/test", "build/bench"})
+        text = replace_place(text, tree, binary_dir.string());
+    return text;
+}
+
 std::string cmake_dir() {
     return fs::path(ZEL_CMAKE_COMMAND).parent_path().string();
 }
@@ -411,9 +418,7 @@ class ReadmeBoard : public ::testing::Test {
         out = replace_place(out, "/srv/bbs/c", c_);
         out = replace_place(out, "/srv/bbs/d", d_);
         out = replace_place(out, "/opt/zelmora", home());
-        for (const char* tree : {"build/release", "build/test", "build/bench"})
-            out = replace_place(out, tree, binary_dir.string());
-        return out;
+        return in_this_build(out);
     }
 
     // A command line as typed at a shell prompt in `cwd`.
@@ -473,9 +478,17 @@ TEST_F(ReadmeBoard, TheInstallLinesPutEverythingInOneFolder) {
     for (const char* option : {"ZEL_BUILD_TESTS:BOOL=", "ZEL_BUILD_BENCH:BOOL=",
                                "CMAKE_BUILD_TYPE:", "CMAKE_GENERATOR:INTERNAL=Ninja\n"})
         EXPECT_NE(cache.find(option), std::string::npos) << option;
+    // All three lines work on one tree.
     const std::vector<std::string> lines = lines_of(std::string(install_block));
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(lines[1].starts_with("cmake --build build/release"));
+    auto after = [](const std::string& line, std::string_view word) {
+        const std::vector<std::string> words = words_of(line);
+        const auto at = std::find(words.begin(), words.end(), word);
+        return at == words.end() || at + 1 == words.end() ? std::string() : *(at + 1);
+    };
+    EXPECT_EQ(after(lines[0], "-B"), "build/release");
+    EXPECT_EQ(after(lines[1], "--build"), "build/release");
+    EXPECT_EQ(after(lines[2], "--install"), "build/release");
 }
 
 TEST_F(ReadmeBoard, ManReadsTheInstalledPage) {
@@ -609,7 +622,12 @@ TEST_F(ReadmeBoard, TheSynopsesAreThoseOfTheUsageTexts) {
     EXPECT_EQ(usage.exit_code, 1);
     EXPECT_NE(usage.out.find("Usage: ZELMORA [fpath] [switches]\n"), std::string::npos)
         << usage.out;
-    EXPECT_EQ(std::string(synopsis), "zelmora [fpath] [switches]");
+    // The usage text writes the program's name as DOS did.
+    std::string line = usage.out.substr(usage.out.find("Usage: ") + 7);
+    line = line.substr(0, line.find('\n'));
+    std::transform(line.begin(), line.end(), line.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    EXPECT_EQ(line, synopsis);
 }
 
 // As cron starts it: /bin/sh in the user's home with cron's few variables,
@@ -665,7 +683,6 @@ TEST_F(ReadmeBoard, TheReaderReadsWhatTheNightPosted) {
     EXPECT_NE(posted.out.find("  Subject:    Subscription Expiry\n"), std::string::npos);
 
     // The synopsis with a host path and no conference: the conferences.
-    ASSERT_TRUE(reader_synopsis.starts_with("zelmora-readmsgs <BBS main dir> [conference]"));
     const ProcessResult listed =
         run_without_terminal({home() + "/zelmora-readmsgs", c_ + "/TRIBBS"});
     EXPECT_EQ(listed.exit_code, 0) << listed.err;
@@ -935,7 +952,6 @@ TEST(ReadmeScripts, EachLabelTheReadmeNamesSelectsTests) {
     expected.push_back("reliability");
     std::sort(expected.begin(), expected.end());
 
-    ASSERT_TRUE(ctest_label.starts_with("cd build/test && ctest -L "));
     const std::string ctest = cmake_dir() + "/ctest";
     const ProcessResult labels =
         run_without_terminal({"/usr/bin/env", "-C", binary_dir.string(), ctest, "--print-labels"});
@@ -951,10 +967,13 @@ TEST(ReadmeScripts, EachLabelTheReadmeNamesSelectsTests) {
     }
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, expected) << labels.out;
+    // The README's command for each label, listing the tests it would run.
     for (const std::string& label : expected) {
-        const ProcessResult listed = run_without_terminal(
-            {"/usr/bin/env", "-C", binary_dir.string(), ctest, "-N", "-L", "^" + label + "$"});
-        EXPECT_EQ(listed.exit_code, 0) << label;
+        std::string command = in_this_build(std::string(ctest_label));
+        command.replace(command.find("<label>"), 7, "'^" + label + "$' -N");
+        const ProcessResult listed =
+            run_without_terminal({"/bin/bash", "-c", command}, {path_with(cmake_dir())});
+        EXPECT_EQ(listed.exit_code, 0) << command << listed.err;
         EXPECT_EQ(listed.out.find("Total Tests: 0\n"), std::string::npos) << label << listed.out;
         EXPECT_NE(listed.out.find("Total Tests: "), std::string::npos) << label << listed.out;
     }
