@@ -464,7 +464,7 @@ class ReadmeBoard : public ::testing::Test {
 };
 
 TEST_F(ReadmeBoard, TheInstallLinesPutEverythingInOneFolder) {
-    make_board();
+    ASSERT_NO_FATAL_FAILURE(make_board());
     for (const char* name : {"zelmora", "zelmora-readmsgs", "EXPIRING.MSG", "EXPIRED.RIP",
                              "share/man/man1/zelmora.1", "share/man/man1/zelmora-readmsgs.1"})
         EXPECT_TRUE(fs::is_regular_file(home() + "/" + name)) << name;
@@ -492,7 +492,7 @@ TEST_F(ReadmeBoard, TheInstallLinesPutEverythingInOneFolder) {
 }
 
 TEST_F(ReadmeBoard, ManReadsTheInstalledPage) {
-    make_board();
+    ASSERT_NO_FATAL_FAILURE(make_board());
     const ProcessResult page =
         bash(here(man_command), dir_.root(), {"MANWIDTH=80", "MANPAGER=cat"});
     EXPECT_EQ(page.exit_code, 0) << page.err;
@@ -506,7 +506,7 @@ TEST_F(ReadmeBoard, ManReadsTheInstalledPage) {
 // The board is made for 15 March 2026, so that the README's date is
 // tomorrow as it says.
 TEST_F(ReadmeBoard, TheReportPipeAlignsTomorrowsRemindersUnderTheHeader) {
-    make_board("2026-03-15");
+    ASSERT_NO_FATAL_FAILURE(make_board("2026-03-15"));
     const std::string command = here(report_pipe);
     const ProcessResult piped = bash("set -o pipefail; " + command, dir_.root());
     ASSERT_EQ(piped.exit_code, 0) << piped.err;
@@ -563,7 +563,7 @@ TEST_F(ReadmeBoard, TheReportPipeAlignsTomorrowsRemindersUnderTheHeader) {
 }
 
 TEST_F(ReadmeBoard, TheCheckSaysARunWouldStart) {
-    make_board();
+    ASSERT_NO_FATAL_FAILURE(make_board());
     const ProcessResult check = bash(here(check_command), dir_.root());
     EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
     const std::vector<std::string> lines = lines_of(check.out);
@@ -578,7 +578,7 @@ TEST_F(ReadmeBoard, TheCheckSaysARunWouldStart) {
 // The example is a setting alone: given before the check, both drives are
 // in force.
 TEST_F(ReadmeBoard, TheDriveMapExampleMapsBothDrives) {
-    make_board();
+    ASSERT_NO_FATAL_FAILURE(make_board());
     fs::create_directories(d_);
     const ProcessResult check =
         bash(here(two_drives) + " " + home() + "/zelmora --check 'C:\\ZELMORA\\ZELMORA.INI'",
@@ -593,7 +593,7 @@ TEST_F(ReadmeBoard, TheDriveMapExampleMapsBothDrives) {
 // ZELMORA_DRIVES exported, fpath left out: ZELMORA.INI in the current
 // directory.
 TEST_F(ReadmeBoard, TheShortFormsRunInTheConfigurationsFolder) {
-    make_board();
+    ASSERT_NO_FATAL_FAILURE(make_board());
     const std::vector<std::string> environment = {drives(), path_with(home())};
     const ProcessResult check = bash("zelmora --check", home(), environment);
     EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
@@ -607,7 +607,7 @@ TEST_F(ReadmeBoard, TheShortFormsRunInTheConfigurationsFolder) {
 }
 
 TEST_F(ReadmeBoard, AMissingConfigurationPrintsTheWarningShown) {
-    make_board();
+    ASSERT_NO_FATAL_FAILURE(make_board());
     fs::remove(home() + "/ZELMORA.INI");
     const std::string night = here(crontab_line.substr(crontab_line.find("ZELMORA_DRIVES")));
     const ProcessResult run = bash(night, dir_.root());
@@ -617,7 +617,7 @@ TEST_F(ReadmeBoard, AMissingConfigurationPrintsTheWarningShown) {
 }
 
 TEST_F(ReadmeBoard, TheSynopsesAreThoseOfTheUsageTexts) {
-    make_board();
+    ASSERT_NO_FATAL_FAILURE(make_board());
     const ProcessResult usage = run_without_terminal({home() + "/zelmora", "-?"});
     EXPECT_EQ(usage.exit_code, 1);
     EXPECT_NE(usage.out.find("Usage: ZELMORA [fpath] [switches]\n"), std::string::npos)
@@ -634,7 +634,7 @@ TEST_F(ReadmeBoard, TheSynopsesAreThoseOfTheUsageTexts) {
 // no terminal. Anything it prints cron would mail, and a run with nothing to
 // report prints nothing.
 TEST_F(ReadmeBoard, TheCrontabLineRunsTheNightAndLeavesTheLog) {
-    make_board();
+    ASSERT_NO_FATAL_FAILURE(make_board());
     const std::string line = here(crontab_line);
     const std::vector<std::string> fields = words_of(line);
     ASSERT_GT(fields.size(), 5u);
@@ -671,7 +671,7 @@ TEST_F(ReadmeBoard, TheCrontabLineRunsTheNightAndLeavesTheLog) {
 }
 
 TEST_F(ReadmeBoard, TheReaderReadsWhatTheNightPosted) {
-    make_board();
+    ASSERT_NO_FATAL_FAILURE(make_board());
     const ProcessResult night =
         bash(here(crontab_line.substr(crontab_line.find("ZELMORA_DRIVES"))), dir_.root());
     ASSERT_EQ(night.exit_code, 0) << night.err;
@@ -723,7 +723,7 @@ void expect_units_verify(const UnitDirectory& units, const std::vector<fs::path>
 }
 
 TEST_F(ReadmeBoard, TheSystemdUnitsVerifyAndTheServiceRunsTheNight) {
-    make_board();
+    ASSERT_NO_FATAL_FAILURE(make_board());
     for (const char* file :
          {"/etc/systemd/system/zelmora.service", "/etc/systemd/system/zelmora.timer",
           "/etc/systemd/system/zelmora-failed@.service"})
@@ -775,7 +775,7 @@ TEST_F(ReadmeBoard, TheTimerFiresWhenTheCrontabLineDoes) {
 // names, with journalctl and mail stood in for: mail gets the journal's
 // lines of the failed unit, to the sysop, with the unit in the subject.
 TEST_F(ReadmeBoard, AFailedRunMailsItsJournalToTheSysop) {
-    make_board();
+    ASSERT_NO_FATAL_FAILURE(make_board());
     const UnitDirectory units(dir_ / "units");
     const fs::path service = units.put("zelmora.service", composed_service());
     const fs::path failed = units.put("zelmora-failed@.service", std::string(failed_unit));
@@ -825,7 +825,7 @@ TEST_F(ReadmeBoard, AFailedRunMailsItsJournalToTheSysop) {
 }
 
 TEST_F(ReadmeBoard, SetupOpensAtATerminalAndSaysWhyWithout) {
-    make_board();
+    ASSERT_NO_FATAL_FAILURE(make_board());
     const std::string ini = read_file(home() + "/ZELMORA.INI");
     const std::vector<std::string> environment = {drives(), path_with(home())};
     const ProcessResult headless = run_without_terminal(
