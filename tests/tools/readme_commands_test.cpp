@@ -492,6 +492,7 @@ TEST_F(ReadmeBoard, TheInstallLinesPutEverythingInOneFolder) {
 }
 
 TEST_F(ReadmeBoard, ManReadsTheInstalledPage) {
+    if (!on_path("man")) GTEST_SKIP() << "no man on this machine (Debian: man-db)";
     ASSERT_NO_FATAL_FAILURE(make_board());
     const ProcessResult page =
         bash(here(man_command), dir_.root(), {"MANWIDTH=80", "MANPAGER=cat"});
@@ -506,6 +507,7 @@ TEST_F(ReadmeBoard, ManReadsTheInstalledPage) {
 // The board is made for 15 March 2026, so that the README's date is
 // tomorrow as it says.
 TEST_F(ReadmeBoard, TheReportPipeAlignsTomorrowsRemindersUnderTheHeader) {
+    if (!on_path("column")) GTEST_SKIP() << "no column on this machine (Debian: bsdextrautils)";
     ASSERT_NO_FATAL_FAILURE(make_board("2026-03-15"));
     const std::string command = here(report_pipe);
     const ProcessResult piped = bash("set -o pipefail; " + command, dir_.root());
