@@ -7,9 +7,9 @@
 // that runs it, or says why the command can only be checked for its shape.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
