@@ -99,7 +99,7 @@ constexpr std::string_view bootstrap_test = "bash scripts/bootstrap.sh test";
 constexpr std::string_view build_packages = "g++ cmake ninja-build pkg-config libncurses-dev";
 constexpr std::string_view test_packages =
     "libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev faketime clang-format groff-base "
-    "mandoc clang libclang-rt-14-dev";
+    "mandoc man-db bsdextrautils clang libclang-rt-14-dev";
 constexpr std::string_view apt_get_line = "apt-get install";
 constexpr std::string_view fuzz_script = "scripts/fuzz.sh";
 constexpr std::string_view test_script = "scripts/test.sh";
