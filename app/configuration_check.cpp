@@ -8,10 +8,10 @@
 #include <string>
 
 #include "app/board_check.h"
-#include "app/check_paths.h"
 #include "app/check_report.h"
 #include "app/program_switches.h"
 #include "config/ini_scan.h"
+#include "config/path_reasons.h"
 #include "config/setting_number.h"
 #include "config/setting_table.h"
 #include "config/settings.h"

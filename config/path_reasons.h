@@ -1,6 +1,7 @@
 #pragma once
-// How the configuration check names a path and what it found there, and why
-// a DOS path might be missing when the drive map is the likely cause.
+// How a check of the configuration names a path and what it found there, and
+// why a DOS path might be missing when the drive map is the likely cause: the
+// words both `zelmora --check` and the setup program's test screen give.
 
 #include <optional>
 #include <string>

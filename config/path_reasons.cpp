@@ -1,4 +1,4 @@
-#include "app/check_paths.h"
+#include "config/path_reasons.h"
 
 #include <cstdlib>
 #include <cstring>
