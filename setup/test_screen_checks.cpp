@@ -162,14 +162,15 @@ CheckOutcome check_language(Settings& settings, std::string_view text) {
     if (number == 0) return {CheckResult::pass, language + ", the board's default language"};
 
     const std::string menu = language_menu(settings);
-    const platform::PathProbe probe = platform::probe_path(menu);
+    const platform::PathProbe probe =
+        menu.empty() ? platform::PathProbe{} : platform::probe_path(menu);
     // Without a language menu the board knows its default language alone,
     // which 1 names too.
     std::string no_menu;
     if (menu.empty())
         no_menu = "the board was not found";
     else if (probe.kind != EntryKind::file)
-        no_menu = "the board has no NWORK\\LANGUAGE.MNU (" + found_at(menu, probe, false) + ")";
+        no_menu = found_at(menu, probe, false);
     if (name) {
         if (!no_menu.empty())
             return {CheckResult::pass, language + " is the board's default language, since " +
@@ -178,8 +179,9 @@ CheckOutcome check_language(Settings& settings, std::string_view text) {
                 language + ", \"" + *name + "\", from " + shown_path(menu, probe)};
     }
     if (!no_menu.empty())
-        return {CheckResult::fail, language + " does not exist: " + no_menu +
-                                       ", so only 0 and 1, both the default language"};
+        return {CheckResult::fail,
+                language + " does not exist: " + no_menu +
+                    ", so the board has only 0 and 1, both its default language"};
     int offered = 0;
     while (offered < highest_language && settings.language_name(offered + 1))
         ++offered;
