@@ -222,6 +222,9 @@ void TestScreen::run() {
         failed == outcomes_.end() ? 0 : static_cast<std::size_t>(failed - outcomes_.begin());
     select(selected_);
 
+    // Once any key ended the screen. The keys that move the marker and open
+    // the reason were given no meaning here, so they are taken for that; any
+    // other key still ends it, consumed.
     for (;;) {
         switch (read_key()) {
             case key::up:
