@@ -1,4 +1,4 @@
-#include "app/check_paths.h"
+#include "config/path_reasons.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -142,6 +142,15 @@ std::optional<std::string> drive_map_hint(std::string_view path) {
                ", for example ZELMORA_DRIVES='" + std::string(1, static_cast<char>('A' + drive)) +
                "=/srv/bbs/c'";
     return std::nullopt;
+}
+
+std::vector<std::string> drive_map_lines() {
+    const char* variable = std::getenv("ZELMORA_DRIVES");
+    if (variable == nullptr) return {"ZELMORA_DRIVES is not set, so C: is the host's root /"};
+    std::vector<std::string> lines = {"ZELMORA_DRIVES='" + std::string(variable) + "'"};
+    for (const platform::DriveMapping& mapping : platform::drive_map())
+        lines.push_back(drive_name(mapping.drive) + " is " + mapping.root);
+    return lines;
 }
 
 }  // namespace zelmora
