@@ -19,6 +19,7 @@ namespace zelmora {
 namespace {
 
 namespace fs = std::filesystem;
+using run_test::repeated;
 using run_test::RunBoard;
 using test::TerminalSession;
 
@@ -34,13 +35,6 @@ constexpr int window_left = 2;
 constexpr int window_right = 75;
 constexpr int box_left = 26;
 constexpr int box_right = 51;
-
-std::string repeated(const std::string& piece, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i)
-        out += piece;
-    return out;
-}
 
 // What each piece of a frame looks like on one terminal.
 struct FrameLook {
