@@ -117,8 +117,8 @@ std::optional<std::string> drive_map_hint(std::string_view path) {
 
     if (root.has_parent_path() && root.parent_path() != root &&
         exists_below(root.parent_path(), rest)) {
-        return why + ", one level too deep: the file is below " + root.parent_path().string() +
-               "; set " + map_advice(drive, root.parent_path());
+        return why + ", one level too deep: it is below " + root.parent_path().string() + "; set " +
+               map_advice(drive, root.parent_path());
     }
     std::error_code error;
     int searched = 0;
@@ -127,14 +127,14 @@ std::optional<std::string> drive_map_hint(std::string_view path) {
         std::error_code kind_error;
         if (!it->is_directory(kind_error)) continue;
         if (exists_below(it->path(), rest)) {
-            return why + ", one level too high: the file is below " + it->path().string() +
-                   "; set " + map_advice(drive, it->path());
+            return why + ", one level too high: it is below " + it->path().string() + "; set " +
+                   map_advice(drive, it->path());
         }
     }
     for (const fs::path& above : program_ancestors()) {
         if (above != root && exists_below(above, rest)) {
-            return why + "; the file is below " + above.string() +
-                   ", which holds the program too: set " + map_advice(drive, above);
+            return why + "; it is below " + above.string() + ", which holds the program too: set " +
+                   map_advice(drive, above);
         }
     }
     if (map_unset)

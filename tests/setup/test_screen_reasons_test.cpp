@@ -142,7 +142,7 @@ TEST_F(TestScreenReasons, AForgottenDriveMapIsNamedWithTheMapThatFindsTheBoard) 
     std::size_t at = 0;
     EXPECT_EQ(paragraph(box.rows, at),
               "C:\\TRIBBS (/TRIBBS) is missing (No such file or directory); ZELMORA_DRIVES is "
-              "not set, so C: is the host's root /; the file is below " +
+              "not set, so C: is the host's root /; it is below " +
                   root_ + ", which holds the program too: set ZELMORA_DRIVES='C=" + root_ + "'")
         << s.screen_text();
     EXPECT_EQ(paragraph(box.rows, at),
