@@ -88,6 +88,23 @@ class RunBoard {
         return test::run_without_terminal(argv, env);
     }
 
+    // Root reads and writes anywhere: a test of what the nightly user may
+    // not do hands the board to nobody (uid and gid 65534) and gets the
+    // command prefix that runs the program as that user. For any other user
+    // the prefix is empty and the run is his own.
+    std::vector<std::string> as_unprivileged_user() const {
+        constexpr uid_t nobody = 65534;
+        if (::geteuid() != 0) return {};
+        EXPECT_EQ(::chmod(root_.c_str(), 0755), 0);
+        EXPECT_EQ(::lchown(root_.c_str(), nobody, nobody), 0);
+        for (const auto& e : fs::recursive_directory_iterator(root_)) {
+            // The program is a link to the build's own file, which stays as it is.
+            if (e.path() == fs::path(program_)) continue;
+            EXPECT_EQ(::lchown(e.path().c_str(), nobody, nobody), 0) << e.path();
+        }
+        return {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+
     // The program headless (as from a nightly batch file), in the drive's root.
     test::ProcessResult run(const std::vector<std::string>& args) const {
         std::vector<std::string> argv = {"/usr/bin/env", "-C", root_, program_};

@@ -294,22 +294,9 @@ TEST_F(RunNights, ADisplayDirectoryThatIsNotThereStopsTheRunBeforeItWrites) {
     EXPECT_EQ(changed(before, snapshot(board_.root())), none);
 }
 
-// Root writes anywhere, so as root the board is handed to nobody (uid and
-// gid 65534) and the run is made as that user; any other user runs it as
-// himself.
+// Root writes anywhere, so as root the run is made as an unprivileged user.
 TEST_F(RunNights, ADisplayDirectoryThisUserCannotWriteStopsTheRun) {
-    constexpr uid_t nobody = 65534;
-    std::vector<std::string> as;
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chmod(board_.root().c_str(), 0755), 0);
-        ASSERT_EQ(::lchown(board_.root().c_str(), nobody, nobody), 0);
-        for (const auto& e : fs::recursive_directory_iterator(board_.root())) {
-            // The program is a link to the build's own file, which stays as it is.
-            if (e.path() == fs::path(board_.program())) continue;
-            ASSERT_EQ(::lchown(e.path().c_str(), nobody, nobody), 0) << e.path();
-        }
-        as = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-    }
+    const std::vector<std::string> as = board_.as_unprivileged_user();
     const fs::path display = board_.board().display_dir;
     fs::permissions(display, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                  fs::perms::group_exec | fs::perms::others_read |
