@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "tests/support/as_unprivileged.h"
 #include "tests/support/scratch_dir.h"
 
 namespace zelmora::platform {
@@ -77,14 +78,17 @@ TEST(RunLock, ASymbolicLinkInItsPlaceIsRefused) {
 }
 
 TEST(RunLock, ADirectoryThatCannotBeWrittenIsAFailureWithItsReason) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
     ScratchDir dir;
+    test::open_to_others(dir.root());
     dir.mkdir("ro");
     ::chmod((dir / "ro").c_str(), 0555);
-    RunLock lock = RunLock::try_acquire(dir / "ro/ZELMORA.LCK");
-    EXPECT_EQ(lock.result(), RunLock::Result::failed);
-    EXPECT_EQ(lock.error(), EACCES);
-    EXPECT_EQ(lock.host_path(), dir / "ro/ZELMORA.LCK");
+    const std::string outcome = test::as_unprivileged_user([&] {
+        RunLock lock = RunLock::try_acquire(dir / "ro/ZELMORA.LCK");
+        return std::string(lock.result() == RunLock::Result::failed ? "failed" : "not failed") +
+               " errno " + std::to_string(lock.error()) + " " + lock.host_path();
+    });
+    EXPECT_EQ(outcome, "failed errno " + std::to_string(EACCES) + " " + dir / "ro/ZELMORA.LCK");
+    EXPECT_FALSE(dir.exists("ro/ZELMORA.LCK"));
     ::chmod((dir / "ro").c_str(), 0755);
 }
 
