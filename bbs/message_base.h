@@ -139,6 +139,11 @@ void store_last_message_number(Board& board, int k, std::int32_t number);
 // posting and then kept open for the next, instead of being opened and
 // closed for every message; all access goes through ConferenceLock, which
 // makes sure under the lock that each still is the file its name holds.
+// What a close reports (a network share that could not store what it was
+// given) is therefore heard once, when the run closes them at its end,
+// rather than after every posting; each posting's writes are made and its
+// locks let go as before, and letting go of a lock is what sends an NFS
+// client's writes to the server for the nodes to read.
 // Destroyed, they are let go without a word (the end of the program).
 class ConferenceFiles {
   public:
