@@ -148,13 +148,9 @@ void ConferenceFiles::close_text() {
 
 ConferenceLock::ConferenceLock(ConferenceFiles& files)
     : files_(files), conference_(files.conference()), path_(files.conference_path_) {
-    const int k = conference_;
     for (int reopened = 0;; ++reopened) {
         if (!files_.conferences_) files_.conferences_ = open_or_create(path_);
-        handle_ = files_.conferences_.get();
-        lock_ = std::make_unique<RegionLock>(*handle_, record_offset(k),
-                                             static_cast<std::int64_t>(conference_layout::size));
-        if (lock_->refused()) fatal_error("Unable to lock record %d of %s", k, path_.c_str());
+        lock_record(conference_);
         // A name that keeps changing hands is given up on after a few
         // rounds: the record is then locked where a fresh open found it.
         if (reopened == replaced_file_rounds || still_named(*handle_)) break;
@@ -164,6 +160,13 @@ ConferenceLock::ConferenceLock(ConferenceFiles& files)
     if (files_.text_ && !still_named(*files_.text_)) files_.close_text();
     if (files_.headers_.is_open() && !still_named(*files_.headers_.handle()))
         files_.headers_.close();
+}
+
+void ConferenceLock::lock_record(int k) {
+    handle_ = files_.conferences_.get();
+    lock_ = std::make_unique<RegionLock>(*handle_, record_offset(k),
+                                         static_cast<std::int64_t>(conference_layout::size));
+    if (lock_->refused()) fatal_error("Unable to lock record %d of %s", k, path_.c_str());
 }
 
 ConferenceLock::~ConferenceLock() = default;

@@ -220,6 +220,9 @@ class ConferenceLock {
     void close();
 
   private:
+    // Locks record k of the MCONF.DAT held open.
+    void lock_record(int k);
+
     ConferenceFiles& files_;
     int conference_;
     std::string path_;
