@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -162,6 +163,14 @@ inline void describe_every_kind(RunBoard& board,
         if (!replaced) ini.product.push_back(std::move(e));
     }
     board.description.ini = ini;
+}
+
+// The text `count` times over, for the rows of a frame on the screen.
+inline std::string repeated(std::string_view piece, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += piece;
+    return out;
 }
 
 // DOS text: every line ended by CR LF.
