@@ -104,7 +104,7 @@ bool JournalAppender::open(std::string_view path, const LoadedJournal& loaded) {
         return false;
     }
     if (!loaded.exists || loaded.good_length == 0) {
-        if (!file_.truncate(0) || !write_synced(journal_line(journal_header))) {
+        if (!file_.truncate(0) || !write_line(journal_line(journal_header), Durability::synced)) {
             if (error_.empty())
                 error_ =
                     "The run journal " + path_ + " cannot be written: " + reason(file_.error());
@@ -115,16 +115,24 @@ bool JournalAppender::open(std::string_view path, const LoadedJournal& loaded) {
     return true;
 }
 
-bool JournalAppender::append(std::string_view text) {
-    return write_synced(journal_line(text));
+bool JournalAppender::append(std::string_view text, Durability durability) {
+    return write_line(journal_line(text), durability);
 }
 
-bool JournalAppender::write_synced(std::string_view line) {
+bool JournalAppender::append_all(const std::vector<std::string>& texts) {
+    std::string lines;
+    for (const std::string& text : texts)
+        lines += journal_line(text);
+    return write_line(lines, Durability::synced);
+}
+
+bool JournalAppender::write_line(std::string_view line, Durability durability) {
     if (!file_.is_open()) {
         error_ = "The run journal " + path_ + " is not open";
         return false;
     }
-    if (file_.write(line.data(), 1, line.size()) != line.size() || !file_.sync()) {
+    if (file_.write(line.data(), 1, line.size()) != line.size() ||
+        (durability == Durability::synced && !file_.sync())) {
         error_ = "The run journal " + path_ +
                  " cannot be written: " + reason(file_.error() != 0 ? file_.error() : EIO);
         return false;

@@ -1,12 +1,16 @@
 #pragma once
 // The run journal's file: read whole at the start of a run, then appended
-// one entry at a time, each synced to the disk before the run goes on, as
-// the message base is.
+// one entry (or one group of entries) at a time with a single write. An
+// entry that an action must not go ahead without is synced to the disk
+// before the run goes on, as the message base is; the others are handed to
+// the kernel at once, which keeps them through a killed process, and reach
+// the disk with the next sync.
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/binary_file.h"
 #include "run/run_journal.h"
@@ -38,7 +42,12 @@ struct JournalLoad {
 // journal that does not exist yet; an unreadable or damaged one is an error.
 JournalLoad load_journal(std::string_view path);
 
-// Appends entries to the journal, each line synced before append() returns.
+// Whether an appended entry is on the disk when append() returns, or only
+// with the kernel (safe from a killed process, not from a power cut) until
+// the next synced append or sync() takes it there with everything before it.
+enum class Durability { synced, unsynced };
+
+// Appends entries to the journal.
 class JournalAppender {
   public:
     // Opens (creating the file with its header line when it does not exist),
@@ -46,12 +55,14 @@ class JournalAppender {
     bool open(std::string_view path, const LoadedJournal& loaded);
     // Appends one entry (its text, without check or line end). False when it
     // could not be written or synced; error() says why.
-    bool append(std::string_view text);
+    bool append(std::string_view text, Durability durability = Durability::synced);
+    // Appends the entries with one write and syncs them with one sync.
+    bool append_all(const std::vector<std::string>& texts);
     bool is_open() const { return file_.is_open(); }
     const std::string& error() const { return error_; }
 
   private:
-    bool write_synced(std::string_view line);
+    bool write_line(std::string_view line, Durability durability);
 
     platform::BinaryFile file_;
     std::string path_;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "bbs/shared_file.h"
 #include "config/settings.h"
@@ -64,41 +66,54 @@ std::string report_failure(RunState& run, const char* what, const std::string& p
     return reason;
 }
 
-// Asks the journal whether the bulletin is to be written now, first cutting
-// back what a stopped run of today left of it: its begin entry says how long
-// the file was before, so the text ends up there once. False when it is
-// not to be written.
-bool journal_allows(RunState& run, const ActionKey& key, const std::string& path,
-                    const platform::AppendTarget& target) {
-    RunRecorder* recorder = run.recorder();
-    if (recorder == nullptr) return !run.fake_run();
-    std::int64_t length = target.length();
-    if (run.fake_run()) {
-        (void)recorder->before(key, length);  // only so the log can say it was done
-        return false;
-    }
-    if (const auto begun = recorder->interrupted(key);
-        begun && begun->file_length && length > *begun->file_length) {
+// One bulletin file of a subscriber's group, its path resolved once for the
+// journal's look at its length and the append.
+struct PlannedBulletin {
+    PlannedBulletin(const Variant& v, std::string p, std::uint32_t record)
+        : variant(v), path(std::move(p)), key{record, ActionKind::bulletin, path}, target(path) {}
+
+    const Variant& variant;
+    std::string path;
+    ActionKey key;
+    platform::AppendTarget target;
+};
+
+// The bulletin's length before this run's append. What a stopped run of
+// today left of it is cut back first: its begin entry says how long the
+// file was before, so the text ends up there once, and writing it now
+// repeats nothing.
+std::int64_t length_before(RunState& run, RunRecorder& recorder, const PlannedBulletin& bulletin) {
+    std::int64_t length = bulletin.target.length();
+    if (run.fake_run()) return length;
+    const auto begun = recorder.interrupted(bulletin.key);
+    if (!begun || !begun->file_length) return length;
+    if (length > *begun->file_length) {
         platform::BinaryFile file;
-        if (file.open(path, "r+b") && file.truncate(*begun->file_length))
-            length = *begun->file_length;
+        if (!file.open(bulletin.path, "r+b") || !file.truncate(*begun->file_length))
+            return length;  // not undone: the log says it may be there twice
+        length = *begun->file_length;
     }
-    return recorder->before(key, length);
+    recorder.restored(bulletin.key);
+    return length;
 }
 
-void write_variant(RunState& run, const Variant& variant) {
-    const std::vector<std::string>& lines = run.template_lines(variant.kind);
-    if (lines.empty()) return;
-    const Settings& settings = run.settings();
-    const std::string name =
-        std::to_string(run.current_record()) + "." +
-        bulletin_extension(std::string(variant.extension), run.options().language);
-    const std::string path = join_path(settings.display_dir(), name);
-    const ActionKey key{run.current_record(), ActionKind::bulletin, path};
-    // Resolved once for the journal's look at its length and the append.
-    const platform::AppendTarget target(path);
-    if (!journal_allows(run, key, path, target)) return;
+// Which of the group's files are to be written now. Their begin entries
+// are synced together before the first append (see run/run_recorder.h on
+// why that is safe for bulletins).
+std::vector<bool> journal_allows(RunState& run, const std::vector<PlannedBulletin>& group) {
+    RunRecorder* recorder = run.recorder();
+    if (recorder == nullptr) return std::vector<bool>(group.size(), !run.fake_run());
+    std::vector<BegunAction> begun;
+    for (const PlannedBulletin& bulletin : group)
+        begun.push_back(BegunAction{bulletin.key, length_before(run, *recorder, bulletin)});
+    std::vector<bool> go = recorder->before_all(begun);
+    // A fake run asks only so the log can say what would be done.
+    if (run.fake_run()) go.assign(group.size(), false);
+    return go;
+}
 
+void write_variant(RunState& run, const PlannedBulletin& bulletin) {
+    const std::vector<std::string>& lines = run.template_lines(bulletin.variant.kind);
     // The whole text is made before the file is touched, and goes in with
     // one write: a run killed meanwhile leaves the file as it was, never
     // an empty or a cut bulletin for the caller to see.
@@ -111,23 +126,34 @@ void write_variant(RunState& run, const Variant& variant) {
     }
     // Appended, never truncated: the BBS removes a bulletin once shown, and
     // until then a second reminder goes below the first.
-    const platform::TextAppend appended = target.append(text);
+    const platform::TextAppend appended = bulletin.target.append(text);
     RunRecorder* recorder = run.recorder();
     if (appended.ok()) {
         run.note_bulletin_written();
-        if (recorder != nullptr) recorder->after(DoneAction{key, {}});
+        if (recorder != nullptr) recorder->after(DoneAction{bulletin.key, {}});
         return;
     }
     const bool unopened = appended.outcome == platform::TextAppend::Outcome::unopened;
-    const std::string reason = report_failure(run, unopened ? "open" : "write", path,
+    const std::string reason = report_failure(run, unopened ? "open" : "write", bulletin.path,
                                               appended.refused_kind, appended.error);
-    if (recorder != nullptr) recorder->failed(key, reason);
+    if (recorder != nullptr) recorder->failed(bulletin.key, reason);
 }
 
 void write_group(RunState& run, const std::array<Variant, 3>& variants) {
     if (run.fake_run() && run.recorder() == nullptr) return;
-    for (const Variant& variant : variants)
-        write_variant(run, variant);
+    const Settings& settings = run.settings();
+    std::vector<PlannedBulletin> group;
+    for (const Variant& variant : variants) {
+        if (run.template_lines(variant.kind).empty()) continue;
+        const std::string name =
+            std::to_string(run.current_record()) + "." +
+            bulletin_extension(std::string(variant.extension), run.options().language);
+        group.emplace_back(variant, join_path(settings.display_dir(), name), run.current_record());
+    }
+    if (group.empty()) return;
+    const std::vector<bool> go = journal_allows(run, group);
+    for (std::size_t i = 0; i < group.size(); ++i)
+        if (go[i]) write_variant(run, group[i]);
 }
 
 }  // namespace

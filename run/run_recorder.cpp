@@ -21,15 +21,23 @@ const DoneAction* RunRecorder::held(const ActionKey& key) const {
     return nullptr;
 }
 
-bool RunRecorder::write(const std::string& text) {
+bool RunRecorder::write(const std::string& text, Durability durability) {
     if (mode_ == JournalMode::fake) return true;
     if (journal_error_) return false;
-    if (out_ == nullptr || !out_->append(text)) {
-        journal_error_ =
-            out_ == nullptr ? std::string("The run journal is not open") : out_->error();
-        return false;
-    }
+    if (out_ == nullptr || !out_->append(text, durability)) return write_failed();
     return true;
+}
+
+bool RunRecorder::write_all(const std::vector<std::string>& texts) {
+    if (mode_ == JournalMode::fake || texts.empty()) return true;
+    if (journal_error_) return false;
+    if (out_ == nullptr || !out_->append_all(texts)) return write_failed();
+    return true;
+}
+
+bool RunRecorder::write_failed() {
+    journal_error_ = out_ == nullptr ? std::string("The run journal is not open") : out_->error();
+    return false;
 }
 
 std::optional<BegunAction> RunRecorder::interrupted(const ActionKey& key) const {
@@ -43,7 +51,7 @@ bool RunRecorder::before(const ActionKey& key, std::optional<std::int64_t> file_
         reports_.push_back(ActionReport{*done, ActionOutcome::held, {}, {}});
         return false;
     }
-    if (!write(action_begun_text(BegunAction{key, file_length}))) {
+    if (!write(action_begun_text(BegunAction{key, file_length}), Durability::synced)) {
         reports_.push_back(ActionReport{DoneAction{key, {}}, ActionOutcome::unrecorded, {}, {}});
         return false;
     }
@@ -54,9 +62,34 @@ void RunRecorder::after(const DoneAction& action, std::optional<CalendarDate> ca
     const bool again = interrupted(action.key).has_value();
     // The action is done whether or not its entry reaches the disk; a lost
     // done entry makes the next run repeat it and say so.
-    (void)write(action_done_text(action));
+    (void)write(action_done_text(action), Durability::unsynced);
     reports_.push_back(ActionReport{
         action, again ? ActionOutcome::repeated : ActionOutcome::done, caught_up_for, {}});
+}
+
+std::vector<bool> RunRecorder::before_all(const std::vector<BegunAction>& actions) {
+    std::vector<bool> go(actions.size(), false);
+    std::vector<std::string> begun;
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        if (const DoneAction* done = held(actions[i].key)) {
+            reports_.push_back(ActionReport{*done, ActionOutcome::held, {}, {}});
+            continue;
+        }
+        begun.push_back(action_begun_text(actions[i]));
+        go[i] = true;
+    }
+    if (write_all(begun)) return go;
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        if (!go[i]) continue;
+        reports_.push_back(
+            ActionReport{DoneAction{actions[i].key, {}}, ActionOutcome::unrecorded, {}, {}});
+        go[i] = false;
+    }
+    return go;
+}
+
+void RunRecorder::restored(const ActionKey& key) {
+    std::erase_if(interrupted_, [&key](const BegunAction& begun) { return begun.key == key; });
 }
 
 void RunRecorder::failed(const ActionKey& key, std::string reason) {

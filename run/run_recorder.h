@@ -4,11 +4,26 @@
 // begin and done entries, each synced before the action goes on; and, for
 // the log, what became of every action.
 //
-// Write order, per action: "begin" is synced, then the BBS file is written
-// and synced, then "done" is synced. A crash before "begin" loses nothing;
-// a crash between the two leaves the action begun and never done, and the
-// next run does it again and names it in its log as possibly repeated. That
-// is the one action the worst moment can repeat.
+// Write order, per action: "begin" is synced, then the BBS file is written,
+// then "done" is written. A crash before "begin" reaches the disk loses
+// nothing; a crash between the two leaves the action begun and never done,
+// and the next run does it again and names it in its log as possibly
+// repeated. That is the one action the worst moment can repeat.
+//
+// Why each sync is there, and why the others are not:
+//  - A begin entry is synced before its action, always: an action done
+//    without its begin on the disk would be repeated after a power cut with
+//    nothing to say so.
+//  - A done entry goes to the kernel at once (a killed run keeps it) but is
+//    not synced on its own: the next begin's sync, or the end entry's, takes
+//    it to the disk, as a sync covers the whole file. A power cut before
+//    that loses at most the last done entry, whose action the next run then
+//    repeats and names: the same one action the rule allows.
+//  - The begin entries of one subscriber's bulletin files go out in one
+//    write and one sync. Each entry holds the file's length before the
+//    append, and the next run cuts an unfinished bulletin back to it before
+//    writing it again, so redoing any of them leaves its text there once;
+//    such a redo is not counted as a repeat.
 
 #include <optional>
 #include <string>
@@ -49,11 +64,22 @@ class RunRecorder {
                 JournalAppender* out);
 
     // Whether the action is to be done now. When it is, and the run is not
-    // fake, its begin entry has been synced first; when the journal cannot
+    // fake, its begin entry has been synced first (with every entry before
+    // it); when the journal cannot
     // be written the answer is no from then on.
     // For a bulletin, `file_length` is the file's length before the append.
     bool before(const ActionKey& key, std::optional<std::int64_t> file_length = {});
-    // The action was done; its done entry is synced.
+    // The same for a group of actions whose begin entries are written and
+    // synced together: only for actions that a next run can redo without
+    // repeating them (bulletins, cut back to their recorded lengths). One
+    // answer per action, in order.
+    std::vector<bool> before_all(const std::vector<BegunAction>& actions);
+    // What an earlier run of today left of the action has been undone (a
+    // bulletin cut back to its recorded length): doing it now repeats
+    // nothing, and the log does not call it a repeat.
+    void restored(const ActionKey& key);
+    // The action was done; its done entry is written (synced with the next
+    // begin entry, or the end of the run).
     void after(const DoneAction& action, std::optional<CalendarDate> caught_up_for = {});
     // The action was tried and failed; the reason is kept for the log.
     void failed(const ActionKey& key, std::string reason);
@@ -73,7 +99,9 @@ class RunRecorder {
     const RunJournal& journal() const { return journal_; }
 
   private:
-    bool write(const std::string& text);
+    bool write(const std::string& text, Durability durability);
+    bool write_all(const std::vector<std::string>& texts);
+    bool write_failed();
 
     RunJournal journal_;
     CalendarDate today_;
