@@ -24,7 +24,10 @@ std::string sysop_name_of_system(const Board& board);
 
 // Adds one to the board's message counter in SYSDAT1.DAT, reading the record
 // afresh and writing it back under one lock, so that what the nodes changed
-// since the start-up survives.
+// since the start-up survives. The file stays open from the first count on
+// (board.files.system_config; closing it is the caller's, at the end of the
+// run); once the record is locked, the name is looked up again and a file
+// that no longer holds it is closed and the name opened afresh.
 void count_posted_message(Board& board);
 
 // Part of the start-up (open_bbs_files): reads record 1 into memory.

@@ -290,6 +290,8 @@ ConferenceFiles& MessageWriter::conference_files() {
 }
 
 void MessageWriter::close_files() {
+    // Kept open by the counts of the postings, like the message base.
+    board_.files.system_config.close();
     if (!files_) return;
     // Let go of first: a failed close ends the program, and the files must
     // not be closed a second time on the way out.

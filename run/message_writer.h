@@ -69,9 +69,9 @@ class MessageWriter {
     void credit_sender();
     void credit_recipient();
     void count_in_system();
-    // Closes the message base's files, which stay open from the first
-    // posting on; a close that reports an error ends the program with
-    // "Unable to write: %s". The next posting opens them again.
+    // Closes the message base's files and SYSDAT1.DAT, which stay open from
+    // the first posting on; a close that reports an error ends the program
+    // with "Unable to write: %s". The next posting opens them again.
     void close_files();
 
     // Whether the last post_message() could not copy the attachment (it

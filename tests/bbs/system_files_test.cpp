@@ -159,7 +159,45 @@ TEST_F(SystemFiles, PostedMessageChangesOnlyTheCounterAndTheReservedBytes) {
     EXPECT_EQ(after, expected);
     EXPECT_EQ(after[1461], 0xFF);  // the BBS's own flags survive
     EXPECT_EQ(after[1462], 0xFF);
-    EXPECT_FALSE(board.files.system_config.is_open());
+    // Kept open for the next posting's count.
+    EXPECT_TRUE(board.files.system_config.is_open());
+}
+
+// SYSDAT1.DAT stays open between counts. A file put in its place meanwhile
+// (written aside and renamed over it, or the old one removed and a new one
+// written) is the one counted in next; the old file is left as it was.
+TEST_F(SystemFiles, CountGoesToTheFileTheNameHoldsNowAfterAReplacement) {
+    struct Case {
+        const char* how;
+        bool renamed_over;
+    };
+    for (const Case c : {Case{"renamed over", true}, Case{"removed and written anew", false}}) {
+        SCOPED_TRACE(c.how);
+        bbsgen::BbsDescription d;
+        d.message_counter = 7;
+        start(d);
+        const fs::path sysdat1 = bbs.main_dir / "SYSDAT1.DAT";
+        const fs::path old_copy = bbs.main_dir / "SYSDAT1.OLD";
+        count_posted_message(board);  // 8, and now open
+        ASSERT_TRUE(board.files.system_config.is_open());
+        fs::remove(old_copy);
+        fs::create_hard_link(sysdat1, old_copy);  // the old file, under another name
+
+        auto replacement = file_bytes(sysdat1);
+        replacement[1431] = 100;
+        if (c.renamed_over) {
+            test::write_bytes(bbs.main_dir / "SYSDAT1.NEW", replacement);
+            fs::rename(bbs.main_dir / "SYSDAT1.NEW", sysdat1);
+        } else {
+            fs::remove(sysdat1);
+            test::write_bytes(sysdat1, replacement);
+        }
+        count_posted_message(board);
+
+        EXPECT_EQ(file_bytes(sysdat1)[1431], 101);
+        EXPECT_EQ(file_bytes(old_copy)[1431], 8);
+        close_bbs_files(board);
+    }
 }
 
 TEST_F(SystemFiles, MessageCounterWrapsAsASixteenBitNumber) {
