@@ -75,6 +75,12 @@ std::optional<std::int32_t> find_user_number(Board& board, std::string_view name
 }
 
 std::optional<std::int32_t> find_user_slot(Board& board, std::string_view name) {
+    const std::optional<IndexSlot> found = find_user_entry(board, name);
+    if (!found) return std::nullopt;
+    return found->slot;
+}
+
+std::optional<IndexSlot> find_user_entry(Board& board, std::string_view name) {
     BbsDataFiles& files = board.files;
     std::string wanted(name.substr(0, 61));
     normalize_user_name(wanted);
@@ -86,8 +92,7 @@ std::optional<std::int32_t> find_user_slot(Board& board, std::string_view name) 
         }
         if (*files.alias_index_usable) found = find_index_slot(files.alias_index, wanted);
     }
-    if (!found) return std::nullopt;
-    return found->slot;
+    return found;
 }
 
 void credit_posted_mail(Board& board, std::string_view sender, std::string_view recipient,
@@ -97,13 +102,16 @@ void credit_posted_mail(Board& board, std::string_view sender, std::string_view 
 }
 
 void credit_sender_posting(Board& board, std::string_view sender) {
-    BbsDataFiles& files = board.files;
+    credit_user_posting(board, find_user_number(board, sender).value_or(0));
+}
+
+void credit_user_posting(Board& board, std::int32_t user_number) {
+    SharedFile& users = board.files.users;
     // A stale index entry may name a record that does not exist; reading it
     // would fail, and writing it would grow the file with a record of
     // nothing, so such a name is passed over like one that is not indexed.
-    const std::int32_t sender_number = find_user_number(board, sender).value_or(0);
-    if (sender_number >= 1 && sender_number <= files.users.record_count()) {
-        files.users.update_record(sender_number, UserRecord::credit_posting);
+    if (user_number >= 1 && user_number <= users.record_count()) {
+        users.update_record(user_number, UserRecord::credit_posting);
     }
 }
 

@@ -43,6 +43,9 @@ std::optional<std::int32_t> find_user_number(Board& board, std::string_view name
 // table of the same size as USERS.IDX (decided at the first call after the
 // files were opened).
 std::optional<std::int32_t> find_user_slot(Board& board, std::string_view name);
+// The same look-up, with the user number stored in the entry found as well,
+// for a caller that needs both of one name.
+std::optional<IndexSlot> find_user_entry(Board& board, std::string_view name);
 
 // The bookkeeping of one posted e-mail: the sender's count of posted
 // messages and the recipient's mail counter in the conference go up by one.
@@ -54,6 +57,8 @@ void credit_posted_mail(Board& board, std::string_view sender, std::string_view 
                         std::int16_t conference);
 // Its two halves, for a run that records each as done on its own.
 void credit_sender_posting(Board& board, std::string_view sender);
+// The sender's half for a user number already looked up (an IndexSlot's).
+void credit_user_posting(Board& board, std::int32_t user_number);
 void credit_recipient_mail(Board& board, std::string_view recipient, std::int16_t conference);
 
 // The last-call texts of every user, read in one pass without taking the

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "bbs/data_files.h"
 #include "bbs/name_hash.h"
@@ -190,6 +191,7 @@ void MessageWriter::reset() {
 
 void MessageWriter::set_sender(std::string_view name) {
     sender_ = normalized(name);
+    sender_entry_.reset();
 }
 
 void MessageWriter::set_recipient(std::string_view name) {
@@ -270,9 +272,14 @@ void MessageWriter::post() {
 }
 
 void MessageWriter::credit_sender() {
-    credit_sender_posting(board_, find_user_slot(board_, sender_).has_value()
-                                      ? sender_
-                                      : sysop_name_of_system(board_));
+    if (!sender_entry_) sender_entry_ = find_user_entry(board_, sender_);
+    // Used once: the next posting looks the sender up again, so a user a
+    // node added or renamed meanwhile is seen.
+    const std::optional<IndexSlot> entry = *std::exchange(sender_entry_, std::nullopt);
+    if (entry)
+        credit_user_posting(board_, entry->user_number);
+    else
+        credit_sender_posting(board_, sysop_name_of_system(board_));
 }
 
 void MessageWriter::credit_recipient() {
@@ -305,7 +312,8 @@ MessageWriter::Numbers MessageWriter::post_message() {
     attachment_missing_ = false;
     const Layout layout =
         plan(body_.size(), line_limit_, sender_.size(), recipient_.size(), subject_.size());
-    const bool sender_is_user = find_user_slot(board_, sender_).has_value();
+    sender_entry_ = find_user_entry(board_, sender_);
+    const bool sender_is_user = sender_entry_->has_value();
     // Copied before the conference is reserved: a large file must not keep
     // the nodes waiting.
     header_.set_attachment("");

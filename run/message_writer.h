@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bbs/message_base.h"
+#include "bbs/user_base.h"
 #include "run/calendar_date.h"
 
 namespace zelmora {
@@ -120,6 +121,11 @@ class MessageWriter {
     std::vector<std::string> body_;
     MessageHeader header_;
     std::unique_ptr<ConferenceFiles> files_;
+    // The sender's index entry as the last posting found it (nothing inside:
+    // the sender is no user), for that posting's credit; forgotten when the
+    // sender changes, and looked up afresh by a credit with no posting
+    // before it (a run finishing a stopped one's bookkeeping).
+    std::optional<std::optional<IndexSlot>> sender_entry_;
 };
 
 // The reminder of the run's current subscriber: the e-mail template

@@ -337,6 +337,44 @@ TEST_F(Writer, PostingsAfterTheFirstOpenNoFileOfTheMessageBase) {
     EXPECT_EQ(last_number(), 45);
 }
 
+// The bookkeeping of a posting looks each name up once: the sender (for the
+// header's hash and the credit) and the recipient; and SYSDAT1.DAT, like the
+// message base, stays open from one count to the next.
+int g_index_reads = 0;
+int g_index_fds[2] = {-1, -1};
+int count_index_reads(const platform::FaultPoint& point) {
+    if (point.call == platform::FileCall::read &&
+        (point.fd == g_index_fds[0] || point.fd == g_index_fds[1]))
+        ++g_index_reads;
+    return count_opens(point);
+}
+
+TEST_F(Writer, APostingLooksEachNameUpOnceAndKeepsSysdat1Open) {
+    body(3);
+    writer().post();  // the first opens SYSDAT1.DAT
+    BbsDataFiles& files = settings->board().files;
+    g_index_fds[0] = files.user_index.handle()->fd();
+    g_index_fds[1] = files.alias_index.handle()->fd();
+    g_index_reads = 0;
+    g_opens.clear();
+    const auto users_before = file_bytes(mwork("USERS.DAT"));
+    const unsigned counter_before = message_counter();
+    {
+        platform::FaultScope counting(count_index_reads);
+        body(3);
+        writer().post();
+    }
+    // Sam Sysop (the sender) and Bob Baker sit at their home slots: one read
+    // of the index each.
+    EXPECT_EQ(g_index_reads, 2);
+    EXPECT_EQ(g_opens, (std::map<std::string, int>{}));
+    // And the credits went where they belong: Sam's count of posted messages,
+    // the board's counter.
+    const auto users = file_bytes(mwork("USERS.DAT"));
+    EXPECT_EQ(le32(users, 448), le32(users_before, 448) + 1);
+    EXPECT_EQ(message_counter(), counter_before + 1);
+}
+
 // A program that packs the message base writes a new file and renames it
 // over the old one while the run keeps the old one open: the next posting
 // goes into the file the name holds now.
