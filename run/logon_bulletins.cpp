@@ -66,16 +66,11 @@ std::string report_failure(RunState& run, const char* what, const std::string& p
     return reason;
 }
 
-// One bulletin file of a subscriber's group, its path resolved once for the
-// journal's look at its length and the append.
+// One bulletin file of a subscriber's group.
 struct PlannedBulletin {
-    PlannedBulletin(const Variant& v, std::string p, std::uint32_t record)
-        : variant(v), path(std::move(p)), key{record, ActionKind::bulletin, path}, target(path) {}
-
     const Variant& variant;
     std::string path;
     ActionKey key;
-    platform::AppendTarget target;
 };
 
 // The bulletin's length before this run's append. What a stopped run of
@@ -83,7 +78,7 @@ struct PlannedBulletin {
 // file was before, so the text ends up there once, and writing it now
 // repeats nothing.
 std::int64_t length_before(RunState& run, RunRecorder& recorder, const PlannedBulletin& bulletin) {
-    std::int64_t length = bulletin.target.length();
+    std::int64_t length = platform::AppendTarget(bulletin.path).length();
     if (run.fake_run()) return length;
     const auto begun = recorder.interrupted(bulletin.key);
     if (!begun || !begun->file_length) return length;
@@ -126,7 +121,12 @@ void write_variant(RunState& run, const PlannedBulletin& bulletin) {
     }
     // Appended, never truncated: the BBS removes a bulletin once shown, and
     // until then a second reminder goes below the first.
-    const platform::TextAppend appended = bulletin.target.append(text);
+    // The path is resolved again right before the append, not kept from the
+    // look at its length: a name created straight after its directory's
+    // listing was consulted keeps that listing current, while one created
+    // after the group's other files would make the next subscriber's files
+    // read the whole directory again.
+    const platform::TextAppend appended = platform::AppendTarget(bulletin.path).append(text);
     RunRecorder* recorder = run.recorder();
     if (appended.ok()) {
         run.note_bulletin_written();
@@ -148,7 +148,9 @@ void write_group(RunState& run, const std::array<Variant, 3>& variants) {
         const std::string name =
             std::to_string(run.current_record()) + "." +
             bulletin_extension(std::string(variant.extension), run.options().language);
-        group.emplace_back(variant, join_path(settings.display_dir(), name), run.current_record());
+        std::string path = join_path(settings.display_dir(), name);
+        ActionKey key{run.current_record(), ActionKind::bulletin, path};
+        group.push_back(PlannedBulletin{variant, std::move(path), std::move(key)});
     }
     if (group.empty()) return;
     const std::vector<bool> go = journal_allows(run, group);
