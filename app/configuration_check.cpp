@@ -8,10 +8,11 @@
 #include <string>
 
 #include "app/board_check.h"
-#include "app/check_paths.h"
 #include "app/check_report.h"
+#include "app/night_check.h"
 #include "app/program_switches.h"
 #include "config/ini_scan.h"
+#include "config/path_reasons.h"
 #include "config/setting_number.h"
 #include "config/setting_table.h"
 #include "config/settings.h"
@@ -38,15 +39,8 @@ using SettingValues = std::array<SettingValue, setting_count>;
 
 void check_drive_map(CheckReport& report) {
     constexpr std::string_view label = "Drive map";
-    const char* variable = std::getenv("ZELMORA_DRIVES");
-    if (variable == nullptr) {
-        report.item(label, "ZELMORA_DRIVES is not set, so C: is the host's root /");
-    } else {
-        report.item(label, "ZELMORA_DRIVES='" + std::string(variable) + "'");
-        for (const platform::DriveMapping& mapping : platform::drive_map())
-            report.item(label, std::string(1, static_cast<char>('A' + mapping.drive)) + ": is " +
-                                   mapping.root);
-    }
+    for (const std::string& line : drive_map_lines())
+        report.item(label, line);
     // With either of these a run refuses to start; the rest of the check
     // goes on with the drives that could be read.
     if (const std::optional<std::string> error = platform::drive_map_error())
@@ -239,10 +233,7 @@ void check_language(const SettingValues& values, const BoardFindings& board, Che
 void check_log_directory(const std::string& home_dir, const std::string& ini_path,
                          CheckReport& report) {
     constexpr std::string_view label = "Write access to the log's directory";
-    // Named as the run creates it: upper-case on a DOS drive.
-    const std::string log =
-        home_dir + (home_dir.starts_with('/') ? log_file_name(ini_path)
-                                              : platform::upper_ascii(log_file_name(ini_path)));
+    const std::string log = created_path(home_dir, log_file_name(ini_path));
     const platform::PathProbe probe = platform::probe_path(home_dir);
     const std::string shown = shown_path(home_dir, probe);
     if (probe.kind != EntryKind::directory) {
@@ -300,6 +291,9 @@ int run_configuration_check(const ProgramSwitches& switches, std::FILE* out) {
     check_language(values, board, report);
     if (board.found) check_board_access(board, writes_bulletins(values), report);
     check_log_directory(home_dir, ini_path, report);
+    CalendarDate today;
+    today.set_to_today();
+    check_night(home_dir, ini_path, board, switches, today, report);
     report_oddities(scan, ini_path, report);
     return report.print(out);
 }

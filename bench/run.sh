@@ -91,7 +91,9 @@ floor() {  # board, extra switches
     echo "$clock $work/bin/zelmora-floor $2 $1 </dev/null >/dev/null"
 }
 rss="/usr/bin/time -f %M -o $work/rss"
-fresh="rm -rf $work/copy && cp -a $work/board$main $work/copy"
+# The journal beside the program goes too: left there, it would tell every
+# later run that the day is done, and the run would post nothing.
+fresh="rm -rf $work/copy $work/bin/ZELMORA.jnl && cp -a $work/board$main $work/copy"
 
 cmd_fake=$(zel "$work/board$main" -F)
 cmd_real=$(zel "$work/copy" "")
