@@ -288,6 +288,8 @@ void place_cursor(Session& s) {
 
 // Caller holds g_mutex.
 void draw_frame(Session& s) {
+    // Drawing put off is done first, outside the lock its painter may take.
+    paint_pending();
     std::array<ScreenCell, screen_cell_count> frame;
     {
         std::lock_guard cells(screen_mutex());

@@ -270,6 +270,16 @@ TEST(TerminalRenderer, SendsOnlyTheCellsThatChanged) {
     EXPECT_EQ(session.wait_exit(), 0);
 }
 
+// Drawing put off until the cells are used is in the frame a key wait draws,
+// though nothing touched the cells before it.
+TEST(TerminalRenderer, AFrameShowsDrawingPutOff) {
+    TerminalSession session(probe({"later:5:6:1F:put off", "keys:1"}));
+    ASSERT_TRUE(session.wait_until([&] { return session.row_text(6).substr(5, 7) == "put off"; }));
+    EXPECT_EQ(session.cell(5, 6).background, Blue);
+    session.type("x");
+    EXPECT_EQ(session.wait_exit(), 0);
+}
+
 // The write system calls a process has made so far (syscw of /proc/PID/io).
 long write_calls(pid_t pid) {
     std::ifstream io("/proc/" + std::to_string(pid) + "/io");
