@@ -66,6 +66,12 @@ std::vector<fs::path> program_ancestors() {
 
 }  // namespace
 
+std::string created_path(std::string_view directory, std::string_view name) {
+    std::string path(directory);
+    path += directory.starts_with('/') ? std::string(name) : platform::upper_ascii(name);
+    return path;
+}
+
 std::string shown_path(std::string_view path, const platform::PathProbe& probe) {
     std::string text(path);
     if (!probe.host.empty() && probe.host != path) text += " (" + probe.host + ")";

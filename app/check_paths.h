@@ -14,6 +14,10 @@ namespace zelmora {
 // "C:\ZELMORA\LOGON.ANS (/srv/bbs/c/ZELMORA/LOGON.ANS)".
 std::string shown_path(std::string_view path, const platform::PathProbe& probe);
 
+// A file a run creates in a directory, named as it creates it: upper-cased
+// on a DOS drive, as written in a host directory.
+std::string created_path(std::string_view directory, std::string_view name);
+
 // What was found: "a file of 412 bytes", "a directory", "missing (No such
 // file or directory)", "unreadable (Permission denied)", "on drive D:, which
 // the drive map does not have".

@@ -10,6 +10,7 @@
 #include "app/board_check.h"
 #include "app/check_paths.h"
 #include "app/check_report.h"
+#include "app/night_check.h"
 #include "app/program_switches.h"
 #include "config/ini_scan.h"
 #include "config/setting_number.h"
@@ -239,10 +240,7 @@ void check_language(const SettingValues& values, const BoardFindings& board, Che
 void check_log_directory(const std::string& home_dir, const std::string& ini_path,
                          CheckReport& report) {
     constexpr std::string_view label = "Write access to the log's directory";
-    // Named as the run creates it: upper-case on a DOS drive.
-    const std::string log =
-        home_dir + (home_dir.starts_with('/') ? log_file_name(ini_path)
-                                              : platform::upper_ascii(log_file_name(ini_path)));
+    const std::string log = created_path(home_dir, log_file_name(ini_path));
     const platform::PathProbe probe = platform::probe_path(home_dir);
     const std::string shown = shown_path(home_dir, probe);
     if (probe.kind != EntryKind::directory) {
@@ -300,6 +298,9 @@ int run_configuration_check(const ProgramSwitches& switches, std::FILE* out) {
     check_language(values, board, report);
     if (board.found) check_board_access(board, writes_bulletins(values), report);
     check_log_directory(home_dir, ini_path, report);
+    CalendarDate today;
+    today.set_to_today();
+    check_night(home_dir, ini_path, board, switches, today, report);
     report_oddities(scan, ini_path, report);
     return report.print(out);
 }

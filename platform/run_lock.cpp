@@ -10,6 +10,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/open_file.h"
+#include "platform/path_probe.h"
 #include "platform/region_lock.h"
 
 namespace zelmora::platform {
@@ -95,6 +96,50 @@ RunLock RunLock::try_acquire(std::string_view path) {
             break;
     }
     return lock;
+}
+
+RunLockProbe probe_run_lock(std::string_view path) {
+    RunLockProbe probe;
+    // Read-only and without creating: a probe leaves no file behind. A
+    // symbolic link in the lock's place is refused here as a run refuses it.
+    OpenedFile opened = open_file(path, O_RDONLY | O_NOFOLLOW);
+    probe.host_path = opened.fd >= 0 ? opened.host : resolve_path(path).host;
+    if (opened.fd < 0) {
+        probe.state =
+            opened.error == ENOENT ? RunLockProbe::State::missing : RunLockProbe::State::failed;
+        probe.error = opened.error;
+        return probe;
+    }
+    // A run opens the file for writing too.
+    if (const std::optional<int> refusal = write_refusal(path)) {
+        ::close(opened.fd);
+        probe.state = RunLockProbe::State::failed;
+        probe.error = *refusal;
+        return probe;
+    }
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    lock.l_pid = 0;  // must be 0 for open-file-description locks
+    int rc;
+    do {
+        rc = ::fcntl(opened.fd, F_OFD_GETLK, &lock);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        probe.state = RunLockProbe::State::unsupported;
+        probe.error = errno;
+    } else if (lock.l_type == F_UNLCK) {
+        probe.state = RunLockProbe::State::free;
+    } else {
+        probe.state = RunLockProbe::State::held;
+        // A classic lock names its process; a run's own lock names none
+        // (-1), and its holder wrote its id into the file.
+        probe.holder = lock.l_pid > 0 ? std::optional<long>(lock.l_pid) : written_pid(opened.fd);
+    }
+    ::close(opened.fd);
+    return probe;
 }
 
 }  // namespace zelmora::platform

@@ -54,4 +54,25 @@ class RunLock {
     std::optional<long> holder_;
 };
 
+// What a run would meet at the lock file now, found without taking the lock
+// or creating the file: for a check on a live board, which must never stand
+// in a run's way.
+struct RunLockProbe {
+    enum class State {
+        missing,      // no file yet: a run creates it
+        free,         // a run would take the lock
+        held,         // another run holds it
+        unsupported,  // the file system takes no locks: a run goes on unlocked
+        failed,       // a run could not open the file (error says why)
+    };
+    State state = State::failed;
+    int error = 0;               // errno for unsupported and failed
+    std::string host_path;       // empty when the drive is not mapped
+    std::optional<long> holder;  // for held: the holder's process id, when known
+};
+
+// Asks the kernel about the lock on the file at a DOS or host path, as
+// try_acquire would take it.
+RunLockProbe probe_run_lock(std::string_view path);
+
 }  // namespace zelmora::platform

@@ -36,7 +36,6 @@ std::string journal_file_name(const std::string& ini_path) {
 
 JournalLoad load_journal(std::string_view path) {
     JournalLoad result;
-    const std::string shown = platform::printable_text(std::string(path));
     platform::BinaryFile file;
     if (!file.open(path, "rb")) {
         if (file.error() == ENOENT) {
@@ -45,8 +44,12 @@ JournalLoad load_journal(std::string_view path) {
             result.loaded = std::move(none);
             return result;
         }
-        result.error = "The run journal " + shown + " cannot be read: " + reason(file.error()) +
-                       ". " + afresh(shown);
+        // The host path, not the DOS one: the way to start afresh is a shell
+        // command, and the DOS form of a name not yet created keeps its
+        // lower-case extension.
+        const std::string host = platform::printable_text(platform::resolve_path(path).host);
+        result.error = "The run journal " + host + " cannot be read: " + reason(file.error()) +
+                       ". " + afresh(host);
         return result;
     }
     const std::string host = file.host_path();

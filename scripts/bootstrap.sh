@@ -15,6 +15,7 @@ test_packages=(
   libvterm-dev faketime
   clang-format
   groff-base mandoc  # the manual page lints; each test is skipped without its tool
+  man-db bsdextrautils  # man -l and column, as the README's commands use them
   # The fuzzing build: clang++ and its libFuzzer and sanitizer runtimes.
   clang libclang-rt-14-dev
 )

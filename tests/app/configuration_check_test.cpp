@@ -3,17 +3,23 @@
 // leaves every file of the board as it was.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/run_lock.h"
 #include "tests/run/run_board.h"
+#include "tests/support/faked_clock.h"
 #include "tests/support/file_io.h"
 #include "tests/support/program_copy.h"
 #include "tests/support/scratch_dir.h"
@@ -74,6 +80,15 @@ class CheckBoard {
     fs::path root() const { return scratch_.path() / "c"; }
     std::string r() const { return root().string(); }
     std::string drives() const { return "ZELMORA_DRIVES=C=" + r(); }
+    // The drive map and a clock set to a day and time ("2026-03-15 10:00:00").
+    std::vector<std::string> on(const std::string& when) const {
+        std::vector<std::string> env = {drives()};
+        for (std::string& e : test::faked_clock("@" + when))
+            env.push_back(std::move(e));
+        env.emplace_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
+        return env;
+    }
+    fs::path home() const { return root() / "ZELMORA"; }
     const fs::path& program() const { return program_; }
 
     void edit_ini(const std::string& from, const std::string& to) const {
@@ -99,6 +114,12 @@ class CheckBoard {
         return test::run_without_terminal(argv, environment);
     }
 
+    // A real run, headless, at a day and time.
+    test::ProcessResult run_on(const std::string& when) const {
+        return test::run_without_terminal(
+            {"/usr/bin/env", "-C", r(), program_.string(), "C:\\ZELMORA\\ZELMORA.INI"}, on(when));
+    }
+
   private:
     test::ScratchDir scratch_;
     fs::path program_;
@@ -107,7 +128,7 @@ class CheckBoard {
 TEST(ConfigurationCheck, TheDemoBoardWouldRunAndEveryItemIsNamed) {
     const CheckBoard board;
     const auto before = snapshot(board.scratch().path());
-    const test::ProcessResult result = board.check({board.drives()});
+    const test::ProcessResult result = board.check(board.on("2026-03-15 10:00:00"));
     EXPECT_EQ(result.exit_code, 0) << result.out;
     EXPECT_EQ(result.err, "");
     const std::string c = board.r();
@@ -206,6 +227,16 @@ TEST(ConfigurationCheck, TheDemoBoardWouldRunAndEveryItemIsNamed) {
         "Write access to the log's directory: C:\\ZELMORA\\ (" +
         c + "/ZELMORA): writable, the log is C:\\ZELMORA\\ZELMORA.LOG (" + c +
         "/ZELMORA/ZELMORA.LOG)\n"
+        "Run journal: C:\\ZELMORA\\ZELMORA.JNL (" +
+        c +
+        "/ZELMORA/ZELMORA.JNL): missing; the next run is a first run, which remembers no earlier "
+        "night\n"
+        "Run lock: C:\\ZELMORA\\ZELMORA.LCK (" +
+        c +
+        "/ZELMORA/ZELMORA.LCK): missing; a run creates it and takes the lock\n"
+        "Clock: fewer than 7 of the 10 newest last calls are later than today, 03/15/2026 (the "
+        "seventh newest is 03/14/2026); with no completed run in the journal, a run judges the "
+        "clock by them\n"
         "Result: a run would start.\n";
     EXPECT_EQ(result.out, expected);
     EXPECT_EQ(snapshot(board.scratch().path()), before) << "the check changed the board";
@@ -239,6 +270,312 @@ TEST(ConfigurationCheck, TheRunsOverridesCount) {
     EXPECT_EQ(lines_starting(result.out, "Reason: "),
               "Reason: conference 4 does not exist: the board has conferences 1 to 3\n");
 }
+
+// Another run in progress: a child process that holds the board's run lock
+// as a run holds it (its id written into the file), until the scope ends.
+class RunInProgress {
+  public:
+    explicit RunInProgress(const fs::path& lock) {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const platform::RunLock held = platform::RunLock::try_acquire(lock.string());
+            const char byte = held.acquired() ? 'y' : 'n';
+            (void)!::write(ready[1], &byte, 1);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+        EXPECT_EQ(byte, 'y') << "the lock was not taken";
+        ::close(ready[0]);
+    }
+    ~RunInProgress() {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    RunInProgress(const RunInProgress&) = delete;
+    RunInProgress& operator=(const RunInProgress&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// What a run meets before it writes: the journal earlier runs left, a run
+// holding the board, and the clock.
+struct NightCase {
+    const char* name;
+    std::function<void(const CheckBoard&)> before;  // earlier runs, and what became of them
+    bool another_run = false;                       // a run holds the lock during the check
+    std::string when;                               // the check's clock
+    std::vector<std::string> switches;
+    int exit_code;
+    // The journal's, lock's and clock's lines, then the reasons; `holder` is
+    // the process that holds the lock.
+    std::function<std::string(const std::string& c, pid_t holder)> lines;
+};
+
+void no_run(const CheckBoard&) {}
+
+void run_of_the_15th(const CheckBoard& b) {
+    const test::ProcessResult run = b.run_on("2026-03-15 10:00:00");
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    ASSERT_TRUE(fs::exists(b.home() / "ZELMORA.JNL"));
+}
+
+std::string journal_at(const std::string& c) {
+    return "C:\\ZELMORA\\ZELMORA.JNL (" + c + "/ZELMORA/ZELMORA.JNL)";
+}
+
+std::string lock_at(const std::string& c) {
+    return "C:\\ZELMORA\\ZELMORA.LCK (" + c + "/ZELMORA/ZELMORA.LCK)";
+}
+
+std::string one_run_completed(const std::string& c) {
+    return "Run journal: " + journal_at(c) + ": 1 run, the last completed on 03/15/2026\n";
+}
+
+std::string no_journal(const std::string& c) {
+    return "Run journal: " + journal_at(c) +
+           ": missing; the next run is a first run, which remembers no earlier night\n";
+}
+
+std::string lock_free(const std::string& c) {
+    return "Run lock: " + lock_at(c) + ": not held; a run takes it\n";
+}
+
+std::string no_lock(const std::string& c) {
+    return "Run lock: " + lock_at(c) + ": missing; a run creates it and takes the lock\n";
+}
+
+std::string by_last_calls(const std::string& today) {
+    return "Clock: fewer than 7 of the 10 newest last calls are later than today, " + today +
+           " (the seventh newest is 03/14/2026); with no completed run in the journal, a run "
+           "judges the clock by them\n";
+}
+
+std::string damaged_journal(const std::string& c) {
+    const std::string host = c + "/ZELMORA/ZELMORA.JNL";
+    return "The run journal " + host +
+           " is damaged at line 2: its check does not match its text. Nothing was written. To "
+           "start afresh, move it aside (mv '" +
+           host + "' '" + host + ".old'); the next run then remembers no earlier night.";
+}
+
+// The check on each state says what a run would meet, and only what would
+// stop a run fails it; the board, the journal and the lock are as they were.
+const NightCase night_cases[] = {
+    {"a completed run of today",
+     run_of_the_15th,
+     false,
+     "2026-03-15 10:30:00",
+     {},
+     0,
+     [](const std::string& c, pid_t) {
+         return one_run_completed(c) +
+                "Run journal: today, 03/15/2026, is already done, by the run started at "
+                "10:00:00: a run now posts and writes nothing new, and exits 0\n" +
+                lock_free(c) +
+                "Clock: today, 03/15/2026, is not earlier than the last completed run, of "
+                "03/15/2026\n";
+     }},
+    {"a completed run of today, and -1",
+     run_of_the_15th,
+     false,
+     "2026-03-15 10:30:00",
+     {"-1"},
+     0,
+     [](const std::string& c, pid_t) {
+         return one_run_completed(c) +
+                "Run journal: today, 03/15/2026, is already done, by the run started at "
+                "10:00:00: with -1 a run still goes, and skips what the journal holds\n" +
+                lock_free(c) +
+                "Clock: today, 03/15/2026, is not earlier than the last completed run, of "
+                "03/15/2026\n";
+     }},
+    {"two nights missed",
+     run_of_the_15th,
+     false,
+     "2026-03-18 00:05:00",
+     {},
+     0,
+     [](const std::string& c, pid_t) {
+         return one_run_completed(c) +
+                "Run journal: 2 nights since the last completed run were not run (03/16/2026 "
+                "to 03/17/2026); a run now sends the reminders due on them\n" +
+                lock_free(c) +
+                "Clock: today, 03/18/2026, is not earlier than the last completed run, of "
+                "03/15/2026\n";
+     }},
+    {"a clock behind the last run",
+     run_of_the_15th,
+     false,
+     "2026-03-14 00:05:00",
+     {},
+     1,
+     [](const std::string& c, pid_t) {
+         const std::string refused =
+             "today's date 03/14/2026 is earlier than the last completed run, of 03/15/2026: "
+             "a run would refuse to start (exit code 3); is the clock right? (--force runs "
+             "anyway)\n";
+         return one_run_completed(c) + lock_free(c) + "Clock: " + refused + "Reason: " + refused;
+     }},
+    {"a clock behind the last run, forced",
+     run_of_the_15th,
+     false,
+     "2026-03-14 00:05:00",
+     {"--force"},
+     0,
+     [](const std::string& c, pid_t) {
+         return one_run_completed(c) +
+                "Run journal: --force ignores it: a run now posts and writes everything "
+                "again\n" +
+                lock_free(c) + "Clock: today is 03/14/2026; --force runs whatever the date\n";
+     }},
+    {"a clock behind the last calls, and no journal",
+     no_run,
+     false,
+     "2026-03-01 00:05:00",
+     {},
+     1,
+     [](const std::string& c, pid_t) {
+         const std::string refused =
+             "today's date 03/01/2026 is earlier than 7 of the 10 newest last calls "
+             "(03/14/2026 and later): a run would refuse to start (exit code 3); is the "
+             "clock right? (--force runs anyway)\n";
+         return no_journal(c) + no_lock(c) + "Clock: " + refused + "Reason: " + refused;
+     }},
+    {"a damaged journal",
+     [](const CheckBoard& b) {
+         run_of_the_15th(b);
+         const fs::path journal = b.home() / "ZELMORA.JNL";
+         std::string bytes = test::read_file(journal);
+         const std::size_t at = bytes.find("run 2026-03-15");
+         ASSERT_NE(at, std::string::npos) << bytes;
+         bytes[at + 13] = '6';  // the day, changed by hand
+         test::write_file(journal, bytes);
+     },
+     false,
+     "2026-03-16 00:05:00",
+     {},
+     1,
+     [](const std::string& c, pid_t) {
+         return "Run journal: a run would stop before writing anything: " + damaged_journal(c) +
+                "\n" + lock_free(c) +
+                "Clock: today is 03/16/2026; not checked, since the run journal is "
+                "unusable\n" +
+                "Reason: " + damaged_journal(c) + "\n";
+     }},
+    {"a journal whose last line a crash cut short",
+     [](const CheckBoard& b) {
+         run_of_the_15th(b);
+         const fs::path journal = b.home() / "ZELMORA.JNL";
+         fs::resize_file(journal, fs::file_size(journal) - 5);
+     },
+     false,
+     "2026-03-15 10:30:00",
+     {},
+     0,
+     [](const std::string& c, pid_t) {
+         return "Run journal: " + journal_at(c) +
+                ": 1 run, none of them completed\n"
+                "Run journal: its last line was cut short while it was written (a run "
+                "stopped then); a run leaves that line out\n"
+                "Run journal: a run of today, started at 10:00:00, did not complete; the next "
+                "run finishes what it began\n" +
+                lock_free(c) + by_last_calls("03/15/2026");
+     }},
+    {"a run of today stopped inside an action",
+     [](const CheckBoard& b) {
+         run_of_the_15th(b);
+         // The journal as it stood when the run died with its first
+         // action begun and not done.
+         const fs::path journal = b.home() / "ZELMORA.JNL";
+         const std::string bytes = test::read_file(journal);
+         const std::size_t begin = bytes.find("\r\nbegin ");
+         ASSERT_NE(begin, std::string::npos) << bytes;
+         test::write_file(journal, bytes.substr(0, bytes.find("\r\n", begin + 2) + 2));
+     },
+     false,
+     "2026-03-15 10:30:00",
+     {},
+     0,
+     [](const std::string& c, pid_t) {
+         return "Run journal: " + journal_at(c) +
+                ": 1 run, none of them completed\n"
+                "Run journal: a run of today, started at 10:00:00, did not complete; the next "
+                "run finishes what it began and redoes the 1 action it left unfinished\n" +
+                lock_free(c) + by_last_calls("03/15/2026");
+     }},
+    {"another run holds the board",
+     no_run,
+     true,
+     "2026-03-15 10:00:00",
+     {},
+     1,
+     [](const std::string& c, pid_t holder) {
+         const std::string held = "the run lock " + lock_at(c) + " is held by process " +
+                                  std::to_string(holder) +
+                                  ": another run is in progress on this board, and a run "
+                                  "now would end at once (exit code 75)\n";
+         return no_journal(c) + "Run lock: " + held + by_last_calls("03/15/2026") +
+                "Reason: " + held;
+     }},
+    {"another run holds the board, and -F",
+     no_run,
+     true,
+     "2026-03-15 10:00:00",
+     {"-F"},
+     0,
+     [](const std::string& c, pid_t holder) {
+         return no_journal(c) + "Run lock: " + lock_at(c) + ": held by process " +
+                std::to_string(holder) +
+                "; a fake run (-F) takes no lock and is not stopped\n"
+                "Clock: today is 03/15/2026; a fake run (-F) is never refused\n";
+     }},
+};
+
+class NightCheck : public ::testing::TestWithParam<NightCase> {};
+
+TEST_P(NightCheck, SaysWhatARunWouldMeet) {
+    const NightCase& n = GetParam();
+    const CheckBoard board;
+    n.before(board);
+    std::optional<RunInProgress> other;
+    if (n.another_run) other.emplace(board.home() / "ZELMORA.LCK");
+    const auto before = snapshot(board.scratch().path());
+    const test::ProcessResult result = board.check(board.on(n.when), {}, n.switches);
+    EXPECT_EQ(result.exit_code, n.exit_code) << result.out;
+    EXPECT_EQ(result.err, "");
+    const std::string picked =
+        lines_starting(result.out, "Run journal: ") + lines_starting(result.out, "Run lock: ") +
+        lines_starting(result.out, "Clock: ") + lines_starting(result.out, "Reason: ");
+    EXPECT_EQ(picked, n.lines(board.r(), other ? other->pid() : 0)) << result.out;
+    // The journal and the lock file too, byte for byte and by their times.
+    EXPECT_EQ(snapshot(board.scratch().path()), before) << "the check changed the board";
+}
+
+// "a clock behind the last run, forced": AClockBehindTheLastRunForced.
+std::string case_name(const ::testing::TestParamInfo<NightCase>& info) {
+    std::string name;
+    bool upper = true;
+    for (const char* c = info.param.name; *c != '\0'; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c)) == 0) {
+            upper = true;
+        } else {
+            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+            upper = false;
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(ConfigurationCheck, NightCheck, ::testing::ValuesIn(night_cases),
+                         case_name);
 
 struct MistakeCase {
     const char* name;
@@ -421,9 +758,9 @@ TEST(ConfigurationCheck, EachMistakeIsNamedAsAReason) {
 // A DISPLAY and a user file the nightly user cannot write, and a template
 // he cannot read, are named, though root could do all three: the check
 // asks by the rule for the user who runs it.
-TEST(ConfigurationCheck, WhatTheNightlyUserCannotReadOrWriteIsNamed) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the board to another user";
-    const CheckBoard board;
+// Hands the board's tree to the user nobody, as a board that belongs to
+// the user of the nightly run.
+void hand_to_nobody(const CheckBoard& board) {
     ASSERT_EQ(::chmod(board.scratch().root().c_str(), 0755), 0);
     ASSERT_EQ(::lchown(board.root().c_str(), nobody, nobody), 0);
     for (const auto& e : fs::recursive_directory_iterator(board.root())) {
@@ -431,6 +768,15 @@ TEST(ConfigurationCheck, WhatTheNightlyUserCannotReadOrWriteIsNamed) {
         if (e.path() == board.program()) continue;
         ASSERT_EQ(::lchown(e.path().c_str(), nobody, nobody), 0) << e.path();
     }
+}
+
+const std::vector<std::string> as_nobody = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                            "--clear-groups"};
+
+TEST(ConfigurationCheck, WhatTheNightlyUserCannotReadOrWriteIsNamed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the board to another user";
+    const CheckBoard board;
+    hand_to_nobody(board);
     const fs::path display = board.root() / "TRIBBS" / "DISPLAY";
     ASSERT_EQ(::chmod(display.c_str(), 0555), 0);
     const fs::path ansi = board.root() / "ZELMORA" / "EXPIRED.ANS";
@@ -439,8 +785,6 @@ TEST(ConfigurationCheck, WhatTheNightlyUserCannotReadOrWriteIsNamed) {
     ASSERT_EQ(::chmod(users.c_str(), 0400), 0);
 
     const auto before = snapshot(board.scratch().path());
-    const std::vector<std::string> as_nobody = {"/usr/bin/setpriv", "--reuid=65534",
-                                                "--regid=65534", "--clear-groups"};
     const test::ProcessResult result = board.check({board.drives()}, as_nobody);
     EXPECT_EQ(result.exit_code, 1) << result.out << result.err;
     const std::string named = "the board's DISPLAY directory C:\\TRIBBS\\DISPLAY\\ (" + board.r() +
@@ -462,6 +806,47 @@ TEST(ConfigurationCheck, WhatTheNightlyUserCannotReadOrWriteIsNamed) {
     // Root may read and write there, and the check says so for root.
     const test::ProcessResult as_root = board.check({board.drives()});
     EXPECT_EQ(as_root.exit_code, 0) << as_root.out;
+}
+
+// A journal the nightly user cannot read and a lock file he cannot open for
+// writing each stop a run, and are named with the system's reason.
+TEST(ConfigurationCheck, AJournalAndALockTheNightlyUserCannotUseAreNamed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the board to another user";
+    const CheckBoard board;
+    run_of_the_15th(board);
+    hand_to_nobody(board);
+    ASSERT_EQ(::chmod((board.home() / "ZELMORA.JNL").c_str(), 0200), 0);
+    ASSERT_EQ(::chmod((board.home() / "ZELMORA.LCK").c_str(), 0444), 0);
+
+    const auto before = snapshot(board.scratch().path());
+    // The clock is faked for nobody alone: a faked setpriv would leave its
+    // shared memory to the check, and it is root's.
+    std::vector<std::string> as = as_nobody;
+    as.emplace_back("/usr/bin/env");
+    for (const std::string& e : board.on("2026-03-16 00:05:00"))
+        as.push_back(e);
+    const test::ProcessResult result = board.check({}, as);
+    EXPECT_EQ(result.exit_code, 1) << result.out << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::string c = board.r();
+    const std::string journal = c + "/ZELMORA/ZELMORA.JNL";
+    const std::string unreadable =
+        "The run journal " + journal +
+        " cannot be read: Permission denied. Nothing was written. To start afresh, move it aside "
+        "(mv '" +
+        journal + "' '" + journal + ".old'); the next run then remembers no earlier night.";
+    const std::string lock = "the run lock " + lock_at(c) +
+                             " cannot be opened for writing by this user (Permission denied); a "
+                             "run would stop before writing anything\n";
+    EXPECT_EQ(lines_starting(result.out, "Run journal: ") +
+                  lines_starting(result.out, "Run lock: ") + lines_starting(result.out, "Clock: ") +
+                  lines_starting(result.out, "Reason: "),
+              "Run journal: a run would stop before writing anything: " + unreadable + "\n" +
+                  "Run lock: " + lock +
+                  "Clock: today is 03/16/2026; not checked, since the run journal is unusable\n" +
+                  "Reason: " + unreadable + "\nReason: " + lock)
+        << result.out;
+    EXPECT_EQ(snapshot(board.scratch().path()), before);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "tests/support/as_unprivileged.h"
 #include "tests/support/scratch_dir.h"
 
 namespace zelmora {
@@ -99,16 +100,18 @@ TEST(JournalLoad, ADirectoryInItsPlaceSaysSo) {
 }
 
 TEST(JournalLoad, AJournalThisUserMayNotReadSaysSo) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
     ScratchDir dir;
+    test::open_to_others(dir.root());
     dir.put("LOCKED.JNL", header_line);
     ::chmod((dir / "LOCKED.JNL").c_str(), 0);
-    const JournalLoad denied = load_journal(dir / "LOCKED.JNL");
-    EXPECT_FALSE(denied.loaded);
-    EXPECT_NE(denied.error.find(dir / "LOCKED.JNL" +
-                                " cannot be read: Permission denied. Nothing was written."),
-              std::string::npos)
-        << denied.error;
+    const std::string error = test::as_unprivileged_user([&] {
+        const JournalLoad denied = load_journal(dir / "LOCKED.JNL");
+        return denied.loaded ? std::string("loaded") : denied.error;
+    });
+    EXPECT_NE(
+        error.find(dir / "LOCKED.JNL" + " cannot be read: Permission denied. Nothing was written."),
+        std::string::npos)
+        << error;
 }
 
 TEST(JournalRewrite, ReplacesTheWholeFile) {

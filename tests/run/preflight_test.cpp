@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/as_unprivileged.h"
 #include "tests/support/scratch_dir.h"
 
 namespace zelmora {
@@ -44,13 +45,15 @@ TEST(Preflight, TheFirstThatCannotBeWrittenIsNamedWithItsReason) {
 }
 
 TEST(Preflight, ADirectoryThisUserMayNotWriteIsRefused) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
     ScratchDir dir;
+    test::open_to_others(dir.root());
     dir.mkdir("DISPLAY");
     ::chmod((dir / "DISPLAY").c_str(), 0555);
-    EXPECT_EQ(preflight_failure({dir / "DISPLAY", "", dir.root()}),
-              "Unable to write in the display directory " + dir / "DISPLAY" + " (" +
-                  dir / "DISPLAY" + "): Permission denied");
+    const std::string failure = test::as_unprivileged_user([&] {
+        return preflight_failure({dir / "DISPLAY", "", dir.root()}).value_or("no failure");
+    });
+    EXPECT_EQ(failure, "Unable to write in the display directory " + dir / "DISPLAY" + " (" +
+                           dir / "DISPLAY" + "): Permission denied");
     ::chmod((dir / "DISPLAY").c_str(), 0755);
 }
 
