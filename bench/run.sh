@@ -6,7 +6,8 @@
 # run (-F), the real run (on a fresh copy of the board every time), the
 # floor (zelmora-floor: only the file work such a run cannot avoid, one
 # locked read per record) with and without the writes, the two-pass floor
-# beside it for comparison, and the real run inside a pseudo-terminal. Then the
+# beside it for comparison, and the real and the fake run inside a
+# pseudo-terminal (with the fake run's own processor time there). Then the
 # fake run again at 8,192, 32,768, 65,521 and 262,144 users. The date is fixed
 # with libfaketime, so every run sees the same mix. Prints medians, the ratios
 # to the floor, peak resident memory, and each goal with its measured value.
@@ -24,7 +25,7 @@ runs=7
 while [ $# -gt 0 ]; do
     case $1 in
         --runs) runs=$2; shift 2 ;;
-        -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
         *) echo "bench/run.sh: unknown argument: $1" >&2; exit 2 ;;
     esac
 done
