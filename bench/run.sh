@@ -7,7 +7,7 @@
 # floor (zelmora-floor: only the file work such a run cannot avoid, one
 # locked read per record) with and without the writes, the two-pass floor
 # beside it for comparison, and the real and the fake run inside a
-# pseudo-terminal (with the fake run's own processor time there). Then the
+# pseudo-terminal (the fake run also timed right around the program). Then the
 # fake run again at 8,192, 32,768, 65,521 and 262,144 users. The date is fixed
 # with libfaketime, so every run sees the same mix. Prints medians, the ratios
 # to the floor, peak resident memory, and each goal with its measured value.
@@ -171,20 +171,25 @@ runs=$((runs < 10 ? 10 : runs))  # the small boards are quick, and noisy with fe
 time_commands "$work/scaling.json" "$nojournal" "${scaling[@]}"
 runs=$runs_main
 
-# The processor time of the fake run itself, user and system, headless and
-# in the terminal: apart from what `script` spends relaying the terminal's
-# output, which the wall times above include.
-cpu="/usr/bin/time -f '%U %S' -o $work/cpu"
-own_cpu() {  # command made with the $cpu wrapper: median seconds of runs
+# The fake run's own wall and processor time (user and system), headless and
+# in the terminal, taken by /usr/bin/time right around the program: without
+# what `script` costs, which the wall times above include (setting up the
+# pseudo-terminal, running stty, relaying the output and waiting for its
+# end: some 20 ms a run even for a program that draws nothing).
+own="/usr/bin/time -f '%e %U %S' -o $work/own"
+own_times() {  # command made with the $own wrapper: "wall cpu", medians of runs
     local i
     for ((i = 0; i < runs; ++i)); do
         sh -c "$1"
-        awk '{ print $1 + $2 }' "$work/cpu"
-    done | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+        cat "$work/own"
+    done | python3 -c '
+import statistics, sys
+rows = [[float(v) for v in line.split()] for line in sys.stdin if line.strip()]
+print(statistics.median(r[0] for r in rows), statistics.median(r[1] + r[2] for r in rows))'
 }
 eval "$nojournal"
-cpu_fake=$(own_cpu "$(zel "$work/board$main" -F "$cpu")")
-cpu_fake_pty=$(own_cpu "$(pty "$work/board$main" "$cpu" -F)")
+own_fake=$(own_times "$(zel "$work/board$main" -F "$own")")
+own_fake_pty=$(own_times "$(pty "$work/board$main" "$own" -F)")
 
 rss_fake=$(peak_rss "" "$(zel "$work/board$main" -F "$rss")")
 rss_real=$(peak_rss "$fresh" "$(zel "$work/copy" "" "$rss")")
@@ -198,12 +203,13 @@ rss_large=$(peak_rss "" "$(zel "$work/board${sizes[-1]}" -F "$rss")")
 listed_large=$(listed)
 
 python3 - "$work" "$main" "${sizes[*]}" "$rss_fake" "$rss_real" "$rss_pty" "$rss_small" "$rss_large" \
-    "$listed_small" "$listed_large" "$cpu_fake" "$cpu_fake_pty" <<'PY'
+    "$listed_small" "$listed_large" "$own_fake" "$own_fake_pty" <<'PY'
 import json, sys
 work, main, sizes = sys.argv[1], int(sys.argv[2]), [int(s) for s in sys.argv[3].split()]
 rss_fake, rss_real, rss_pty, rss_small, rss_large, listed_small, listed_large = (
     int(v) for v in sys.argv[4:11])
-cpu_fake, cpu_fake_pty = float(sys.argv[11]), float(sys.argv[12])
+own_wall, own_cpu = (float(v) for v in sys.argv[11].split())
+own_wall_pty, own_cpu_pty = (float(v) for v in sys.argv[12].split())
 med = {}
 for part in ("reads", "writes", "scaling"):
     for r in json.load(open(f"{work}/{part}.json"))["results"]:
@@ -221,9 +227,10 @@ for label, key, base in rows:
     print(f"  {label:26} {med[key] * 1000:8.1f} ms  {ratio}")
 print(f"  in a terminal against headless: the real run {med['real-pty'] / med['real']:.2f} x, "
       f"the fake run {med['fake-pty'] / med['fake']:.2f} x")
-print(f"  the fake run's own processor time (user and system, not the relay's): headless "
-      f"{cpu_fake * 1000:.0f} ms, in a terminal {cpu_fake_pty * 1000:.0f} ms "
-      f"({cpu_fake_pty / cpu_fake:.2f} x)")
+print(f"  the fake run itself, without script's costs: headless {own_wall * 1000:.0f} ms "
+      f"({own_cpu * 1000:.0f} ms of processor time), in a terminal {own_wall_pty * 1000:.0f} ms "
+      f"({own_cpu_pty * 1000:.0f} ms): {own_wall_pty / own_wall:.2f} x the wall time, "
+      f"{own_cpu_pty / own_cpu:.2f} x the processor time")
 print(f"\nPeak resident memory: fake {rss_fake / 1024:.1f} MiB, real {rss_real / 1024:.1f} MiB, "
       f"real in a terminal {rss_pty / 1024:.1f} MiB")
 
@@ -253,10 +260,12 @@ r = med["real"] / med["floor"]
 goal("real run at most 1.5 x the floor with writes", f"{r:.2f} x", r <= 1.5)
 # Both kinds of run draw the same screen; the real run's time is mostly its
 # synced writes, which move by more than the screen costs, so the goal is
-# judged on the fake run, and the real run's ratio is shown beside it.
-r = med["fake-pty"] / med["fake"]
+# judged on the fake run, timed right around the program; the ratios with
+# script's costs are shown beside it.
+r = own_wall_pty / own_wall
 goal("with a terminal at most 1.1 x the same run headless", f"{r:.2f} x fake "
-     f"({med['real-pty'] / med['real']:.2f} x real)", r <= 1.1)
+     f"(with script: {med['fake-pty'] / med['fake']:.2f} x fake, "
+     f"{med['real-pty'] / med['real']:.2f} x real)", r <= 1.1)
 worst = max(rss_fake, rss_real, rss_pty) / 1024
 goal(f"peak RSS at most 16 MiB at {main:,} users", f"{worst:.1f} MiB", worst <= 16)
 goal("at most 48 bytes more per subscriber held for the log", f"{held:.1f} B", held <= 48)
