@@ -3,12 +3,12 @@
 #include <cstring>
 #include <vector>
 
-#include "app/check_paths.h"
 #include "bbs/bbs_paths.h"
 #include "bbs/record_fields.h"
 #include "bbs/shared_file.h"
 #include "bbs/system_records.h"
 #include "config/node_file_search.h"
+#include "config/path_reasons.h"
 #include "platform/binary_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "app/board_check.h"
-#include "app/check_paths.h"
 #include "app/check_report.h"
 #include "app/night_check.h"
 #include "app/program_switches.h"
 #include "config/ini_scan.h"
+#include "config/path_reasons.h"
 #include "config/setting_number.h"
 #include "config/setting_table.h"
 #include "config/settings.h"
@@ -39,15 +39,8 @@ using SettingValues = std::array<SettingValue, setting_count>;
 
 void check_drive_map(CheckReport& report) {
     constexpr std::string_view label = "Drive map";
-    const char* variable = std::getenv("ZELMORA_DRIVES");
-    if (variable == nullptr) {
-        report.item(label, "ZELMORA_DRIVES is not set, so C: is the host's root /");
-    } else {
-        report.item(label, "ZELMORA_DRIVES='" + std::string(variable) + "'");
-        for (const platform::DriveMapping& mapping : platform::drive_map())
-            report.item(label, std::string(1, static_cast<char>('A' + mapping.drive)) + ": is " +
-                                   mapping.root);
-    }
+    for (const std::string& line : drive_map_lines())
+        report.item(label, line);
     // With either of these a run refuses to start; the rest of the check
     // goes on with the drives that could be read.
     if (const std::optional<std::string> error = platform::drive_map_error())

@@ -7,11 +7,11 @@
 #include <optional>
 #include <vector>
 
-#include "app/check_paths.h"
 #include "app/exit_code.h"
 #include "app/program_switches.h"
 #include "bbs/data_files.h"
 #include "bbs/user_base.h"
+#include "config/path_reasons.h"
 #include "platform/path_probe.h"
 #include "platform/run_lock.h"
 #include "run/bbs_date.h"

@@ -22,9 +22,8 @@ std::int16_t count_of(const SharedFile& file) {
 void BbsDataFiles::close_all() {
     // At the end of the program (and between tests): nobody is left to hear
     // of a failed close.
-    for (SharedFile* file :
-         {&system_config, &node_config, &users, &user_index, &alias_index, &user_mail, &user_flags,
-          &conferences, &message_headers, &file_areas}) {
+    for (SharedFile* file : {&system_config, &node_config, &users, &user_index, &alias_index,
+                             &user_mail, &user_flags, &conferences, &file_areas}) {
         file->release();
     }
 }

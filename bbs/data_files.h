@@ -18,16 +18,15 @@
 namespace zelmora {
 
 struct BbsDataFiles {
-    SharedFile system_config{sysdat1_layout::size};          // SYSDAT1.DAT in the main path
-    SharedFile node_config{sysdat2_layout::size};            // SYSDAT2.DAT in a node's directory
-    SharedFile users{user_layout::size};                     // MWORK\USERS.DAT
-    SharedFile user_index{index_layout::size};               // MWORK\USERS.IDX
-    SharedFile alias_index{index_layout::size};              // MWORK\ALIAS.IDX
-    SharedFile user_mail{mail_layout::size};                 // MWORK\USERS.SPM
-    SharedFile user_flags{user_flag_file_record_size};       // MWORK\USERS.SPF
-    SharedFile conferences{conference_record_size};          // MWORK\MCONF.DAT
-    SharedFile message_headers{message_header_record_size};  // MWORK\M%04d.HDR
-    SharedFile file_areas{file_area_record_size};            // MWORK\FAREA.DAT
+    SharedFile system_config{sysdat1_layout::size};     // SYSDAT1.DAT in the main path
+    SharedFile node_config{sysdat2_layout::size};       // SYSDAT2.DAT in a node's directory
+    SharedFile users{user_layout::size};                // MWORK\USERS.DAT
+    SharedFile user_index{index_layout::size};          // MWORK\USERS.IDX
+    SharedFile alias_index{index_layout::size};         // MWORK\ALIAS.IDX
+    SharedFile user_mail{mail_layout::size};            // MWORK\USERS.SPM
+    SharedFile user_flags{user_flag_file_record_size};  // MWORK\USERS.SPF
+    SharedFile conferences{conference_record_size};     // MWORK\MCONF.DAT
+    SharedFile file_areas{file_area_record_size};       // MWORK\FAREA.DAT
     // Whether ALIAS.IDX is a table the size of USERS.IDX; decided at the
     // first name look-up after the files were opened.
     std::optional<bool> alias_index_usable;

@@ -9,6 +9,7 @@
 #include "bbs/data_files.h"
 #include "platform/dos_path.h"
 #include "platform/fatal_error.h"
+#include "platform/file_identity.h"
 #include "platform/file_kind.h"
 #include "platform/file_system.h"
 
@@ -53,6 +54,17 @@ SharedHandlePtr open_or_create(const std::string& path) {
     return handle;
 }
 
+// Whether the name a file was opened under still holds that very file: not
+// removed, and no other file renamed over it since.
+bool still_named(const SharedHandle& handle) {
+    const std::optional<platform::FileIdentity> now = platform::identity_at(handle.host_path());
+    return now && *now == handle.identity();
+}
+
+// How many times a posting opens MCONF.DAT afresh because another file took
+// its name, before it locks whatever the name holds then.
+constexpr int replaced_file_rounds = 3;
+
 }  // namespace
 
 void MessageHeader::set_flag(int bit, bool on) {
@@ -89,40 +101,10 @@ ConferenceRecord read_conference(Board& board, int k) {
     return record;
 }
 
-SharedHandlePtr open_message_text(const Board& board, int k) {
-    return open_or_create(message_file_path(board, k, "TXT"));
-}
-
 std::optional<std::int64_t> append_message_text(SharedHandle& handle, std::string_view text) {
     std::vector<std::uint8_t> bytes(text.begin(), text.end());
     bytes.push_back(0);
     return locked_append(handle, bytes);
-}
-
-void append_message_header(Board& board, int k, MessageHeader& header) {
-    header.clear_reserved();
-    SharedFile& file = board.files.message_headers;
-    file.open(message_file_path(board, k, "HDR"));
-    std::copy(header.bytes.begin(), header.bytes.end(), file.record().begin());
-    file.append_record();
-    file.close();
-}
-
-std::int32_t last_header_number(Board& board, int k) {
-    // Opening would create it: a conference without a header file has none.
-    const std::string path = message_file_path(board, k, "HDR");
-    if (!file_exists(path)) return 0;
-    SharedFile& file = board.files.message_headers;
-    file.open(path);
-    std::int32_t number = 0;
-    if (const long count = file.record_count(); count > 0) {
-        file.read_record(count);
-        MessageHeader header;
-        std::copy(file.record().begin(), file.record().end(), header.bytes.begin());
-        number = header.number();
-    }
-    file.close();
-    return number;
 }
 
 void store_last_message_number(Board& board, int k, std::int32_t number) {
@@ -133,20 +115,87 @@ void store_last_message_number(Board& board, int k, std::int32_t number) {
     file.close();
 }
 
-ConferenceLock::ConferenceLock(const Board& board, int k)
-    : conference_(k), path_(conference_file_path(board)) {
-    handle_ = open_or_create(path_);
+ConferenceFiles::ConferenceFiles(const Board& board, int k)
+    : conference_(k),
+      conference_path_(conference_file_path(board)),
+      text_path_(message_file_path(board, k, "TXT")),
+      header_path_(message_file_path(board, k, "HDR")),
+      headers_(header_layout::size) {}
+
+ConferenceFiles::~ConferenceFiles() {
+    headers_.release();
+}
+
+void ConferenceFiles::close() {
+    close_text();
+    close_conferences();
+    headers_.close();
+}
+
+void ConferenceFiles::close_conferences() {
+    if (!conferences_) return;
+    const bool closed = conferences_->close();
+    const int error = conferences_->error();
+    conferences_.reset();
+    if (!closed) {
+        platform::set_fatal_error_cause(close_failure_line(conference_path_, error));
+        fatal_error("Unable to write: %s", conference_path_.c_str());
+    }
+}
+
+void ConferenceFiles::close_text() {
+    if (!text_) return;
+    const bool closed = text_->close();
+    const int error = text_->error();
+    text_.reset();
+    if (!closed) {
+        platform::set_fatal_error_cause(close_failure_line(text_path_, error));
+        fatal_error("Unable to write: %s", text_path_.c_str());
+    }
+}
+
+ConferenceLock::ConferenceLock(ConferenceFiles& files)
+    : files_(files), conference_(files.conference()), path_(files.conference_path_) {
+    for (int reopened = 0;; ++reopened) {
+        if (!files_.conferences_) files_.conferences_ = open_or_create(path_);
+        lock_record(conference_);
+        // A name that keeps changing hands is given up on after a few
+        // rounds: the record is then locked where a fresh open found it.
+        if (reopened == replaced_file_rounds || still_named(*handle_)) break;
+        lock_.reset();
+        files_.close_conferences();
+    }
+    if (files_.text_ && !still_named(*files_.text_)) files_.close_text();
+    if (files_.headers_.is_open() && !still_named(*files_.headers_.handle()))
+        files_.headers_.close();
+}
+
+void ConferenceLock::lock_record(int k) {
+    handle_ = files_.conferences_.get();
     lock_ = std::make_unique<RegionLock>(*handle_, record_offset(k),
                                          static_cast<std::int64_t>(conference_layout::size));
-    if (lock_->refused()) fatal_error("Unable to lock record %d of %s", k, path_.c_str());
+    if (lock_->refused()) {
+        RecordFailure failure;
+        failure.kind = lock_->refusal_error() == 0 ? RecordFailure::Kind::held
+                                                   : RecordFailure::Kind::lock_failed;
+        failure.verb = RecordFailure::Verb::lock;
+        failure.first_record = k;
+        failure.error = lock_->refusal_error();
+        platform::set_fatal_error_cause(record_failure_line(path_, failure));
+        fatal_error("Unable to lock record %d of %s", k, path_.c_str());
+    }
 }
 
 ConferenceLock::~ConferenceLock() = default;
 
 ConferenceRecord ConferenceLock::read() {
     ConferenceRecord record;
-    if (handle_->read_at(record.bytes.data(), record.bytes.size(), record_offset(conference_)) !=
-        record.bytes.size()) {
+    const std::int64_t offset = record_offset(conference_);
+    if (handle_->read_at(record.bytes.data(), record.bytes.size(), offset) != record.bytes.size()) {
+        RecordFailure failure;
+        failure.first_record = conference_;
+        note_short_read(failure, *handle_, offset + static_cast<std::int64_t>(record.bytes.size()));
+        platform::set_fatal_error_cause(record_failure_line(path_, failure));
         fatal_error("Unable to read record %d of %s", conference_, path_.c_str());
     }
     return record;
@@ -157,13 +206,47 @@ void ConferenceLock::store_last_message_number(std::int32_t number) {
     set_last_number(record.bytes, number);
     if (handle_->write_at(record.bytes.data(), record.bytes.size(), record_offset(conference_)) !=
         record.bytes.size()) {
+        RecordFailure failure;
+        failure.verb = RecordFailure::Verb::write;
+        failure.first_record = conference_;
+        failure.error = handle_->error();
+        platform::set_fatal_error_cause(record_failure_line(path_, failure));
         fatal_error("Unable to write record %d of %s", conference_, path_.c_str());
     }
 }
 
+std::int32_t ConferenceLock::last_header_number() {
+    SharedFile& file = files_.headers_;
+    if (!file.is_open()) {
+        // Opening would create it: a conference without a header file has none.
+        if (!file_exists(files_.header_path_)) return 0;
+        file.open(files_.header_path_);
+    }
+    std::int32_t number = 0;
+    if (const long count = file.record_count(); count > 0) {
+        file.read_record(count);
+        MessageHeader header;
+        std::copy(file.record().begin(), file.record().end(), header.bytes.begin());
+        number = header.number();
+    }
+    return number;
+}
+
+SharedHandle& ConferenceLock::text() {
+    if (!files_.text_) files_.text_ = open_or_create(files_.text_path_);
+    return *files_.text_;
+}
+
+void ConferenceLock::append_header(MessageHeader& header) {
+    header.clear_reserved();
+    SharedFile& file = files_.headers_;
+    if (!file.is_open()) file.open(files_.header_path_);
+    std::copy(header.bytes.begin(), header.bytes.end(), file.record().begin());
+    file.append_record();
+}
+
 void ConferenceLock::close() {
     lock_.reset();
-    if (!handle_->close()) fatal_error("Unable to write: %s", path_.c_str());
 }
 
 std::string attachment_stored_name(std::string_view source) {

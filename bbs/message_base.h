@@ -123,10 +123,6 @@ std::string message_file_path(const Board& board, int conference, std::string_vi
 // Conference k (1 <= k <= the conference count) as MCONF.DAT holds it now.
 ConferenceRecord read_conference(Board& board, int k);
 
-// The text file of conference k, open for reading and writing; created when
-// missing. One that can be neither ends the program with "Unable to open: %s".
-SharedHandlePtr open_message_text(const Board& board, int k);
-
 // Appends one message's text and the NUL that closes it at the end of the
 // text file, in one locked write (locked_append: never over bytes a node
 // appended while this waited for the lock). The offset of the text, or
@@ -134,30 +130,71 @@ SharedHandlePtr open_message_text(const Board& board, int k);
 [[nodiscard]] std::optional<std::int64_t> append_message_text(SharedHandle& handle,
                                                               std::string_view text);
 
-// Appends the header, its reserved bits and bytes cleared first, as a new
-// record after the last of M%04d.HDR of conference k (never over a header a
-// node appended meanwhile).
-void append_message_header(Board& board, int k, MessageHeader& header);
-
-// The number of the last header in M%04d.HDR of conference k; 0 when it has
-// none. A posting numbers on from the higher of this and MCONF.DAT's last
-// number, so that a conference record a node left behind its headers never
-// makes a number be given twice.
-std::int32_t last_header_number(Board& board, int k);
-
 // Sets the conference's last message number (read afresh, changed and
 // written back under one lock, reserved bits and bytes cleared).
 void store_last_message_number(Board& board, int k, std::int32_t number);
 
+// The files a posting into conference k writes: MCONF.DAT, M%04d.TXT and
+// M%04d.HDR. They are opened (their DOS paths resolved) by the first
+// posting and then kept open for the next, instead of being opened and
+// closed for every message; all access goes through ConferenceLock, which
+// makes sure under the lock that each still is the file its name holds.
+// What a close reports (a network share that could not store what it was
+// given) is therefore heard once, when the run closes them at its end,
+// rather than after every posting; each posting's writes are made and its
+// locks let go as before, and letting go of a lock is what sends an NFS
+// client's writes to the server for the nodes to read.
+// Destroyed, they are let go without a word (the end of the program).
+class ConferenceFiles {
+  public:
+    ConferenceFiles(const Board& board, int k);
+    ~ConferenceFiles();
+    ConferenceFiles(const ConferenceFiles&) = delete;
+    ConferenceFiles& operator=(const ConferenceFiles&) = delete;
+
+    int conference() const { return conference_; }
+    // Closes the files; one whose close reports an error after it was
+    // written ends the program with "Unable to write: %s" (what was
+    // posted may not be there).
+    void close();
+
+  private:
+    friend class ConferenceLock;
+    // Closes MCONF.DAT or the text file, reporting a failed close as above.
+    void close_conferences();
+    void close_text();
+
+    int conference_;
+    std::string conference_path_;
+    std::string text_path_;
+    std::string header_path_;
+    SharedHandlePtr conferences_;
+    SharedHandlePtr text_;
+    SharedFile headers_;
+};
+
 // Holds the lock of conference k's MCONF.DAT record (on the record's bytes,
 // where the nodes lock it) for its lifetime, so that no node can take the
-// numbers between reading the last message number and storing the new one.
-// The record is read and written only through this object meanwhile: any
-// other open of MCONF.DAT would wait for the lock like a node does. A lock
-// that stays held elsewhere for the whole retry minute ends the program.
+// numbers between reading the last message number and storing the new one,
+// and no node posting to the conference appends between our text and its
+// header. The record is read and written only through this object
+// meanwhile: any other open of MCONF.DAT would wait for the lock like a
+// node does. A lock that stays held elsewhere for the whole retry minute
+// ends the program.
+//
+// The files are kept open between postings, and a maintenance program may
+// have renamed a new file over one of them meanwhile (a packed message
+// base): writing on through the old descriptor would post into a file no
+// longer there. So once the record is locked, each file's name is looked
+// up again and compared with the file held open (device and inode); a file
+// that is no longer the one its name holds, or whose name is gone, is
+// closed and the name opened afresh, as a posting that opened everything
+// anew would. For MCONF.DAT that means locking again on the new file. The
+// look-ups come after the lock, where the posting used to open the files,
+// so nothing that opening them anew would see is missed.
 class ConferenceLock {
   public:
-    ConferenceLock(const Board& board, int k);
+    explicit ConferenceLock(ConferenceFiles& files);
     ~ConferenceLock();
     ConferenceLock(const ConferenceLock&) = delete;
     ConferenceLock& operator=(const ConferenceLock&) = delete;
@@ -166,15 +203,30 @@ class ConferenceLock {
     ConferenceRecord read();
     // store_last_message_number under the lock already held.
     void store_last_message_number(std::int32_t number);
-    // Lets go of the record and closes MCONF.DAT; a close that reports an
-    // error ends the program with "Unable to write: %s" (the number stored
-    // may not be there). Nothing may be read or stored afterwards.
+    // The number of the last header in M%04d.HDR; 0 when it has none. A
+    // posting numbers on from the higher of this and MCONF.DAT's last
+    // number, so that a conference record a node left behind its headers
+    // never makes a number be given twice.
+    std::int32_t last_header_number();
+    // The text file, open for reading and writing; created when missing.
+    // One that can be neither ends the program with "Unable to open: %s".
+    SharedHandle& text();
+    // Appends the header, its reserved bits and bytes cleared first, as a
+    // new record after the last of M%04d.HDR (never over a header a node
+    // appended meanwhile).
+    void append_header(MessageHeader& header);
+    // Lets go of the record; the files stay open for the next posting.
+    // Nothing may be read or stored afterwards.
     void close();
 
   private:
+    // Locks record k of the MCONF.DAT held open.
+    void lock_record(int k);
+
+    ConferenceFiles& files_;
     int conference_;
     std::string path_;
-    SharedHandlePtr handle_;
+    SharedHandle* handle_ = nullptr;
     std::unique_ptr<RegionLock> lock_;
 };
 

@@ -100,8 +100,12 @@ RegionLock::RegionLock(SharedHandle& handle, std::int64_t start, std::int64_t le
                 // share_loaded says), so a lock call that fails for
                 // another reason (a busy NFS lock service) is waited out
                 // like a held lock: the nodes lock, and the record is
-                // never touched unlocked.
+                // never touched unlocked. The failed fcntl is the last
+                // call lock_region made, so errno is still its reason.
+                refusal_error_ = errno != 0 ? errno : ENOLCK;
+                break;
             case platform::LockResult::held:
+                refusal_error_ = 0;
                 break;
         }
         if (attempt == platform::retry_attempts) {
@@ -251,8 +255,12 @@ SharedHandle& SharedFile::open(std::string_view path) {
 void SharedFile::close() {
     if (!handle_) return;
     const bool closed = handle_->close();
+    const int error = handle_->error();
     handle_.reset();
-    if (!closed && std::exchange(wrote_, false)) fatal_error("Unable to write: %s", name_.c_str());
+    if (!closed && std::exchange(wrote_, false)) {
+        platform::set_fatal_error_cause(close_failure_line(name_, error));
+        fatal_error("Unable to write: %s", name_.c_str());
+    }
     wrote_ = false;
 }
 
@@ -285,26 +293,49 @@ bool SharedFile::attempt(Access access, long n, std::span<std::uint8_t> bytes,
         appended_ = static_cast<long>(*at / static_cast<std::int64_t>(record_.size())) + 1;
         return true;
     }
-    if (n < 1) return false;
+    const std::size_t size = bytes.size();
+    const long records = static_cast<long>(size / record_.size());
+    failure_ = RecordFailure{};
+    failure_.first_record = n;
+    failure_.records = records;
+    if (n < 1) {
+        failure_.kind = RecordFailure::Kind::no_record;
+        return false;
+    }
     // Positioned reads and writes: an access costs its lock, one transfer and
     // its unlock, with no seek before it and no length probe.
-    const std::size_t size = bytes.size();
     const std::int64_t offset =
         (static_cast<std::int64_t>(n) - 1) * static_cast<std::int64_t>(record_.size());
-    const long records = static_cast<long>(size / record_.size());
     RegionLock lock(*handle_, offset, static_cast<std::int64_t>(size), {name_, n, records});
-    if (lock.refused()) return false;
+    if (lock.refused()) {
+        failure_.kind = lock.refusal_error() == 0 ? RecordFailure::Kind::held
+                                                  : RecordFailure::Kind::lock_failed;
+        failure_.error = lock.refusal_error();
+        return false;
+    }
+    const auto read = [&] {
+        if (handle_->read_at(bytes.data(), size, offset) == size) return true;
+        note_short_read(failure_, *handle_, offset + static_cast<std::int64_t>(size));
+        return false;
+    };
+    const auto write = [&] {
+        if (handle_->write_at(bytes.data(), size, offset) == size) return true;
+        failure_.verb = RecordFailure::Verb::write;
+        failure_.kind = RecordFailure::Kind::io_failed;
+        failure_.error = handle_->error();
+        return false;
+    };
     switch (access) {
         case Access::read:
-            return handle_->read_at(bytes.data(), size, offset) == size;
+            return read();
         case Access::write:
-            return handle_->write_at(bytes.data(), size, offset) == size;
+            return write();
         case Access::append:
             break;  // above
         case Access::update:
-            if (handle_->read_at(bytes.data(), size, offset) != size) return false;
+            if (!read()) return false;
             (*change)(bytes);
-            return handle_->write_at(bytes.data(), size, offset) == size;
+            return write();
     }
     return false;
 }
@@ -312,15 +343,19 @@ bool SharedFile::attempt(Access access, long n, std::span<std::uint8_t> bytes,
 void SharedFile::access(Access access, long n, std::span<std::uint8_t> bytes,
                         const std::function<void(std::span<std::uint8_t>)>* change) {
     if (!handle_) return;
+    int held_rounds = 0;  // attempts that found the record locked all along
     for (int reopen = 0;; ++reopen) {
         if (attempt(access, n, bytes, change)) {
             wrote_ = wrote_ || access != Access::read;
             return;
         }
+        if (failure_.kind == RecordFailure::Kind::held) ++held_rounds;
         if (reopen == record_reopen_limit) break;
         open(name_);
     }
     if (access == Access::append) fatal_error("Unable to append a record to %s", name_.c_str());
+    failure_.lock_rounds = held_rounds;
+    platform::set_fatal_error_cause(record_failure_line(name_, failure_));
     const char* verb = access == Access::read    ? "read"
                        : access == Access::write ? "write"
                                                  : "update";

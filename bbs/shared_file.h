@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bbs/record_failure.h"
 #include "platform/binary_file.h"
 
 namespace zelmora {
@@ -111,12 +112,16 @@ class RegionLock {
     // Another program held the bytes for the whole minute.
     bool refused() const { return state_ == State::refused; }
     bool locked() const { return state_ == State::locked; }
+    // Why a refused lock was refused: 0 when the bytes were held elsewhere
+    // at the last attempt, else the errno of the lock call that failed.
+    int refusal_error() const { return refusal_error_; }
 
   private:
     int fd_;
     std::int64_t start_;
     std::int64_t length_;
     State state_ = State::unlocked;
+    int refusal_error_ = 0;
 };
 
 // Reads or writes `count` items of `size` bytes at the handle's position,
@@ -193,7 +198,9 @@ class SharedFile {
     // Record n into the buffer, and the buffer into record n (record_count()
     // + 1 appends). Nothing happens when the file is not open. A failed
     // access reopens the file and tries again a few times; then the program
-    // ends, naming the file and the record.
+    // ends, naming the file and the record, and saying after the box where
+    // the file is on the host and why (the system's reason, a file that ends
+    // too soon, a record a node kept locked).
     void read_record(long n);
     // Records first, first + 1, ... into `out` (a whole number of records,
     // which must all exist) under one lock of exactly their bytes, for scans
@@ -223,8 +230,9 @@ class SharedFile {
                 const std::function<void(std::span<std::uint8_t>)>* change);
 
     std::vector<std::uint8_t> record_;
-    long appended_ = 0;   // the record append_record wrote
-    bool wrote_ = false;  // written since the open
+    RecordFailure failure_;  // why the last attempt failed
+    long appended_ = 0;      // the record append_record wrote
+    bool wrote_ = false;     // written since the open
     std::string name_;
     SharedHandlePtr handle_;
 };

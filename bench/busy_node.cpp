@@ -7,16 +7,15 @@
 // pause alike, where a fixed grid would catch up by locking again at once
 // and keep the record almost always busy.
 
-#include <fcntl.h>
 #include <signal.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <optional>
+
+#include "tools/nodelock/node_file.h"
 
 namespace {
 
@@ -32,18 +31,6 @@ void sleep_microseconds(long us) {
     }
 }
 
-bool set_lock(int fd, short type, off_t start, off_t length, bool wait) {
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = start;
-    lock.l_len = length;
-    while (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) != 0) {
-        if (errno != EINTR || g_stop) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,37 +43,32 @@ int main(int argc, char** argv) {
             stderr);
         return 2;
     }
-    const long size = std::atol(argv[2]);
-    const long record = std::atol(argv[3]);
-    const long hold = std::atol(argv[4]);
-    const long period = std::atol(argv[5]);
-    if (size < 1 || record < 1 || hold < 1 || period <= hold) {
+    using namespace zelmora::nodelock;
+    const std::optional<RecordSpan> span = record_span(argv[2], argv[3]);
+    const std::optional<long> hold = positive_number(argv[4]);
+    const std::optional<long> period = positive_number(argv[5]);
+    if (!span || !hold || !period || *period <= *hold) {
         std::fputs("zelmora-busynode: sizes must be positive and HOLD-US below PERIOD-US\n",
                    stderr);
         return 2;
     }
-    const int fd = open(argv[1], O_RDWR);
-    if (fd < 0) {
-        std::fprintf(stderr, "zelmora-busynode: %s: %s\n", argv[1], std::strerror(errno));
-        return 1;
-    }
+    NodeFile file("zelmora-busynode", argv[1]);
+    if (!file.is_open()) return 1;
     struct sigaction action {};
     action.sa_handler = on_stop;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
 
-    const off_t start = static_cast<off_t>((record - 1) * size);
     long holds = 0;
     std::puts("running");
     std::fflush(stdout);
     while (!g_stop) {
-        if (!set_lock(fd, F_WRLCK, start, size, true)) break;
+        if (!file.lock(*span, &g_stop)) break;
         ++holds;
-        sleep_microseconds(hold);
-        set_lock(fd, F_UNLCK, start, size, false);
-        sleep_microseconds(period - hold);
+        sleep_microseconds(*hold);
+        file.unlock(*span);
+        sleep_microseconds(*period - *hold);
     }
     std::printf("%ld\n", holds);
-    close(fd);
     return 0;
 }

@@ -48,10 +48,8 @@ headers_before=$(headers "$work/board")
 
 # One run on a fresh copy: sets run_seconds, run_posted and run_holds.
 one_run() {  # with-node (0 or 1)
-    rm -rf "$copy" && cp -a "$work/board" "$copy"
-    # The run journal lies beside the program too: left there, it would tell
-    # the next run that today's reminders were all sent.
-    rm -f "$work/bin/ZELMORA.jnl"
+    # The journal too, or the day would be done for every run after the first.
+    rm -rf "$copy" "$work/bin/ZELMORA.jnl" && cp -a "$work/board" "$copy"
     run_holds=0
     if [ "$1" = 1 ]; then
         coproc NODE { exec "$build/bench/zelmora-busynode" "$copy/TRIBBS/MWORK/USERS.DAT" \

@@ -66,6 +66,7 @@ BinaryFile::BinaryFile(BinaryFile&& other) noexcept
       writable_(other.writable_),
       error_(other.error_),
       refused_kind_(other.refused_kind_),
+      identity_(other.identity_),
       host_path_(std::move(other.host_path_)) {}
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
@@ -76,6 +77,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
         writable_ = other.writable_;
         error_ = other.error_;
         refused_kind_ = other.refused_kind_;
+        identity_ = other.identity_;
         host_path_ = std::move(other.host_path_);
     }
     return *this;
@@ -99,6 +101,7 @@ bool BinaryFile::open(std::string_view path, std::string_view mode) {
     readable_ = parsed.readable;
     writable_ = parsed.writable;
     error_ = 0;
+    identity_ = opened.identity;
     host_path_ = std::move(opened.host);
     return true;
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/file_identity.h"
 #include "platform/file_kind.h"
 
 namespace zelmora::platform {
@@ -52,6 +53,8 @@ class BinaryFile {
 
     // The host path that was opened.
     const std::string& host_path() const { return host_path_; }
+    // The file that was opened, as it was seen at the open.
+    const FileIdentity& identity() const { return identity_; }
 
     // Like fread/fwrite: the number of whole items transferred. A short read
     // at the end of the file still moves the position past the bytes it got.
@@ -88,6 +91,7 @@ class BinaryFile {
     bool writable_ = false;
     int error_ = 0;
     std::optional<FileKind> refused_kind_;
+    FileIdentity identity_;
     std::string host_path_;
 };
 

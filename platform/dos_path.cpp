@@ -297,6 +297,8 @@ class Walker {
     }
 
     std::string take() { return std::move(host_); }
+    // Whether every component added so far was found.
+    bool found() const { return existing_; }
 
     // The directory reached so far, when it exists and was just looked at.
     std::optional<std::string> directory() const {
@@ -547,7 +549,7 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 
 ResolvedPath resolve_path(std::string_view path) {
     t_listed_dir.clear();
-    if (path.empty()) return ResolvedPath{true, ""};
+    if (path.empty()) return ResolvedPath{true, "", false};
 
     std::string root;
     std::vector<std::string> parts;
@@ -626,7 +628,8 @@ ResolvedPath resolve_path(std::string_view path) {
         }
         walker.add(parts[i], i + 1 == parts.size());
     }
-    return ResolvedPath{true, walker.take()};
+    const bool found = walker.found();
+    return ResolvedPath{true, walker.take(), found};
 }
 
 std::string to_dos_path(std::string_view host_path) {

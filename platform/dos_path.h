@@ -89,6 +89,10 @@ bool equal_ignoring_case(std::string_view a, std::string_view b);
 struct ResolvedPath {
     bool drive_exists = false;  // false: the path names a drive that is not mapped
     std::string host;           // the host path; empty when the drive does not exist
+    // Whether the look-up found something under the last name (a file, a
+    // directory, a link); false for a name the program is about to create.
+    // Only a hint: another program can create or remove the name at once.
+    bool found = false;
     explicit operator bool() const { return drive_exists; }
 };
 

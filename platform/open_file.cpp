@@ -47,13 +47,18 @@ std::optional<FileKind> kind_behind(const std::string& host, int error, int flag
 }  // namespace
 
 OpenedFile open_file(std::string_view path, int flags) {
-    OpenedFile result;
     ResolvedPath resolved = resolve_path(path);
     if (!resolved) {
+        OpenedFile result;
         result.error = ENODEV;
         return result;
     }
-    if (const int error = injected_fault(FaultPoint{FileCall::open, -1, resolved.host})) {
+    return open_resolved_file(std::move(resolved.host), flags);
+}
+
+OpenedFile open_resolved_file(std::string host, int flags) {
+    OpenedFile result;
+    if (const int error = injected_fault(FaultPoint{FileCall::open, -1, host})) {
         result.error = error;
         return result;
     }
@@ -65,11 +70,11 @@ OpenedFile open_file(std::string_view path, int flags) {
     const bool keep_nonblocking = (flags & O_NONBLOCK) != 0;
     int fd;
     do {
-        fd = ::open(resolved.host.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+        fd = ::open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         result.error = errno;
-        result.refused_kind = kind_behind(resolved.host, result.error, flags);
+        result.refused_kind = kind_behind(host, result.error, flags);
         return result;
     }
     struct stat st;
@@ -88,9 +93,12 @@ OpenedFile open_file(std::string_view path, int flags) {
         const int status = fcntl(fd, F_GETFL);
         if (status >= 0) (void)fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
     }
-    if ((flags & O_CREAT) != 0) note_created(resolved.host);
+    if ((flags & O_CREAT) != 0) note_created(host);
     result.fd = fd;
-    result.host = std::move(resolved.host);
+    result.size = static_cast<std::int64_t>(st.st_size);
+    result.identity =
+        FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    result.host = std::move(host);
     return result;
 }
 

@@ -25,6 +25,7 @@
 
 #include "platform/cp437.h"
 #include "platform/cursor.h"
+#include "platform/frame_joins.h"
 #include "platform/headless.h"
 #include "platform/printable_text.h"
 #include "platform/screen_cells.h"
@@ -42,7 +43,8 @@ namespace zelmora::platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// A value no cell can have (character | attribute << 8 fits 16 bits).
+// A value no cell can have (character | attribute << 8 | joins << 16 fits
+// 20 bits).
 constexpr std::uint32_t unknown_cell = 0xFFFFFFFF;
 constexpr unsigned frame_check_period = 8;
 
@@ -55,7 +57,8 @@ struct Session {
     ColourDepth depth = ColourDepth::None;
     std::array<wchar_t, 256> glyphs{};
     // Where the locale cannot encode a line-drawing, block or shade glyph,
-    // the terminal's own alternate character set draws it (see line_art).
+    // the terminal's own alternate character set draws it (see line_art), and
+    // a frame's blocks as the lines that join them (frame_joins.h).
     std::array<const cchar_t*, 256> line_art{};
     std::array<std::uint32_t, screen_cell_count> shown{};
     int rows = 0;
@@ -195,6 +198,50 @@ const cchar_t* line_art_for(wchar_t u) {
     }
 }
 
+// The line that joins a frame's block to its neighbours (frame_joins.h); a
+// line that reaches one way only is drawn across.
+const cchar_t* joined_line_art(std::uint8_t joins) {
+    constexpr std::uint8_t horizontal = join_left | join_right;
+    constexpr std::uint8_t vertical = join_up | join_down;
+    switch (joins) {
+        case join_right | join_down:
+            return WACS_ULCORNER;
+        case join_left | join_down:
+            return WACS_URCORNER;
+        case join_right | join_up:
+            return WACS_LLCORNER;
+        case join_left | join_up:
+            return WACS_LRCORNER;
+        case vertical | join_right:
+            return WACS_LTEE;
+        case vertical | join_left:
+            return WACS_RTEE;
+        case horizontal | join_down:
+            return WACS_TTEE;
+        case horizontal | join_up:
+            return WACS_BTEE;
+        case horizontal | vertical:
+            return WACS_PLUS;
+        case join_up:
+        case join_down:
+        case vertical:
+            return WACS_VLINE;
+        default:
+            return WACS_HLINE;
+    }
+}
+
+// What a cell shows as, with the joins of a frame's block where the set
+// draws it: a block's look changes with its neighbours, so a change next to
+// it draws it again.
+std::uint32_t drawn_value(const Session& s, std::span<const ScreenCell, screen_cell_count> screen,
+                          int index) {
+    const ScreenCell cell = screen[static_cast<std::size_t>(index)];
+    std::uint32_t value = cell_value(cell);
+    if (s.line_art[cell.ch] != nullptr) value |= std::uint32_t{block_joins(screen, index)} << 16;
+    return value;
+}
+
 // What each code page 437 byte shows as here. A UTF-8 terminal gets the real
 // glyph; a locale that cannot encode it gets the terminal's alternate
 // character set where that has the shape, and otherwise (or for a glyph the C
@@ -251,14 +298,17 @@ void init_colours(Session& s) {
 
 void draw_cell(Session& s, int index, std::uint32_t value) {
     const auto ch = static_cast<std::uint8_t>(value & 0xFF);
-    const auto attr = static_cast<std::uint8_t>(value >> 8);
+    const auto attr = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+    const auto joins = static_cast<std::uint8_t>(value >> 16);
     const CellLook look = cell_look(s.depth, attr);
     wchar_t text[2] = {look.blank ? L' ' : s.glyphs[ch], 0};
     attr_t attrs = A_NORMAL;
     if (look.bold) attrs |= A_BOLD;
     if (look.reverse) attrs |= A_REVERSE;
     cchar_t cell;
-    if (const cchar_t* art = look.blank ? nullptr : s.line_art[ch]) {
+    const cchar_t* art = joins != 0 ? joined_line_art(joins) : s.line_art[ch];
+    if (look.blank) art = nullptr;
+    if (art != nullptr) {
         // The set's own character and its A_ALTCHARSET, in this cell's colours.
         wchar_t art_text[CCHARW_MAX + 1] = {};
         attr_t art_attrs = A_NORMAL;
@@ -320,7 +370,7 @@ void draw_frame(Session& s) {
         for (int c = 0; c < visible_cols; ++c) {
             const int index = r * screen_columns + c;
             const auto slot = static_cast<std::size_t>(index);
-            const std::uint32_t value = cell_value(frame[slot]);
+            const std::uint32_t value = drawn_value(s, frame, index);
             if (s.shown[slot] == value) continue;
             draw_cell(s, index, value);
             s.shown[slot] = value;
@@ -548,7 +598,8 @@ void show_timer_cells() {
         n = take_timer_cells(cells.data(), cells.size());
         const auto screen = screen_cells();
         for (std::size_t i = 0; i < n; ++i) {
-            values[i] = cell_value(screen[static_cast<std::size_t>(cells[i])]);
+            values[i] = s != nullptr ? drawn_value(*s, screen, cells[i])
+                                     : cell_value(screen[static_cast<std::size_t>(cells[i])]);
         }
     }
     if (s == nullptr || n == 0) return;

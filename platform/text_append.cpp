@@ -43,17 +43,12 @@ int close_checked(int fd) {
     return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
 }
 
-// The file is there: the text goes in with one write at its end, without
-// O_APPEND, which would make Linux ignore the offset that writes over a
-// Ctrl-Z. Nothing else appends to a bulletin while a run writes it.
-TextAppend append_to(int fd, bool readable, std::string_view bytes) {
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-        const int e = errno;
-        ::close(fd);
-        return failed(TextAppend::Outcome::unwritten, e);
-    }
-    off_t end = st.st_size;
+// The file is there, `size` bytes long as its open saw it: the text goes in
+// with one write at its end, without O_APPEND, which would make Linux ignore
+// the offset that writes over a Ctrl-Z. Nothing else appends to a bulletin
+// while a run writes it.
+TextAppend append_to(int fd, bool readable, std::int64_t size, std::string_view bytes) {
+    auto end = static_cast<off_t>(size);
     bool over_mark = false;
     char last = 0;
     if (readable && end > 0 && ::pread(fd, &last, 1, end - 1) == 1 && last == ctrl_z) {
@@ -80,7 +75,7 @@ std::string directory_of(const std::string& host) {
 // Created and written in one go, for file systems without unnamed files. A
 // failed write removes the file again: it was ours, and empty or cut.
 TextAppend create_in_place(const std::string& host, std::string_view bytes) {
-    OpenedFile opened = open_file(host, O_WRONLY | O_CREAT | O_EXCL);
+    OpenedFile opened = open_resolved_file(host, O_WRONLY | O_CREAT | O_EXCL);
     if (opened.fd < 0) {
         return failed(TextAppend::Outcome::unopened, opened.error, opened.refused_kind);
     }
@@ -124,27 +119,66 @@ TextAppend create_whole(const std::string& host, std::string_view bytes) {
     return failed(TextAppend::Outcome::unopened, link_error);
 }
 
+// An existing file opened and appended to; ENOENT (in the result's error,
+// as unopened) when it is not there after all.
+TextAppend append_to_existing(const std::string& host, std::string_view bytes) {
+    // Left non-blocking: on a plain file Linux ignores O_NONBLOCK for reads
+    // and writes, so clearing it after the open would only cost two calls.
+    bool readable = true;
+    OpenedFile opened = open_resolved_file(host, O_RDWR | O_NOFOLLOW | O_NONBLOCK);
+    if (opened.fd < 0 && opened.error == EACCES) {
+        // A file we may write but not read: appended to as it stands.
+        opened = open_resolved_file(host, O_WRONLY | O_NOFOLLOW | O_NONBLOCK);
+        readable = false;
+    }
+    if (opened.fd < 0) {
+        return failed(TextAppend::Outcome::unopened, opened.error, opened.refused_kind);
+    }
+    return append_to(opened.fd, readable, opened.size, bytes);
+}
+
+bool taken_meanwhile(const TextAppend& made) {
+    return made.outcome == TextAppend::Outcome::unopened && made.error == EEXIST;
+}
+
+bool gone_meanwhile(const TextAppend& appended) {
+    return appended.outcome == TextAppend::Outcome::unopened && appended.error == ENOENT &&
+           !appended.refused_kind;
+}
+
 }  // namespace
 
-TextAppend append_whole_text(std::string_view path, std::string_view bytes) {
-    // Twice at most: a file that a node creates between our look and our
-    // create is appended to on the second round.
-    for (int round = 0;; ++round) {
-        bool readable = true;
-        OpenedFile opened = open_file(path, O_RDWR | O_NOFOLLOW);
-        if (opened.fd < 0 && opened.error == EACCES) {
-            // A file we may write but not read: appended to as it stands.
-            opened = open_file(path, O_WRONLY | O_NOFOLLOW);
-            readable = false;
-        }
-        if (opened.fd >= 0) return append_to(opened.fd, readable, bytes);
-        if (opened.error != ENOENT || round == 1) {
-            return failed(TextAppend::Outcome::unopened, opened.error, opened.refused_kind);
-        }
-        const ResolvedPath resolved = resolve_path(path);
-        TextAppend made = create_whole(resolved.host, bytes);
-        if (made.outcome != TextAppend::Outcome::unopened || made.error != EEXIST) return made;
+AppendTarget::AppendTarget(std::string_view path) {
+    ResolvedPath resolved = resolve_path(path);
+    drive_exists_ = resolved.drive_exists;
+    found_ = resolved.found;
+    host_ = std::move(resolved.host);
+}
+
+std::int64_t AppendTarget::length() const {
+    struct stat st;
+    if (!found_ || ::stat(host_.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return 0;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+TextAppend AppendTarget::append(std::string_view bytes) const {
+    if (!drive_exists_) return failed(TextAppend::Outcome::unopened, ENODEV);
+    // Whatever the look-up said, the name may have been taken or freed
+    // since: a file that a node creates between our look and our create is
+    // appended to, one that the BBS removed after showing it is made anew.
+    // Neither replaces a name, so each is tried once after the other.
+    if (!found_) {
+        const TextAppend made = create_whole(host_, bytes);
+        if (!taken_meanwhile(made)) return made;
+        return append_to_existing(host_, bytes);
     }
+    const TextAppend appended = append_to_existing(host_, bytes);
+    if (!gone_meanwhile(appended)) return appended;
+    return create_whole(host_, bytes);
+}
+
+TextAppend append_whole_text(std::string_view path, std::string_view bytes) {
+    return AppendTarget(path).append(bytes);
 }
 
 }  // namespace zelmora::platform

@@ -16,7 +16,9 @@
 // than a plain file at the path is refused, and a link's target stays as it
 // is.
 
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/file_kind.h"
@@ -36,8 +38,27 @@ struct TextAppend {
     bool ok() const { return outcome == Outcome::appended; }
 };
 
-// Appends `bytes` (already in disk form: lines ending in CR LF) to the file
-// at a DOS or host path, creating it when it is missing.
+// The file a text is to be appended to, its path resolved once: a run asks
+// how long the file is (for its journal) and then appends, without walking
+// the path again. A name the look-up did not find is created straight away,
+// without first trying to open it.
+class AppendTarget {
+  public:
+    explicit AppendTarget(std::string_view path);
+
+    // How long the file is now; 0 when there is none (or it is a directory).
+    std::int64_t length() const;
+    // Appends `bytes` (already in disk form: lines ending in CR LF), creating
+    // the file when it is missing.
+    TextAppend append(std::string_view bytes) const;
+
+  private:
+    std::string host_;
+    bool drive_exists_ = false;
+    bool found_ = false;
+};
+
+// AppendTarget(path).append(bytes).
 TextAppend append_whole_text(std::string_view path, std::string_view bytes);
 
 }  // namespace zelmora::platform

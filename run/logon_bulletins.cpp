@@ -12,7 +12,6 @@
 #include "platform/binary_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_kind.h"
-#include "platform/file_system.h"
 #include "platform/printable_text.h"
 #include "platform/text_append.h"
 #include "platform/text_file.h"
@@ -65,20 +64,15 @@ std::string report_failure(RunState& run, const char* what, const std::string& p
     return reason;
 }
 
-// How long the file is now; 0 when it does not exist yet.
-std::int64_t file_length(const std::string& path) {
-    const auto status = platform::file_status(path);
-    return status && !status->is_directory ? status->size : 0;
-}
-
 // Asks the journal whether the bulletin is to be written now, first cutting
 // back what a stopped run of today left of it: its begin entry says how long
 // the file was before, so the text ends up there once. False when it is
 // not to be written.
-bool journal_allows(RunState& run, const ActionKey& key, const std::string& path) {
+bool journal_allows(RunState& run, const ActionKey& key, const std::string& path,
+                    const platform::AppendTarget& target) {
     RunRecorder* recorder = run.recorder();
     if (recorder == nullptr) return !run.fake_run();
-    std::int64_t length = file_length(path);
+    std::int64_t length = target.length();
     if (run.fake_run()) {
         (void)recorder->before(key, length);  // only so the log can say it was done
         return false;
@@ -101,7 +95,9 @@ void write_variant(RunState& run, const Variant& variant) {
         bulletin_extension(std::string(variant.extension), run.options().language);
     const std::string path = join_path(settings.display_dir(), name);
     const ActionKey key{run.current_record(), ActionKind::bulletin, path};
-    if (!journal_allows(run, key, path)) return;
+    // Resolved once for the journal's look at its length and the append.
+    const platform::AppendTarget target(path);
+    if (!journal_allows(run, key, path, target)) return;
 
     // The whole text is made before the file is touched, and goes in with
     // one write: a run killed meanwhile leaves the file as it was, never
@@ -115,7 +111,7 @@ void write_variant(RunState& run, const Variant& variant) {
     }
     // Appended, never truncated: the BBS removes a bulletin once shown, and
     // until then a second reminder goes below the first.
-    const platform::TextAppend appended = platform::append_whole_text(path, text);
+    const platform::TextAppend appended = target.append(text);
     RunRecorder* recorder = run.recorder();
     if (appended.ok()) {
         run.note_bulletin_written();

@@ -9,6 +9,7 @@
 
 #include "bbs/data_files.h"
 #include "bbs/name_hash.h"
+#include "bbs/record_failure.h"
 #include "bbs/system_files.h"
 #include "bbs/user_base.h"
 #include "bbs/user_name.h"
@@ -282,6 +283,20 @@ void MessageWriter::count_in_system() {
     count_posted_message(board_);
 }
 
+ConferenceFiles& MessageWriter::conference_files() {
+    if (files_ && files_->conference() != conference_) close_files();
+    if (!files_) files_ = std::make_unique<ConferenceFiles>(board_, conference_);
+    return *files_;
+}
+
+void MessageWriter::close_files() {
+    if (!files_) return;
+    // Let go of first: a failed close ends the program, and the files must
+    // not be closed a second time on the way out.
+    const std::unique_ptr<ConferenceFiles> files = std::move(files_);
+    files->close();
+}
+
 MessageWriter::Numbers MessageWriter::post_message() {
     Numbers numbers;
     attachment_unwritten_ = false;
@@ -342,15 +357,14 @@ MessageWriter::Numbers MessageWriter::post_message() {
     {
         // Held until the last part's header is in, so that a node posting
         // to this conference meanwhile waits instead of taking our numbers.
-        ConferenceLock reservation(board_, conference_);
+        ConferenceLock reservation(conference_files());
         const ConferenceRecord record = reservation.read();
-        message_number_ =
-            std::max(record.last_message_number(), last_header_number(board_, conference_));
+        message_number_ = std::max(record.last_message_number(), reservation.last_header_number());
         conference_flag_ = record.flag_bit0();
 
         const std::string text_path = message_file_path(board_, conference_, "TXT");
-        SharedHandlePtr text = open_message_text(board_, conference_);
-        const std::int64_t text_end = text->length();
+        SharedHandle& text = reservation.text();
+        const std::int64_t text_end = text.length();
         if (text_end < 0) fatal_error("Unable to read: %s", text_path.c_str());
         refuse_unless_it_fits(conference_, text_path, message_number_, text_end, parts);
         // Only now: at the highest number the format holds, one more would
@@ -368,7 +382,7 @@ MessageWriter::Numbers MessageWriter::post_message() {
         for (const MessagePart& p : parts) {
             // A text that cannot be written in full gets no header that
             // would show the BBS whatever bytes are there instead.
-            const std::optional<std::int64_t> offset = append_message_text(*text, p.text);
+            const std::optional<std::int64_t> offset = append_message_text(text, p.text);
             const auto length = static_cast<std::int64_t>(p.text.size()) + 1;
             if (!offset) fatal_error("Unable to write: %s", text_path.c_str());
             // A node's append since the check above can still have moved
@@ -385,9 +399,8 @@ MessageWriter::Numbers MessageWriter::post_message() {
             header_.set_number(message_number_);
             header_.set_text_offset(static_cast<std::int32_t>(*offset));
             header_.set_text_length(static_cast<std::int32_t>(length));
-            append_message_header(board_, conference_, header_);
+            reservation.append_header(header_);
         }
-        if (!text->close()) fatal_error("Unable to write: %s", text_path.c_str());
         reservation.close();
     }
     numbers.last = message_number_;

@@ -4,6 +4,7 @@
 // taglines and numbered " [i/N]" in its header's subject.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,6 +69,11 @@ class MessageWriter {
     void credit_sender();
     void credit_recipient();
     void count_in_system();
+    // Closes the message base's files, which stay open from the first
+    // posting on; a close that reports an error ends the program with
+    // "Unable to write: %s". The next posting opens them again.
+    void close_files();
+
     // Whether the last post_message() could not copy the attachment (it
     // said so on standard error).
     bool attachment_unwritten() const { return attachment_unwritten_; }
@@ -93,6 +99,9 @@ class MessageWriter {
   private:
     class Posting;
 
+    // The files of the conference posted into, opened by the first posting.
+    ConferenceFiles& conference_files();
+
     Board& board_;
     std::string sender_;
     std::string recipient_;
@@ -110,6 +119,7 @@ class MessageWriter {
     std::string attachment_failure_;
     std::vector<std::string> body_;
     MessageHeader header_;
+    std::unique_ptr<ConferenceFiles> files_;
 };
 
 // The reminder of the run's current subscriber: the e-mail template

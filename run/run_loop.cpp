@@ -90,16 +90,19 @@ RunOutcome run_loop(RenewalRun& run) {
 
     // A 32-bit counter, so user files of any size are processed whole.
     const std::int64_t count = run.user_count();
+    RunState& state = run.state();
     for (std::int64_t i = 0; i < count; ++i) {
         // Between records, never inside one: what a record started (an
         // e-mail, a bulletin) is finished before the run gives way.
-        if (platform::stop_requested()) return RunOutcome::stopped;
+        if (platform::stop_requested()) break;
         idle_release();
         process_record(run, static_cast<std::uint32_t>(i + 1));
     }
+    // Open since the first e-mail; a close that fails says so before the
+    // run counts as done.
+    state.message_writer().close_files();
     if (platform::stop_requested()) return RunOutcome::stopped;
 
-    RunState& state = run.state();
     // A journal that could not be written stopped the actions after it; the
     // log says so among its errors.
     if (state.recorder() != nullptr && state.recorder()->journal_error()) {

@@ -608,8 +608,8 @@ TEST(ConfigurationCheck, EachMistakeIsNamedAsAReason) {
          [](const CheckBoard&) { return std::vector<std::string>{}; },
          [](const CheckBoard& b) {
              const std::string advice =
-                 "ZELMORA_DRIVES is not set, so C: is the host's root /; the file is below " +
-                 b.r() + ", which holds the program too: set ZELMORA_DRIVES='C=" + b.r() + "'\n";
+                 "ZELMORA_DRIVES is not set, so C: is the host's root /; it is below " + b.r() +
+                 ", which holds the program too: set ZELMORA_DRIVES='C=" + b.r() + "'\n";
              return missing_ini("/ZELMORA/ZELMORA.INI") + advice + not_found + advice;
          }},
         {"drive mapped one level too high", unchanged,
@@ -618,7 +618,7 @@ TEST(ConfigurationCheck, EachMistakeIsNamedAsAReason) {
          },
          [](const CheckBoard& b) {
              const std::string advice = "C: is mapped to " + b.scratch().root() +
-                                        ", one level too high: the file is below " + b.r() +
+                                        ", one level too high: it is below " + b.r() +
                                         "; set ZELMORA_DRIVES='C=" + b.r() + "'\n";
              return missing_ini(b.scratch().root() + "/ZELMORA/ZELMORA.INI") + advice + not_found +
                     advice;
@@ -629,7 +629,7 @@ TEST(ConfigurationCheck, EachMistakeIsNamedAsAReason) {
          },
          [](const CheckBoard& b) {
              const std::string advice = "C: is mapped to " + b.r() +
-                                        "/TRIBBS, one level too deep: the file is below " + b.r() +
+                                        "/TRIBBS, one level too deep: it is below " + b.r() +
                                         "; set ZELMORA_DRIVES='C=" + b.r() + "'\n";
              return missing_ini(b.r() + "/TRIBBS/ZELMORA/ZELMORA.INI") + advice + not_found +
                     advice;

@@ -38,6 +38,19 @@ class MessageBase : public BbsFixture {
     static void put(std::vector<std::uint8_t>& bytes, std::size_t at, std::string_view text) {
         std::copy(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
     }
+    // One posting's steps, each with the files opened for it alone.
+    void append_header(MessageHeader& h) {
+        ConferenceFiles files(board, 1);
+        ConferenceLock(files).append_header(h);
+        files.close();
+    }
+    std::optional<std::int64_t> append_text(std::string_view text) {
+        ConferenceFiles files(board, 1);
+        const std::optional<std::int64_t> at =
+            append_message_text(ConferenceLock(files).text(), text);
+        files.close();
+        return at;
+    }
 };
 
 TEST_F(MessageBase, FileNamesCarryTheConferenceInFourDigits) {
@@ -66,7 +79,7 @@ TEST_F(MessageBase, AHeaderGoesDownWithEveryFieldAtItsOffsetAndReservedBytesClea
     h.set_flag(header_layout::private_flag, true);
     h.set_flag(header_layout::conference_flag, true);
     h.bytes[320] = 0xFF;  // flag bits 8..15: reserved
-    append_message_header(board, 1, h);
+    append_header(h);
 
     std::vector<std::uint8_t> expected(1024, 0xEE);
     auto field = [&](std::size_t at, std::size_t width, std::string_view text) {
@@ -93,7 +106,7 @@ TEST_F(MessageBase, AHeaderGoesDownWithEveryFieldAtItsOffsetAndReservedBytesClea
 
     // The next one is appended after it.
     h.set_number(43);
-    append_message_header(board, 1, h);
+    append_header(h);
     const auto two = file_bytes(mwork("M0001.HDR"));
     ASSERT_EQ(two.size(), 2048u);
     EXPECT_EQ(two[1024 + 303], 43);
@@ -102,14 +115,8 @@ TEST_F(MessageBase, AHeaderGoesDownWithEveryFieldAtItsOffsetAndReservedBytesClea
 TEST_F(MessageBase, TextsEndTheirLinesInCrAndEachMessageInOneNul) {
     make_board();
     ASSERT_FALSE(fs::exists(mwork("M0001.TXT")));
-    {
-        SharedHandlePtr text = open_message_text(board, 1);
-        EXPECT_EQ(append_message_text(*text, "a\rbb\rccc\r"), std::optional<std::int64_t>(0));
-    }
-    {
-        SharedHandlePtr text = open_message_text(board, 1);
-        EXPECT_EQ(append_message_text(*text, "d\r"), std::optional<std::int64_t>(10));
-    }
+    EXPECT_EQ(append_text("a\rbb\rccc\r"), std::optional<std::int64_t>(0));
+    EXPECT_EQ(append_text("d\r"), std::optional<std::int64_t>(10));
     const std::vector<std::uint8_t> expected = {'a', '\r', 'b', 'b', '\r', 'c', 'c',
                                                 'c', '\r', 0,   'd', '\r', 0};
     EXPECT_EQ(file_bytes(mwork("M0001.TXT")), expected);
@@ -119,7 +126,8 @@ TEST_F(MessageBase, ATextFileThatCannotBeOpenedEndsTheProgram) {
     make_board();
     fs::create_directories(mwork("M0001.TXT"));
     try {
-        open_message_text(board, 1);
+        ConferenceFiles files(board, 1);
+        ConferenceLock(files).text();
         FAIL() << "no fatal error";
     } catch (const test::FatalReport& e) {
         EXPECT_STREQ(e.what(), "Unable to open: C:\\TRIBBS\\MWORK\\M0001.TXT");
@@ -182,7 +190,8 @@ class ConferenceLocks : public MessageBase {
 
 TEST_F(ConferenceLocks, ANodeCannotTakeTheRecordWhileTheNumberIsReserved) {
     {
-        ConferenceLock reservation(board, 2);
+        ConferenceFiles files(board, 2);
+        ConferenceLock reservation(files);
         EXPECT_EQ(reservation.read().last_message_number(), 41);
         EXPECT_FALSE(node_->lock(1024, 1024));  // record 2's bytes
         EXPECT_FALSE(node_->lock(1024 + 47, 4));
@@ -200,14 +209,16 @@ TEST_F(ConferenceLocks, ANodeCannotTakeTheRecordWhileTheNumberIsReserved) {
 TEST_F(ConferenceLocks, AReservationWaitsForANodeThatHoldsTheRecord) {
     ASSERT_TRUE(node_->lock(1024, 1024));
     g_release_at = 3;
-    ConferenceLock reservation(board, 2);
+    ConferenceFiles files(board, 2);
+    ConferenceLock reservation(files);
     EXPECT_EQ(g_waits, 3);
     EXPECT_FALSE(node_->lock(1024, 1024));
 }
 
 TEST_F(ConferenceLocks, ARecordHeldForTheWholeMinuteEndsTheProgram) {
     ASSERT_TRUE(node_->lock(1024, 1024));
-    EXPECT_THROW(ConferenceLock reservation(board, 2), test::FatalReport);
+    ConferenceFiles files(board, 2);
+    EXPECT_THROW(ConferenceLock reservation(files), test::FatalReport);
     EXPECT_EQ(g_waits, 68);  // 69 attempts, a wait between each two
 }
 
@@ -256,8 +267,7 @@ class AppendsBesideANode : public MessageBase {
 TEST_F(AppendsBesideANode, ATextLandsAfterTheMessageTheNodeAppendedWhileWeWaited) {
     write_bytes(mwork("M0001.TXT"), {'o', 'l', 'd', '\r', 0});
     node_appending("M0001.TXT", 5, {'n', 'o', 'd', 'e', '\r', 0});
-    SharedHandlePtr text = open_message_text(board, 1);
-    EXPECT_EQ(append_message_text(*text, "ours\r"), std::optional<std::int64_t>(11));
+    EXPECT_EQ(append_text("ours\r"), std::optional<std::int64_t>(11));
     EXPECT_EQ(g_waits, 1);
     const std::vector<std::uint8_t> expected = {'o',  'l', 'd', '\r', 0,   'n', 'o',  'd', 'e',
                                                 '\r', 0,   'o', 'u',  'r', 's', '\r', 0};
@@ -275,7 +285,7 @@ TEST_F(AppendsBesideANode, AHeaderLandsInTheSlotAfterTheOneTheNodeAppended) {
     MessageHeader h;
     h.set_from("Sam Sysop");
     h.set_number(9);
-    append_message_header(board, 1, h);
+    append_header(h);
     EXPECT_EQ(g_waits, 1);
     const auto headers = file_bytes(mwork("M0001.HDR"));
     ASSERT_EQ(headers.size(), 3u * 1024);

@@ -57,10 +57,19 @@ TEST(Clock, FollowsTheLocalTimeZone) {
     EXPECT_EQ(got.date.day, 29);
 }
 
+// The bounds are read from the clock the program reads: time() may answer
+// from the kernel's coarse clock, which lags a tick behind and so can still
+// name the second before, just after the program's clock has turned over.
+std::time_t precise_seconds() {
+    std::timespec now{};
+    std::timespec_get(&now, TIME_UTC);
+    return now.tv_sec;
+}
+
 TEST(Clock, NowIsTheHostsLocalTime) {
-    std::time_t before = std::time(nullptr);
+    std::time_t before = precise_seconds();
     DosDateTime now = dos_now();
-    std::time_t after = std::time(nullptr);
+    std::time_t after = precise_seconds();
     std::optional<std::time_t> back = to_host_time(now);
     ASSERT_TRUE(back);
     EXPECT_GE(*back, before);

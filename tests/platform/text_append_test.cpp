@@ -76,6 +76,57 @@ INSTANTIATE_TEST_SUITE_P(
         AppendCase{"ACtrlZInsideStays", "O\x1Ald\r\n", "O\x1Ald\r\nHi Fred\r\n@MORE@\r\n"}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// The look-up that an AppendTarget makes is only a hint: a name taken or
+// freed between it and the append is dealt with as the disk has it then.
+class AppendAfterTheLookUp : public ::testing::Test {
+  protected:
+    AppendAfterTheLookUp() { t_.mkdir("DISPLAY"); }
+    ScratchDir t_;
+    DriveMapScope drives_{"C=" + t_.root()};
+};
+
+TEST_F(AppendAfterTheLookUp, TheLengthIsTheFilesOwnAndZeroWithoutOne) {
+    EXPECT_EQ(AppendTarget("C:\\DISPLAY\\7.ANS").length(), 0);
+    t_.put("DISPLAY/7.ANS", "Old\r\n\x1A");
+    EXPECT_EQ(AppendTarget("C:\\DISPLAY\\7.ans").length(), 6);
+}
+
+TEST_F(AppendAfterTheLookUp, ANameANodeTookMeanwhileIsAppendedTo) {
+    const AppendTarget target("C:\\DISPLAY\\7.ANS");
+    t_.put("DISPLAY/7.ANS", "Node\r\n");
+    EXPECT_TRUE(target.append("Hi Fred\r\n").ok());
+    EXPECT_EQ(t_.get("DISPLAY/7.ANS"), "Node\r\nHi Fred\r\n");
+}
+
+TEST_F(AppendAfterTheLookUp, AFileTheBbsRemovedMeanwhileIsMadeAnew) {
+    t_.put("DISPLAY/7.ANS", "Shown\r\n");
+    const AppendTarget target("C:\\DISPLAY\\7.ANS");
+    fs::remove(t_.path() / "DISPLAY" / "7.ANS");
+    EXPECT_TRUE(target.append("Hi Fred\r\n").ok());
+    EXPECT_EQ(t_.get("DISPLAY/7.ANS"), "Hi Fred\r\n");
+    EXPECT_EQ(entries(t_), std::set<std::string>{"7.ANS"});
+}
+
+// A bulletin costs one open whether its file is new or there already: a
+// name the look-up did not find is made at once, without an open that can
+// only fail first.
+int g_opens = 0;
+int count_opens(const FaultPoint& point) {
+    if (point.call == FileCall::open) ++g_opens;
+    return 0;
+}
+
+TEST_F(AppendAfterTheLookUp, ANewFileAndAnOldOneTakeOneOpenEach) {
+    FaultScope counting(count_opens);
+    g_opens = 0;
+    ASSERT_TRUE(append_whole_text("C:\\DISPLAY\\7.ANS", "Hi Fred\r\n").ok());
+    EXPECT_EQ(g_opens, 1);
+    g_opens = 0;
+    ASSERT_TRUE(append_whole_text("C:\\DISPLAY\\7.ANS", "Bye\r\n").ok());
+    EXPECT_EQ(g_opens, 1);
+    EXPECT_EQ(t_.get("DISPLAY/7.ANS"), "Hi Fred\r\nBye\r\n");
+}
+
 class AppendFailures : public ::testing::Test {
   protected:
     AppendFailures() { t_.mkdir("DISPLAY"); }

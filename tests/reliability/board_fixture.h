@@ -1,21 +1,29 @@
 #pragma once
 // The real binary over a generated board in a scratch directory: headless
 // (as from a nightly batch file) and at a terminal read back through a
-// terminal emulator.
+// terminal emulator; and, for the sweeps that run the build with the fault
+// injector over and over, a board kept pristine beside it and put back
+// before each run.
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "tests/reliability/fault_sweep.h"
+#include "tests/run/run_board.h"
 #include "tests/support/faked_clock.h"
+#include "tests/support/file_io.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/program_copy.h"
 #include "tests/support/scratch_dir.h"
@@ -97,6 +105,84 @@ class BoardTest : public ::testing::Test {
     bbsgen::GeneratedBbs board_;
     std::string program_;
     std::string faulty_program_;
+};
+
+// The build with the fault injector, placed beside the program in
+// C:\ZELMORA\ (its own directory, where the log goes); its path.
+inline std::string place_faulty_build(const run_test::RunBoard& board) {
+    return test::place_program(ZELMORA_FAULTY_BINARY, board.root() / "ZELMORA" / "zelmora-faulty")
+        .string();
+}
+
+// Every file under a directory, by its path from there, with its bytes.
+inline std::map<std::string, std::string> files_under(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), dir).string()] = test::read_file(entry.path());
+    return files;
+}
+
+// Waits (at most 20 s) for a file to appear: the one the fault injector
+// makes when its HOLD begins (ZEL_FAULT_HELD), so that a test acts only
+// once the program has come to the call it planned. False when it never did.
+inline bool appears(const fs::path& file) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(file)) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// A board that a sweep writes once (in SetUp, then keep_pristine()) and
+// puts back as it was before any run with restore(), the build with the
+// fault injector in C:\ZELMORA\ beside the program.
+class PristineBoardTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        std::error_code ignored;
+        if (!pristine_.empty()) fs::remove_all(pristine_, ignored);
+    }
+
+    // Places the faulty build and copies the board as it is now.
+    void keep_pristine() {
+        faulty_ = place_faulty_build(board_);
+        pristine_ = board_.root().string() + ".pristine";
+        fs::copy(board_.root(), pristine_, fs::copy_options::recursive);
+    }
+
+    // Every directory of the board as it was when it was kept.
+    void restore() const {
+        for (const auto& entry : fs::directory_iterator(pristine_)) {
+            const fs::path there = board_.root() / entry.path().filename();
+            fs::remove_all(there);
+            fs::copy(entry.path(), there, fs::copy_options::recursive);
+        }
+        test::place_program(ZELMORA_FAULTY_BINARY, faulty_);
+    }
+
+    // The faulty build headless in the drive's root on the board's day,
+    // with the fault plan ("" for none: counting only) and the calls it
+    // counted.
+    FaultRun run_with_plan(const std::string& plan,
+                           const std::vector<std::string>& extra_args = {}) const {
+        const std::string report = (board_.root() / "fault-report").string();
+        std::vector<std::string> args = {"-C", board_.root().string(), faulty_,
+                                         board_.board().ini_path};
+        args.insert(args.end(), extra_args.begin(), extra_args.end());
+        return run_faulty("/usr/bin/env", args, board_.environment(), plan, report);
+    }
+
+    // The copy kept, laid out as the drive's root.
+    fs::path pristine() const { return pristine_; }
+    fs::path mwork() const { return board_.board().mwork_dir; }
+
+    run_test::RunBoard board_;
+
+  private:
+    std::string faulty_;
+    fs::path pristine_;
 };
 
 using test::NodeLock;

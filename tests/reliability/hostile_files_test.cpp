@@ -19,7 +19,6 @@
 #include <functional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/reliability/board_fixture.h"
@@ -231,13 +230,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HostileFiles, SigtermEndsTheWaitForTheAttachmentWithItsStopLine) {
     write_board();
     NodeLock node(board_.host("FILES\\NEWS.ZIP"), 0, 0);
+    // The build with the fault injector, which says when the copy of the
+    // attachment makes its third attempt at the lock a node holds: the
+    // run is then in the waits between attempts, as it is until the stop.
+    const std::string faulty = place_faulty_build(board_);
+    const fs::path waiting = board_.root() / "WAITING";
+    std::vector<std::string> env = board_.environment();
+    env.push_back("ZEL_FAULT_PLAN=lock:3:HOLD:NEWS.ZIP");
+    env.push_back("ZEL_FAULT_HELD=" + waiting.string());
     test::HeadlessProcess p(
-        {"/usr/bin/env", "-C", board_.root().string(), board_.program(), board_.board().ini_path},
-        board_.environment());
-    // Waiting for the attachment once the reminder's turn comes (Fred is
-    // the seventh record): the run screen is not there to tell, so the
-    // test gives it the time of a few records.
-    std::this_thread::sleep_for(500ms);
+        {"/usr/bin/env", "-C", board_.root().string(), faulty, board_.board().ini_path}, env);
+    ASSERT_TRUE(appears(waiting)) << "the run never waited";
     p.send_signal(SIGTERM);
     const auto result = p.wait_exit(5s);
     ASSERT_TRUE(result.has_value());
@@ -252,7 +255,8 @@ TEST_F(HostileFiles, SigtermEndsTheErrorBoxWithItsStopLine) {
     test::TerminalSession s({board_.program(), board_.board().ini_path}, board_.session_options());
     ASSERT_TRUE(s.wait_for_text("C:\\ZELMORA\\REMIND.TXT (a FIFO, not a file)", 5s))
         << s.screen_text();
-    // The box waits five seconds for a key; the stop ends it first.
+    // The box reaches the screen when its wait for a key draws it, so the
+    // run is in that wait now. It waits five seconds; the stop ends it first.
     s.send_signal(SIGTERM);
     EXPECT_EQ(s.wait_exit(3s), 1);
     EXPECT_FALSE(s.alternate_screen());

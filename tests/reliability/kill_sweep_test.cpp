@@ -11,25 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/reliability/board_fixture.h"
 #include "tests/reliability/fault_sweep.h"
 #include "tests/reliability/message_base_check.h"
 #include "tests/run/run_board.h"
 #include "tests/support/file_io.h"
-#include "tests/support/program_copy.h"
 
 namespace zelmora::reliability {
 namespace {
 
 namespace fs = std::filesystem;
 using D = bbsgen::DateSpec;
-
-std::map<std::string, std::string> files_under(const fs::path& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(dir))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), dir).string()] = test::read_file(entry.path());
-    return files;
-}
 
 std::vector<std::string> recipients(const fs::path& hdr) {
     const std::string b = test::read_file(hdr);
@@ -46,7 +38,7 @@ std::size_t count_of(const std::string& text, const std::string& what) {
     return n;
 }
 
-class KillSweep : public ::testing::Test {
+class KillSweep : public PristineBoardTest {
   protected:
     void SetUp() override {
         run_test::describe_every_kind(board_, {{"Message", "C:\\ZELMORA\\REMIND.TXT"},
@@ -63,36 +55,10 @@ class KillSweep : public ::testing::Test {
             {"ZELMORA\\EXPIRED.BBS", {"Expired: @USER@"}},
         };
         board_.write();
-        faulty_ =
-            test::place_program(ZELMORA_FAULTY_BINARY, board_.root() / "ZELMORA" / "zelmora-faulty")
-                .string();
-        pristine_ = board_.root().string() + ".pristine";
-        fs::copy(board_.root(), pristine_, fs::copy_options::recursive);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(pristine_, ignored);
-    }
-
-    void restore() {
-        for (const char* dir : {"TRIBBS", "ZELMORA"}) {
-            fs::remove_all(board_.root() / dir);
-            fs::copy(fs::path(pristine_) / dir, board_.root() / dir, fs::copy_options::recursive);
-        }
-    }
-
-    FaultRun run_faulty_with(const std::string& plan) {
-        const std::string report = (board_.root() / "fault-report").string();
-        return run_faulty("/usr/bin/env",
-                          {"-C", board_.root().string(), faulty_, board_.board().ini_path},
-                          board_.environment(), plan, report);
+        keep_pristine();
     }
 
     fs::path tribbs() const { return board_.root() / "TRIBBS"; }
-
-    run_test::RunBoard board_;
-    std::string faulty_;
-    std::string pristine_;
 };
 
 TEST_F(KillSweep, EveryReminderOnceAndEveryBulletinOnceAfterAKillAndARerun) {
@@ -109,7 +75,7 @@ TEST_F(KillSweep, EveryReminderOnceAndEveryBulletinOnceAfterAKillAndARerun) {
     for (long k = 1; k <= lines; ++k) {
         SCOPED_TRACE("killed before journal line " + std::to_string(k));
         restore();
-        const FaultRun killed = run_faulty_with("write:" + std::to_string(k) + ":KILL:.JNL");
+        const FaultRun killed = run_with_plan("write:" + std::to_string(k) + ":KILL:.JNL");
         ASSERT_EQ(killed.result.exit_code, 128 + 9) << killed.result.err;
         const auto again = board_.run({board_.board().ini_path});
         ASSERT_EQ(again.exit_code, 0) << again.err;

@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/reliability/board_fixture.h"
 #include "tests/reliability/message_base_check.h"
 #include "tests/reliability/node_simulator.h"
 #include "tests/run/run_board.h"
 #include "tests/support/file_io.h"
-#include "tests/support/program_copy.h"
 
 namespace zelmora::reliability {
 namespace {
@@ -156,9 +156,7 @@ TEST_F(LiveNodes, TwoProgramsAndANodeOnOneBoardKeepEveryNumberApart) {
 // The first is held inside its run (at its first action's journal entry, the
 // lock taken) until the second has ended, so the two always overlap.
 TEST_F(LiveNodes, TwoRunsOfOneConfigurationStartedTogetherDoTheWorkOnce) {
-    const std::string faulty =
-        test::place_program(ZELMORA_FAULTY_BINARY, board_.root() / "ZELMORA" / "zelmora-faulty")
-            .string();
+    const std::string faulty = place_faulty_build(board_);
     const fs::path release = board_.root() / "release";
     std::vector<std::string> env = board_.faster_environment();
     env.push_back("ZEL_FAULT_PLAN=write:3:HOLD:.JNL");

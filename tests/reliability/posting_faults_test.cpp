@@ -15,18 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/reliability/board_fixture.h"
 #include "tests/reliability/fault_sweep.h"
 #include "tests/reliability/message_base_check.h"
 #include "tests/run/run_board.h"
 #include "tests/support/file_io.h"
-#include "tests/support/program_copy.h"
 
 namespace zelmora::reliability {
 namespace {
 
 namespace fs = std::filesystem;
 
-class PostingFaults : public ::testing::Test {
+class PostingFaults : public PristineBoardTest {
   protected:
     void SetUp() override {
         run_test::describe_every_kind(board_, {{"Message", "C:\\ZELMORA\\REMIND.TXT"},
@@ -45,33 +45,10 @@ class PostingFaults : public ::testing::Test {
         conference.last_message = 41;
         board_.write();
         test::write_file(board_.host("FILES\\NEWS.ZIP"), std::string(40000, 'Z'));
-        faulty_ =
-            test::place_program(ZELMORA_FAULTY_BINARY, board_.root() / "ZELMORA" / "zelmora-faulty")
-                .string();
-        pristine_ = board_.root().string() + ".pristine";
-        fs::copy(board_.root(), pristine_, fs::copy_options::recursive);
+        keep_pristine();
         hdr_before_ = test::file_bytes(mwork() / "M0001.HDR");
         txt_before_ = test::file_bytes(mwork() / "M0001.TXT");
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(pristine_, ignored);
-    }
-    void restore() {
-        for (const char* dir : {"TRIBBS", "ZELMORA", "FILES"}) {
-            fs::remove_all(board_.root() / dir);
-            fs::copy(fs::path(pristine_) / dir, board_.root() / dir, fs::copy_options::recursive);
-        }
-        test::place_program(ZELMORA_FAULTY_BINARY, faulty_);
-    }
-    FaultRun run(const std::string& plan, bool forced = false) {
-        const std::string report = (board_.root() / "fault-report").string();
-        std::vector<std::string> args = {"-C", board_.root().string(), faulty_,
-                                         board_.board().ini_path};
-        if (forced) args.push_back("--force");
-        return run_faulty("/usr/bin/env", args, board_.environment(), plan, report);
-    }
-    fs::path mwork() const { return board_.board().mwork_dir; }
 
     // The messages the board had are there as they were, byte for byte.
     void expect_old_messages_kept() const {
@@ -85,15 +62,12 @@ class PostingFaults : public ::testing::Test {
             << "an old text was written over";
     }
 
-    run_test::RunBoard board_;
-    std::string faulty_;
-    std::string pristine_;
     std::vector<std::uint8_t> hdr_before_;
     std::vector<std::uint8_t> txt_before_;
 };
 
 TEST_F(PostingFaults, EveryFailedCallOfAPostingLosesNothingAndReusesNoNumber) {
-    const FaultRun clean = run("");
+    const FaultRun clean = run_with_plan("");
     ASSERT_EQ(clean.result.exit_code, 0) << clean.result.out << clean.result.err;
     const MessageBaseFacts posted = check_message_base(mwork(), 1);
     ASSERT_EQ(posted.headers, 5u);
@@ -107,7 +81,7 @@ TEST_F(PostingFaults, EveryFailedCallOfAPostingLosesNothingAndReusesNoNumber) {
     std::map<std::string, int> outcomes;
     for (const std::string& file : files) {
         restore();
-        const FaultRun counted = run("seek:999999:EIO:" + file);
+        const FaultRun counted = run_with_plan("seek:999999:EIO:" + file);
         for (const std::string& kind : kinds) {
             const long count = counted.calls.at(kind);
             for (long n = 1; n <= count; ++n) {
@@ -115,7 +89,7 @@ TEST_F(PostingFaults, EveryFailedCallOfAPostingLosesNothingAndReusesNoNumber) {
                 const std::string plan = kind + ":" + std::to_string(n) + ":" + error + ":" + file;
                 SCOPED_TRACE(plan);
                 restore();
-                const FaultRun r = run(plan);
+                const FaultRun r = run_with_plan(plan);
                 ++cases;
                 const std::string said = r.result.out + r.result.err;
                 // 2: completed, with something (the attachment copy) not written.
@@ -141,7 +115,7 @@ TEST_F(PostingFaults, EveryFailedCallOfAPostingLosesNothingAndReusesNoNumber) {
                 // The next posting numbers on past everything there: sent
                 // again on purpose, since the journal keeps the same day's
                 // run from posting what the failed one posted.
-                const FaultRun next = run("", true);
+                const FaultRun next = run_with_plan("", {"--force"});
                 EXPECT_EQ(next.result.exit_code, 0) << next.result.out << next.result.err;
                 const MessageBaseFacts after =
                     check_message_base(mwork(), 1, Numbering::after_failure);

@@ -16,11 +16,11 @@
 #include <system_error>
 #include <vector>
 
+#include "tests/reliability/board_fixture.h"
 #include "tests/reliability/fault_sweep.h"
 #include "tests/reliability/message_base_check.h"
 #include "tests/run/run_board.h"
 #include "tests/support/file_io.h"
-#include "tests/support/program_copy.h"
 
 namespace zelmora::reliability {
 namespace {
@@ -34,7 +34,7 @@ const std::vector<std::pair<std::string, std::string>> template_keys = {
     {"Expired Bbs", "C:\\ZELMORA\\EXPIRED.BBS"}, {"Expired Rip", "C:\\ZELMORA\\EXPIRED.RIP"},
 };
 
-class RunFaults : public ::testing::Test {
+class RunFaults : public PristineBoardTest {
   protected:
     void SetUp() override {
         run_test::describe_every_kind(board_, template_keys);
@@ -54,59 +54,20 @@ class RunFaults : public ::testing::Test {
         board_.description.conferences[0].last_message = 41;
         board_.write();
         test::write_file(board_.host("FILES\\NEWS.ZIP"), std::string(40000, 'Z'));
-        faulty_ =
-            test::place_program(ZELMORA_FAULTY_BINARY, board_.root() / "ZELMORA" / "zelmora-faulty")
-                .string();
-        pristine_ = board_.root().string() + ".pristine";
-        fs::copy(board_.root(), pristine_, fs::copy_options::recursive);
+        keep_pristine();
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(pristine_, ignored);
-    }
-
-    // Puts the board back as it was before any run.
-    void restore() {
-        for (const char* dir : {"TRIBBS", "ZELMORA", "FILES"}) {
-            fs::remove_all(board_.root() / dir);
-            fs::copy(fs::path(pristine_) / dir, board_.root() / dir, fs::copy_options::recursive);
-        }
-        test::place_program(ZELMORA_FAULTY_BINARY, faulty_);
-    }
-
-    FaultRun run(const std::string& plan) {
-        const std::string report = (board_.root() / "fault-report").string();
-        std::vector<std::string> env = board_.environment();
-        return run_faulty("/usr/bin/env",
-                          {"-C", board_.root().string(), faulty_, board_.board().ini_path}, env,
-                          plan, report);
-    }
-
-    FaultRun run_forced() {
-        const std::string report = (board_.root() / "fault-report").string();
-        return run_faulty(
-            "/usr/bin/env",
-            {"-C", board_.root().string(), faulty_, board_.board().ini_path, "--force"},
-            board_.environment(), "", report);
-    }
-
-    fs::path mwork() const { return board_.board().mwork_dir; }
-
-    run_test::RunBoard board_;
-    std::string faulty_;
-    std::string pristine_;
 };
 
 TEST_F(RunFaults, EveryFailedCallEndsClearlyOrGoesOnAndLeavesTheBoardConsistent) {
-    const FaultRun clean = run("");
+    const FaultRun clean = run_with_plan("");
     ASSERT_EQ(clean.result.exit_code, 0) << clean.result.out << clean.result.err;
     ASSERT_EQ(clean.result.err, "");
     const MessageBaseFacts posted = check_message_base(mwork(), 1);
     ASSERT_EQ(posted.headers, 2u);  // the reminder in two parts
     ASSERT_EQ(posted.highest, 43);
     ASSERT_EQ(test::read_file(mwork() / "NEWS.ZIP"), std::string(40000, 'Z'));
-    const auto users_before = test::file_bytes(fs::path(pristine_) / "TRIBBS/MWORK/USERS.DAT");
-    const std::string ini_before = test::read_file(fs::path(pristine_) / "ZELMORA/ZELMORA.INI");
+    const auto users_before = test::file_bytes(pristine() / "TRIBBS/MWORK/USERS.DAT");
+    const std::string ini_before = test::read_file(pristine() / "ZELMORA/ZELMORA.INI");
 
     int cases = 0;
     std::map<std::string, int> outcomes;
@@ -117,7 +78,7 @@ TEST_F(RunFaults, EveryFailedCallEndsClearlyOrGoesOnAndLeavesTheBoardConsistent)
             const std::string plan = std::string(kind) + ":" + std::to_string(n) + ":" + error;
             SCOPED_TRACE(plan);
             restore();
-            const FaultRun r = run(plan);
+            const FaultRun r = run_with_plan(plan);
             ++cases;
             const std::string said = r.result.out + r.result.err;
             // Done; fatal; completed with something not written, which
@@ -147,7 +108,7 @@ TEST_F(RunFaults, EveryFailedCallEndsClearlyOrGoesOnAndLeavesTheBoardConsistent)
             const MessageBaseFacts facts = check_message_base(mwork(), 1, Numbering::after_failure);
             EXPECT_LE(facts.headers, 2u);
             if (conference_file_failed) {
-                const FaultRun next = run("");
+                const FaultRun next = run_with_plan("");
                 EXPECT_EQ(next.result.exit_code, 0) << next.result.err;
                 check_message_base(mwork(), 1, Numbering::after_failure);
             }
@@ -183,14 +144,15 @@ TEST_F(RunFaults, APostingNumbersOnPastTheLastHeaderWhenTheConferenceLags) {
     auto mconf = test::file_bytes(mwork() / "MCONF.DAT");
     mconf[47] = 30;  // 41 before, no header yet
     test::write_bytes(mwork() / "MCONF.DAT", mconf);
-    ASSERT_EQ(run("").result.exit_code, 0);
+    ASSERT_EQ(run_with_plan("").result.exit_code, 0);
     const MessageBaseFacts first = check_message_base(mwork(), 1);
     EXPECT_EQ(first.highest, 32);
     // Now behind the two headers 31 and 32.
     mconf = test::file_bytes(mwork() / "MCONF.DAT");
     mconf[47] = 30;
     test::write_bytes(mwork() / "MCONF.DAT", mconf);
-    ASSERT_EQ(run_forced().result.exit_code, 0);  // the same day, sent again on purpose
+    ASSERT_EQ(run_with_plan("", {"--force"}).result.exit_code,
+              0);  // the same day, sent again on purpose
     const MessageBaseFacts second = check_message_base(mwork(), 1);
     EXPECT_EQ(second.headers, 4u);
     EXPECT_EQ(second.highest, 34);

@@ -24,14 +24,6 @@ namespace {
 using namespace std::chrono_literals;
 using D = bbsgen::DateSpec;
 
-std::map<std::string, std::string> files_under(const fs::path& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(dir))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), dir).string()] = test::read_file(entry.path());
-    return files;
-}
-
 std::vector<std::string> differing(const std::map<std::string, std::string>& a,
                                    const std::map<std::string, std::string>& b) {
     std::vector<std::string> names;
@@ -44,24 +36,18 @@ std::vector<std::string> differing(const std::map<std::string, std::string>& a,
     return names;
 }
 
-TEST(StopInBookkeeping, TheNextRunFinishesTheReminderWithoutPostingItAgain) {
-    run_test::RunBoard board;
-    run_test::describe_every_kind(
-        board, {{"Message", "C:\\ZELMORA\\REMIND.TXT"}, {"Logon Bbs", "C:\\ZELMORA\\LOGON.BBS"}});
-    board.description.text_files = {{"ZELMORA\\REMIND.TXT", {"Dear @FIRST@,"}},
-                                    {"ZELMORA\\LOGON.BBS", {"Hi @FIRST@."}}};
-    board.write();
-    const fs::path tribbs = board.root() / "TRIBBS";
-    const std::string pristine = board.root().string() + ".pristine";
-    fs::copy(board.root(), pristine, fs::copy_options::recursive);
-    auto restore = [&] {
-        for (const char* dir : {"TRIBBS", "ZELMORA"}) {
-            fs::remove_all(board.root() / dir);
-            fs::copy(fs::path(pristine) / dir, board.root() / dir, fs::copy_options::recursive);
-        }
-    };
+class StopInBookkeeping : public PristineBoardTest {};
 
-    ASSERT_EQ(board.run({board.board().ini_path}).exit_code, 0);
+TEST_F(StopInBookkeeping, TheNextRunFinishesTheReminderWithoutPostingItAgain) {
+    run_test::describe_every_kind(
+        board_, {{"Message", "C:\\ZELMORA\\REMIND.TXT"}, {"Logon Bbs", "C:\\ZELMORA\\LOGON.BBS"}});
+    board_.description.text_files = {{"ZELMORA\\REMIND.TXT", {"Dear @FIRST@,"}},
+                                     {"ZELMORA\\LOGON.BBS", {"Hi @FIRST@."}}};
+    board_.write();
+    const fs::path tribbs = board_.root() / "TRIBBS";
+    keep_pristine();
+
+    ASSERT_EQ(board_.run({board_.board().ini_path}).exit_code, 0);
     const auto whole = files_under(tribbs);
     restore();
 
@@ -69,10 +55,10 @@ TEST(StopInBookkeeping, TheNextRunFinishesTheReminderWithoutPostingItAgain) {
         // Fred is record 7: his mail counter in the one conference is
         // USERS.SPM record 7, 13 bytes at 6 * 13.
         NodeLock node(tribbs / "MWORK" / "USERS.SPM", 6 * 13, 13);
-        test::HeadlessProcess run(
-            {"/usr/bin/env", "-C", board.root().string(), board.program(), board.board().ini_path},
-            board.environment());
-        const fs::path journal = board.root() / "ZELMORA" / "ZELMORA.JNL";
+        test::HeadlessProcess run({"/usr/bin/env", "-C", board_.root().string(), board_.program(),
+                                   board_.board().ini_path},
+                                  board_.environment());
+        const fs::path journal = board_.root() / "ZELMORA" / "ZELMORA.JNL";
         const auto give_up = std::chrono::steady_clock::now() + 20s;
         while (test::read_file(journal).find("begin 7 credit recipient") == std::string::npos) {
             ASSERT_LT(std::chrono::steady_clock::now(), give_up);
@@ -92,16 +78,14 @@ TEST(StopInBookkeeping, TheNextRunFinishesTheReminderWithoutPostingItAgain) {
         EXPECT_EQ(now.count("DISPLAY/7.BBS"), 0u);
     }
 
-    const auto again = board.run({board.board().ini_path});
+    const auto again = board_.run({board_.board().ini_path});
     EXPECT_EQ(again.exit_code, 0) << again.err;
     EXPECT_EQ(differing(files_under(tribbs), whole), std::vector<std::string>{});
-    const std::string log = board.log_text();
+    const std::string log = board_.log_text();
     EXPECT_NE(log.find("7       Fred Warned                     skipped, done earlier today: "
                        "e-mailed, message 1 in conference 1\r\n"),
               std::string::npos)
         << log;
-    std::error_code ignored;
-    fs::remove_all(pristine, ignored);
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/fault_injection.h"
 #include "platform/wait_hook.h"
 #include "run/message_writer.h"
 #include "run/reminder_texts.h"
@@ -76,7 +78,11 @@ class Writer : public RunFixture {
             p.offset = static_cast<std::int32_t>(le32(headers, at + 295));
             p.length = static_cast<std::int32_t>(le32(headers, at + 299));
             p.number = static_cast<std::int32_t>(le32(headers, at + 303));
-            p.text.assign(text.begin() + p.offset, text.begin() + p.offset + p.length);
+            // A header pointing past the texts keeps an empty text.
+            if (p.offset >= 0 && p.length >= 0 &&
+                static_cast<std::size_t>(p.offset) + static_cast<std::size_t>(p.length) <=
+                    text.size())
+                p.text.assign(text.begin() + p.offset, text.begin() + p.offset + p.length);
             out.push_back(p);
         }
         return out;
@@ -301,6 +307,93 @@ TEST_F(Writer, NumbersAreTakenUnderTheConferenceLock) {
     EXPECT_EQ(parts[0].number, 51);
     EXPECT_EQ(parts[1].number, 52);
     EXPECT_EQ(last_number(), 52);
+}
+
+// The files of the message base stay open from one posting to the next:
+// the opens are counted by the file each names.
+std::map<std::string, int> g_opens;
+int count_opens(const platform::FaultPoint& point) {
+    if (point.call == platform::FileCall::open)
+        ++g_opens[fs::path(std::string(point.path)).filename().string()];
+    return 0;
+}
+
+TEST_F(Writer, PostingsAfterTheFirstOpenNoFileOfTheMessageBase) {
+    body(10);
+    (void)writer().post_message();
+    g_opens.clear();
+    {
+        platform::FaultScope counting(count_opens);
+        for (int i = 0; i < 3; ++i) {
+            body(10);
+            (void)writer().post_message();
+        }
+    }
+    EXPECT_EQ(g_opens, (std::map<std::string, int>{}));
+    const auto parts = posted();
+    ASSERT_EQ(parts.size(), 4u);
+    EXPECT_EQ(parts[3].number, 45);
+    EXPECT_EQ(parts[3].text, lines(1, 10) + tags);
+    EXPECT_EQ(last_number(), 45);
+}
+
+// A program that packs the message base writes a new file and renames it
+// over the old one while the run keeps the old one open: the next posting
+// goes into the file the name holds now.
+class WriterBesideAPacker : public Writer, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WriterBesideAPacker, PostsIntoTheFileRenamedOverTheOneItHeld) {
+    body(10);
+    (void)writer().post_message();
+    const fs::path file = mwork(GetParam());
+    const fs::path packed = file.string() + ".NEW";
+    fs::copy_file(file, packed);
+    fs::rename(packed, file);
+    body(12);
+    (void)writer().post_message();
+
+    const auto parts = posted();
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].number, 42);
+    EXPECT_EQ(parts[0].text, lines(1, 10) + tags);
+    EXPECT_EQ(parts[1].number, 43);
+    EXPECT_EQ(parts[1].offset, parts[0].offset + parts[0].length);
+    EXPECT_EQ(parts[1].text, lines(1, 12) + tags);
+    EXPECT_EQ(last_number(), 43);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WriterBesideAPacker,
+                         ::testing::Values("MCONF.DAT", "M0002.TXT", "M0002.HDR"),
+                         [](const auto& test) {
+                             std::string name = test.param;
+                             name.erase(name.find('.'), 1);
+                             return name;
+                         });
+
+// A close that reports an error (a network share that could not store what
+// it was given) once the run is done with the files: the sysop hears which.
+int g_failing_close_fd = -1;
+int fail_text_close(const platform::FaultPoint& point) {
+    return point.call == platform::FileCall::close && point.fd == g_failing_close_fd ? EIO : 0;
+}
+
+TEST_F(Writer, AFailedCloseOfATextFileAtTheEndIsAWriteError) {
+    body(10);
+    (void)writer().post_message();
+    g_failing_close_fd = -1;
+    for (int fd = 3; fd < 1024 && g_failing_close_fd < 0; ++fd) {
+        std::error_code ignored;
+        const fs::path target = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ignored);
+        if (target == fs::canonical(mwork("M0002.TXT"))) g_failing_close_fd = fd;
+    }
+    ASSERT_GE(g_failing_close_fd, 0) << "the text file is not held open";
+    platform::FaultScope failing(fail_text_close);
+    try {
+        writer().close_files();
+        FAIL() << "no fatal error";
+    } catch (const testing::FatalReport& report) {
+        EXPECT_STREQ(report.what(), "Unable to write: C:\\TRIBBS\\MWORK\\M0002.TXT");
+    }
 }
 
 TEST_F(Writer, AMissingAttachmentIsReportedAndTheMessageGoesOutWithout) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -87,11 +88,41 @@ class RunBoard {
         return test::run_without_terminal(argv, env);
     }
 
+    // Root reads and writes anywhere: a test of what the nightly user may
+    // not do hands the board to nobody (uid and gid 65534) and gets the
+    // command prefix that runs the program as that user. For any other user
+    // the prefix is empty and the run is his own.
+    std::vector<std::string> as_unprivileged_user() const {
+        constexpr uid_t nobody = 65534;
+        if (::geteuid() != 0) return {};
+        EXPECT_EQ(::chmod(root_.c_str(), 0755), 0);
+        EXPECT_EQ(::lchown(root_.c_str(), nobody, nobody), 0);
+        for (const auto& e : fs::recursive_directory_iterator(root_)) {
+            // The program is a link to the build's own file, which stays as it is.
+            if (e.path() == fs::path(program_)) continue;
+            EXPECT_EQ(::lchown(e.path().c_str(), nobody, nobody), 0) << e.path();
+        }
+        return {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+
     // The program headless (as from a nightly batch file), in the drive's root.
     test::ProcessResult run(const std::vector<std::string>& args) const {
         std::vector<std::string> argv = {"/usr/bin/env", "-C", root_, program_};
         argv.insert(argv.end(), args.begin(), args.end());
         return test::run_without_terminal(argv, environment());
+    }
+    // The same started through the command line `as` (setpriv and its
+    // options, to run as another user), on the host's own clock: the faked
+    // clock's shared state, made before the change of user, would be closed
+    // to the program. For runs that end before the date matters.
+    test::ProcessResult run_as(std::vector<std::string> as,
+                               const std::vector<std::string>& args) const {
+        std::vector<std::string> argv = std::move(as);
+        for (const std::string& a :
+             {std::string("/usr/bin/env"), std::string("-C"), root_, program_})
+            argv.push_back(a);
+        argv.insert(argv.end(), args.begin(), args.end());
+        return test::run_without_terminal(argv, {"ZELMORA_DRIVES=" + board_.drives});
     }
 
     // The options of a terminal session on this board.
@@ -162,6 +193,14 @@ inline void describe_every_kind(RunBoard& board,
         if (!replaced) ini.product.push_back(std::move(e));
     }
     board.description.ini = ini;
+}
+
+// The text `count` times over, for the rows of a frame on the screen.
+inline std::string repeated(std::string_view piece, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += piece;
+    return out;
 }
 
 // DOS text: every line ended by CR LF.

@@ -164,7 +164,6 @@ TEST(RunExit, ATemplateThatCannotBeReadSaysWhy) {
         {"unreadable", "Permission denied"},
     };
     for (const Case& c : cases) {
-        if (std::string(c.what) == "unreadable" && ::geteuid() == 0) continue;  // root reads all
         RunBoard board;
         describe_every_kind(board, {{"Logon Bbs", "C:\\ZELMORA\\LOGON.BBS"}});
         const auto& bbs = board.write();
@@ -175,7 +174,10 @@ TEST(RunExit, ATemplateThatCannotBeReadSaysWhy) {
             write_file(file, "Hello\r\n");
             fs::permissions(file, fs::perms::none);
         }
-        const auto result = board.run({bbs.ini_path});
+        // Root reads any file: the unreadable one is tried as a user who may not.
+        const auto result = std::string(c.what) == "unreadable"
+                                ? board.run_as(board.as_unprivileged_user(), {bbs.ini_path})
+                                : board.run({bbs.ini_path});
         EXPECT_EQ(result.exit_code, 1) << c.what;
         if (c.reason.empty()) {
             EXPECT_EQ(result.err,

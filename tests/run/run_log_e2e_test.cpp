@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -49,32 +51,55 @@ std::vector<std::string> log_head(const std::string& days_line, const std::strin
     };
 }
 
+// The quick summary: the total, then every category and its count in the
+// log's order, and the head of the detailed summary that follows.
+std::vector<std::string> quick_summary(int total, const std::array<int, 9>& counts) {
+    const char* const categories[] = {
+        "Invalid Expiry Dates              ", "Invalid Security Levels           ",
+        "Expired Today                     ", "Warned of Expiration              ",
+        "Skipped Warnings                  ", "Expiry Exempt                     ",
+        "Expired Prior to Today            ", "Good Standing                     ",
+        "Non-Subscribers (and never been)  ",
+    };
+    std::vector<std::string> lines = {
+        "Total Records: " + std::to_string(total),
+        "",
+        "Status                           Total",
+        rule,
+    };
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        lines.push_back(categories[i] + std::to_string(counts[i]));
+    for (const char* line : {"", "", "[Detailed Summary]", ""})
+        lines.emplace_back(line);
+    return lines;
+}
+
+// The end of the log of a run that posted and wrote nothing.
+const std::vector<std::string> nothing_done_end = {
+    "[Actions]",
+    "",
+    "Rec#    Name                            Action",
+    rule,
+    "(nothing was posted or written)",
+    "",
+    "",
+    "[end of transactions]",
+};
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> out;
+    for (const auto& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
 const std::vector<std::string> heads = {
     "Rec#    Name                            Sec   Expiry    Days  LastCall",
     rule,
 };
 
 std::vector<std::string> every_kind_log(const std::string& first, const std::string& fake) {
-    std::vector<std::string> lines =
-        log_head("Callers are warned 15 days in advance.", first, fake);
-    const std::vector<std::string> rest = {
-        "Total Records: 10",
-        "",
-        "Status                           Total",
-        rule,
-        "Invalid Expiry Dates              1",
-        "Invalid Security Levels           1",
-        "Expired Today                     1",
-        "Warned of Expiration              2",
-        "Skipped Warnings                  1",
-        "Expiry Exempt                     1",
-        "Expired Prior to Today            1",
-        "Good Standing                     1",
-        "Non-Subscribers (and never been)  1",
-        "",
-        "",
-        "[Detailed Summary]",
-        "",
+    const std::vector<std::string> details = {
         "[1 records with status of: Invalid Expiry Dates]",
         heads[0],
         heads[1],
@@ -124,17 +149,9 @@ std::vector<std::string> every_kind_log(const std::string& first, const std::str
         "2       Ann Good                        30    06-23-26  100   03-10-26  ",
         "",
         "",
-        "[Actions]",
-        "",
-        "Rec#    Name                            Action",
-        rule,
-        "(nothing was posted or written)",
-        "",
-        "",
-        "[end of transactions]",
     };
-    lines.insert(lines.end(), rest.begin(), rest.end());
-    return lines;
+    return joined({log_head("Callers are warned 15 days in advance.", first, fake),
+                   quick_summary(10, {1, 1, 1, 2, 1, 1, 1, 1, 1}), details, nothing_done_end});
 }
 
 TEST(RunLog, ListsEverySubscriberUnderItsCategoryByteForByte) {
@@ -206,36 +223,9 @@ TEST(RunLog, AnEmptyUserFileGivesZeroRecordsAndNoSections) {
     const auto& bbs = board.write();
     const auto result = board.run({bbs.ini_path});
     EXPECT_EQ(result.exit_code, 0);
-    std::vector<std::string> lines =
-        log_head("Callers are warned 15 days in advance.", "disabled", "disabled");
-    const std::vector<std::string> rest = {
-        "Total Records: 0",
-        "",
-        "Status                           Total",
-        rule,
-        "Invalid Expiry Dates              0",
-        "Invalid Security Levels           0",
-        "Expired Today                     0",
-        "Warned of Expiration              0",
-        "Skipped Warnings                  0",
-        "Expiry Exempt                     0",
-        "Expired Prior to Today            0",
-        "Good Standing                     0",
-        "Non-Subscribers (and never been)  0",
-        "",
-        "",
-        "[Detailed Summary]",
-        "",
-        "[Actions]",
-        "",
-        "Rec#    Name                            Action",
-        rule,
-        "(nothing was posted or written)",
-        "",
-        "",
-        "[end of transactions]",
-    };
-    lines.insert(lines.end(), rest.begin(), rest.end());
+    const std::vector<std::string> lines =
+        joined({log_head("Callers are warned 15 days in advance.", "disabled", "disabled"),
+                quick_summary(0, {}), nothing_done_end});
     EXPECT_EQ(board.log_text(), dos_lines(lines));
 }
 

@@ -4,6 +4,7 @@
 // a run checks before it writes anything.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -293,17 +294,22 @@ TEST_F(RunNights, ADisplayDirectoryThatIsNotThereStopsTheRunBeforeItWrites) {
     EXPECT_EQ(changed(before, snapshot(board_.root())), none);
 }
 
+// Root writes anywhere, so as root the run is made as an unprivileged user.
 TEST_F(RunNights, ADisplayDirectoryThisUserCannotWriteStopsTheRun) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
-    fs::permissions(board_.board().display_dir, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::vector<std::string> as = board_.as_unprivileged_user();
+    const fs::path display = board_.board().display_dir;
+    fs::permissions(display, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read |
+                                 fs::perms::others_exec);
     const auto before = snapshot(board_.root());
-    const auto result = board_.run_on("2026-03-15 00:05:00", {board_.board().ini_path});
-    fs::permissions(board_.board().display_dir, fs::perms::owner_all);
+    const auto result = board_.run_as(as, {board_.board().ini_path});
+    fs::permissions(display, fs::perms::owner_all);
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.err,
               "Zelmora - Error: Unable to write in the display directory "
               "C:\\TRIBBS\\DISPLAY\\ (" +
-                  board_.board().display_dir.string() + "): Permission denied\n");
+                  display.string() + "): Permission denied\n");
+    EXPECT_EQ(result.out, "");
     EXPECT_EQ(changed(before, snapshot(board_.root())), none);
 }
 

@@ -29,12 +29,28 @@ struct OpenJournal {
         if (!out.open(path, loaded)) ADD_FAILURE() << out.error();
         out.append(run_started_text({christmas, hour, 5, 1}, false));
     }
+
+    RunRecorder recorder(JournalMode mode = JournalMode::normal) {
+        return RunRecorder(loaded.journal, christmas, mode, &out);
+    }
 };
+
+// The day's first run, at 00:05: it e-mails record 17 and, given an action,
+// is killed after it began that one.
+void first_run_mails_17(const ScratchDir& dir, const ActionKey* killed_in = nullptr) {
+    OpenJournal first(dir, 0);
+    RunRecorder recorder = first.recorder();
+    ASSERT_TRUE(recorder.before(mail_17));
+    recorder.after(posted_17);
+    if (killed_in != nullptr) {
+        ASSERT_TRUE(recorder.before(*killed_in));
+    }
+}
 
 TEST(RunRecorder, BeginIsSyncedBeforeTheActionAndDoneAfter) {
     ScratchDir dir;
     OpenJournal journal(dir, 0);
-    RunRecorder recorder(journal.loaded.journal, christmas, JournalMode::normal, &journal.out);
+    RunRecorder recorder = journal.recorder();
     ASSERT_TRUE(recorder.before(mail_17));
     // The action happens here: begin is on the disk already.
     EXPECT_EQ(dir.get("ZELMORA.JNL"), journal_line("zelmora journal 1") +
@@ -52,16 +68,9 @@ TEST(RunRecorder, BeginIsSyncedBeforeTheActionAndDoneAfter) {
 // bulletin; the next run that day.
 TEST(RunRecorder, TheNextRunSkipsWhatWasDoneAndRepeatsOnlyTheInterrupted) {
     ScratchDir dir;
-    {
-        OpenJournal first(dir, 0);
-        RunRecorder recorder(first.loaded.journal, christmas, JournalMode::normal, &first.out);
-        ASSERT_TRUE(recorder.before(mail_17));
-        recorder.after(posted_17);
-        ASSERT_TRUE(recorder.before(bulletin_17));
-        // killed here
-    }
+    ASSERT_NO_FATAL_FAILURE(first_run_mails_17(dir, &bulletin_17));
     OpenJournal second(dir, 7);
-    RunRecorder recorder(second.loaded.journal, christmas, JournalMode::normal, &second.out);
+    RunRecorder recorder = second.recorder();
     EXPECT_FALSE(recorder.before(mail_17));
     ASSERT_NE(recorder.held(mail_17), nullptr);
     EXPECT_EQ(recorder.held(mail_17)->mail, (PostedMail{1, 1204, 1205, false}));
@@ -78,7 +87,7 @@ TEST(RunRecorder, TheNextRunSkipsWhatWasDoneAndRepeatsOnlyTheInterrupted) {
 
     // A third run holds it all.
     OpenJournal third(dir, 9);
-    RunRecorder again(third.loaded.journal, christmas, JournalMode::normal, &third.out);
+    RunRecorder again = third.recorder();
     EXPECT_FALSE(again.before(mail_17));
     EXPECT_FALSE(again.before(recipient_17));
     EXPECT_FALSE(again.before(bulletin_17));
@@ -86,14 +95,9 @@ TEST(RunRecorder, TheNextRunSkipsWhatWasDoneAndRepeatsOnlyTheInterrupted) {
 
 TEST(RunRecorder, ForcedDoesEverythingAgainAndStillRecords) {
     ScratchDir dir;
-    {
-        OpenJournal first(dir, 0);
-        RunRecorder recorder(first.loaded.journal, christmas, JournalMode::normal, &first.out);
-        ASSERT_TRUE(recorder.before(mail_17));
-        recorder.after(posted_17);
-    }
+    ASSERT_NO_FATAL_FAILURE(first_run_mails_17(dir));
     OpenJournal second(dir, 7);
-    RunRecorder forced(second.loaded.journal, christmas, JournalMode::forced, &second.out);
+    RunRecorder forced = second.recorder(JournalMode::forced);
     EXPECT_EQ(forced.held(mail_17), nullptr);
     ASSERT_TRUE(forced.before(mail_17));
     forced.after({mail_17, PostedMail{1, 1300, 1300, false}});
@@ -105,12 +109,7 @@ TEST(RunRecorder, ForcedDoesEverythingAgainAndStillRecords) {
 
 TEST(RunRecorder, AFakeRunReadsTheJournalAndWritesNothing) {
     ScratchDir dir;
-    {
-        OpenJournal first(dir, 0);
-        RunRecorder recorder(first.loaded.journal, christmas, JournalMode::normal, &first.out);
-        ASSERT_TRUE(recorder.before(mail_17));
-        recorder.after(posted_17);
-    }
+    ASSERT_NO_FATAL_FAILURE(first_run_mails_17(dir));
     const std::string before = dir.get("ZELMORA.JNL");
     RunRecorder fake(load_journal(dir / "ZELMORA.JNL").loaded->journal, christmas,
                      JournalMode::fake, nullptr);

@@ -19,6 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using bbsgen::DateSpec;
+using run_test::repeated;
 using run_test::RunBoard;
 using run_test::user;
 using test::TerminalSession;
@@ -37,13 +38,6 @@ constexpr int list_top = 7;
 
 std::string text_at(const TerminalSession& s, int column, int row, int count) {
     return s.text_at(column, row, count);
-}
-
-std::string repeated(std::string_view piece, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i)
-        out += piece;
-    return out;
 }
 
 // The run window's frame: full blocks at the sides, lower half blocks along

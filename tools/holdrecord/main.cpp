@@ -2,15 +2,17 @@
 // as a BBS node does while it updates a record. The demo uses it to show
 // that Zelmora waits for a node instead of reading a record half-written.
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <optional>
+
+#include "tools/nodelock/node_file.h"
 
 int main(int argc, char** argv) {
+    using namespace zelmora::nodelock;
     if (argc != 5) {
         std::fputs(
             "Usage: zelmora-holdrecord FILE RECORD-SIZE RECORD SECONDS\n"
@@ -19,33 +21,22 @@ int main(int argc, char** argv) {
             stderr);
         return 2;
     }
-    const long size = std::atol(argv[2]);
-    const long record = std::atol(argv[3]);
-    const unsigned seconds = static_cast<unsigned>(std::atol(argv[4]));
-    if (size < 1 || record < 1) {
-        std::fputs("zelmora-holdrecord: RECORD-SIZE and RECORD must be positive\n", stderr);
+    const std::optional<RecordSpan> span = record_span(argv[2], argv[3]);
+    const std::optional<long> seconds = positive_number(argv[4]);
+    if (!span || !seconds) {
+        std::fputs("zelmora-holdrecord: RECORD-SIZE, RECORD and SECONDS must be positive\n",
+                   stderr);
         return 2;
     }
-    const int fd = open(argv[1], O_RDWR);
-    if (fd < 0) {
-        std::fprintf(stderr, "zelmora-holdrecord: %s: %s\n", argv[1], std::strerror(errno));
-        return 1;
-    }
-    // The same kind of lock the program and the emulated nodes take: an
-    // open-file-description write lock on exactly the record's bytes.
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = (record - 1) * size;
-    lock.l_len = size;
-    if (fcntl(fd, F_OFD_SETLKW, &lock) != 0) {
+    NodeFile file("zelmora-holdrecord", argv[1]);
+    if (!file.is_open()) return 1;
+    if (!file.lock(*span)) {
         std::fprintf(stderr, "zelmora-holdrecord: cannot lock %s: %s\n", argv[1],
                      std::strerror(errno));
         return 1;
     }
     std::puts("locked");
     std::fflush(stdout);
-    sleep(seconds);
-    close(fd);
+    sleep(static_cast<unsigned>(*seconds));
     return 0;
 }

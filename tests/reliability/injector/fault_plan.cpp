@@ -10,10 +10,14 @@
 //     errno   ENOSPC, EIO, EACCES (or a number); KILL: instead of failing,
 //             the program is killed there (SIGKILL), as by kill -9; HOLD:
 //             the call waits, then goes ahead, until the file named by
-//             ZEL_FAULT_RELEASE exists (a test looks at the program there)
+//             ZEL_FAULT_RELEASE exists (a test looks at the program there);
+//             without ZEL_FAULT_RELEASE it goes ahead at once
 //     sticky  every later call of that kind fails too (a disk that stays full)
 //     file    only calls on a file whose host path contains this text, in
 //             any case (USERS.DAT, M0001, .LOG ...)
+//   ZEL_FAULT_HELD=<host path>
+//     created (empty) when the HOLD begins: the test learns that the program
+//     has come to that call, and may act on it before or after the release
 //   ZEL_FAULT_REPORT=<host path>
 //     at exit, one line "open=<n> read=<n> write=<n> seek=<n> lock=<n>
 //     probe=<n> sync=<n> close=<n> fired=<0|1>" with the calls that passed
@@ -47,6 +51,9 @@ constexpr int kill_here = -9;
 constexpr int hold_here = -10;
 
 void hold_until_released() {
+    if (const char* held = std::getenv("ZEL_FAULT_HELD")) {
+        if (std::FILE* f = std::fopen(held, "w")) std::fclose(f);
+    }
     const char* release = std::getenv("ZEL_FAULT_RELEASE");
     if (release == nullptr) return;
     while (::access(release, F_OK) != 0)

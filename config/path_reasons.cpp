@@ -1,4 +1,4 @@
-#include "app/check_paths.h"
+#include "config/path_reasons.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -117,8 +117,8 @@ std::optional<std::string> drive_map_hint(std::string_view path) {
 
     if (root.has_parent_path() && root.parent_path() != root &&
         exists_below(root.parent_path(), rest)) {
-        return why + ", one level too deep: the file is below " + root.parent_path().string() +
-               "; set " + map_advice(drive, root.parent_path());
+        return why + ", one level too deep: it is below " + root.parent_path().string() + "; set " +
+               map_advice(drive, root.parent_path());
     }
     std::error_code error;
     int searched = 0;
@@ -127,14 +127,14 @@ std::optional<std::string> drive_map_hint(std::string_view path) {
         std::error_code kind_error;
         if (!it->is_directory(kind_error)) continue;
         if (exists_below(it->path(), rest)) {
-            return why + ", one level too high: the file is below " + it->path().string() +
-                   "; set " + map_advice(drive, it->path());
+            return why + ", one level too high: it is below " + it->path().string() + "; set " +
+                   map_advice(drive, it->path());
         }
     }
     for (const fs::path& above : program_ancestors()) {
         if (above != root && exists_below(above, rest)) {
-            return why + "; the file is below " + above.string() +
-                   ", which holds the program too: set " + map_advice(drive, above);
+            return why + "; it is below " + above.string() + ", which holds the program too: set " +
+                   map_advice(drive, above);
         }
     }
     if (map_unset)
@@ -142,6 +142,15 @@ std::optional<std::string> drive_map_hint(std::string_view path) {
                ", for example ZELMORA_DRIVES='" + std::string(1, static_cast<char>('A' + drive)) +
                "=/srv/bbs/c'";
     return std::nullopt;
+}
+
+std::vector<std::string> drive_map_lines() {
+    const char* variable = std::getenv("ZELMORA_DRIVES");
+    if (variable == nullptr) return {"ZELMORA_DRIVES is not set, so C: is the host's root /"};
+    std::vector<std::string> lines = {"ZELMORA_DRIVES='" + std::string(variable) + "'"};
+    for (const platform::DriveMapping& mapping : platform::drive_map())
+        lines.push_back(drive_name(mapping.drive) + " is " + mapping.root);
+    return lines;
 }
 
 }  // namespace zelmora

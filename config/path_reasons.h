@@ -1,10 +1,12 @@
 #pragma once
-// How the configuration check names a path and what it found there, and why
-// a DOS path might be missing when the drive map is the likely cause.
+// How a check of the configuration names a path and what it found there, and
+// why a DOS path might be missing when the drive map is the likely cause: the
+// words both `zelmora --check` and the setup program's test screen give.
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/path_probe.h"
 
@@ -28,5 +30,10 @@ std::string found_there(std::string_view path, const platform::PathProbe& probe)
 // lies in the board's tree), in a sentence that says what to set. Nothing
 // when the drive map does not look like the cause.
 std::optional<std::string> drive_map_hint(std::string_view path);
+
+// The drive map in force, one line each: how ZELMORA_DRIVES is set (or that
+// it is not, so C: is the host's root /), then each drive it maps and the
+// host directory that stands for it ("C: is /srv/bbs/c").
+std::vector<std::string> drive_map_lines();
 
 }  // namespace zelmora
