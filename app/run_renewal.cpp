@@ -155,9 +155,9 @@ int run_renewal(const Settings& settings, Board& board, const ProgramSwitches& s
     }
     if (!plan.warning.empty()) report_after_screen(stderr, plan.warning);
 
-    // Write order: the run's entry, then for each action its begin entry,
-    // the action, its done entry, each synced before the next step; the end
-    // entry once the log is written. See run/run_recorder.h.
+    // Write order: the run's entry, then for each action its begin entry
+    // (synced), the action, its done entry (synced with what follows it);
+    // the end entry once the log is written. See run/run_recorder.h.
     const bool records = mode != JournalMode::fake && !state.day_done();
     JournalAppender appender;
     if (records) {
