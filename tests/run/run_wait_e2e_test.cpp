@@ -8,10 +8,12 @@
 
 #include <cctype>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "tests/run/run_board.h"
+#include "tests/support/file_io.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/pc_colours.h"
 
@@ -71,11 +73,19 @@ void describe_four(RunBoard& board) {
 TEST(RunWait, TheBottomFrameSaysWhatTheRunWaitsForUntilTheNodeLetsGo) {
     RunBoard board;
     describe_four(board);
-    const auto& bbs = board.write();
+    // Once the node lets go, the run would be through its last records and
+    // gone in a moment, quicker than a loaded machine lets the test look:
+    // the fault injector holds it at the first write of its log, after the
+    // last record is listed, until the test has seen the screen.
+    const auto& bbs = board.write(ZELMORA_FAULTY_BINARY);
+    const std::filesystem::path release = std::filesystem::path(board.root()) / "RELEASE";
+    test::SessionOptions options = board.session_options();
+    options.environment.push_back("ZEL_FAULT_PLAN=write:1:HOLD:ZELMORA.LOG");
+    options.environment.push_back("ZEL_FAULT_RELEASE=" + release.string());
     test::LockHolder node((bbs.mwork_dir / "USERS.DAT").string());
     ASSERT_TRUE(node.lock(2 * record_size, record_size));  // record 3
 
-    TerminalSession s({board.program(), bbs.ini_path}, board.session_options());
+    TerminalSession s({board.program(), bbs.ini_path}, options);
     // A second into the wait the notice comes, and it counts on. The seconds
     // are read as they are shown: a loaded machine may let the test see the
     // screen only every few seconds, past any one count.
@@ -116,6 +126,7 @@ TEST(RunWait, TheBottomFrameSaysWhatTheRunWaitsForUntilTheNodeLetsGo) {
         60s))
         << s.screen_text();
     expect_colour(s, frame_left, bottom_row, 74, white, blue);
+    test::write_file(release, "");
     EXPECT_EQ(s.wait_exit(60s), 0);
 }
 
