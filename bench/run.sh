@@ -6,7 +6,8 @@
 # run (-F), the real run (on a fresh copy of the board every time), the
 # floor (zelmora-floor: only the file work such a run cannot avoid, one
 # locked read per record) with and without the writes, the two-pass floor
-# beside it for comparison, and the real run inside a pseudo-terminal. Then the
+# beside it for comparison, and the real and the fake run inside a
+# pseudo-terminal (the fake run also timed right around the program). Then the
 # fake run again at 8,192, 32,768, 65,521 and 262,144 users. The date is fixed
 # with libfaketime, so every run sees the same mix. Prints medians, the ratios
 # to the floor, peak resident memory, and each goal with its measured value.
@@ -24,7 +25,7 @@ runs=7
 while [ $# -gt 0 ]; do
     case $1 in
         --runs) runs=$2; shift 2 ;;
-        -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
         *) echo "bench/run.sh: unknown argument: $1" >&2; exit 2 ;;
     esac
 done
@@ -84,20 +85,24 @@ ini() { echo "$1/ZELMORA/ZELMORA.INI"; }
 zel() {  # board, extra switches, [wrapper]
     echo "ZELMORA_DRIVES=C=$1 $clock ${3:-} $work/bin/zelmora $(ini "$1") $2 </dev/null >/dev/null"
 }
-pty() {  # board, [wrapper]: the same run with a terminal of 80 x 25 attached
-    echo "script -qec \"stty rows 25 cols 80; TERM=xterm-256color ZELMORA_DRIVES=C=$1 $clock ${2:-} $work/bin/zelmora $(ini "$1")\" /dev/null </dev/null >/dev/null"
+pty() {  # board, [wrapper], [extra switches]: the same run with a terminal of 80 x 25 attached
+    echo "script -qec \"stty rows 25 cols 80; TERM=xterm-256color ZELMORA_DRIVES=C=$1 $clock ${2:-} $work/bin/zelmora $(ini "$1") ${3:-}\" /dev/null </dev/null >/dev/null"
 }
 floor() {  # board, extra switches
     echo "$clock $work/bin/zelmora-floor $2 $1 </dev/null >/dev/null"
 }
 rss="/usr/bin/time -f %M -o $work/rss"
-# The journal beside the program goes too: left there, it would tell every
-# later run that the day is done, and the run would post nothing.
-fresh="rm -rf $work/copy $work/bin/ZELMORA.jnl && cp -a $work/board$main $work/copy"
+# The run journal is written beside the program as well. Left there by one
+# run, it tells the next that today's actions were done: the real run would
+# skip them all and the fake run look every one of them up. Every run starts
+# without it, as the first run of a night does.
+nojournal="rm -f $work/bin/ZELMORA.jnl"
+fresh="$nojournal && rm -rf $work/copy && cp -a $work/board$main $work/copy"
 
 cmd_fake=$(zel "$work/board$main" -F)
 cmd_real=$(zel "$work/copy" "")
 cmd_pty=$(pty "$work/copy")
+cmd_fake_pty=$(pty "$work/board$main" "" -F)
 cmd_floor_fake=$(floor "$work/board$main" --fake)
 cmd_floor=$(floor "$work/copy" "")
 cmd_floor2_fake=$(floor "$work/board$main" "--fake --two-pass")
@@ -154,8 +159,8 @@ peak_rss() {  # prepare-or-empty, command
 }
 
 echo "Timing at $main users ($runs runs each) ..."
-time_commands "$work/reads.json" "" "fake=$cmd_fake" "floor-fake=$cmd_floor_fake" \
-    "floor2-fake=$cmd_floor2_fake"
+time_commands "$work/reads.json" "$nojournal" "fake=$cmd_fake" "floor-fake=$cmd_floor_fake" \
+    "floor2-fake=$cmd_floor2_fake" "fake-pty=$cmd_fake_pty"
 time_commands "$work/writes.json" "$fresh" "real=$cmd_real" "floor=$cmd_floor" "real-pty=$cmd_pty" \
     "floor2=$cmd_floor2"
 echo "Timing the fake run at ${sizes[*]} users ..."
@@ -163,25 +168,48 @@ scaling=("fake-1=$(zel "$work/board1" -F)")
 for n in "${sizes[@]}"; do scaling+=("fake-$n=$(zel "$work/board$n" -F)"); done
 runs_main=$runs
 runs=$((runs < 10 ? 10 : runs))  # the small boards are quick, and noisy with few runs
-time_commands "$work/scaling.json" "" "${scaling[@]}"
+time_commands "$work/scaling.json" "$nojournal" "${scaling[@]}"
 runs=$runs_main
+
+# The fake run's own wall and processor time (user and system), headless and
+# in the terminal, taken by /usr/bin/time right around the program: without
+# what `script` costs, which the wall times above include (setting up the
+# pseudo-terminal, running stty, relaying the output and waiting for its
+# end: some 20 ms a run even for a program that draws nothing).
+own="/usr/bin/time -f '%e %U %S' -o $work/own"
+own_times() {  # command made with the $own wrapper: "wall cpu", medians of runs
+    local i
+    for ((i = 0; i < runs; ++i)); do
+        sh -c "$1"
+        cat "$work/own"
+    done | python3 -c '
+import statistics, sys
+rows = [[float(v) for v in line.split()] for line in sys.stdin if line.strip()]
+print(statistics.median(r[0] for r in rows), statistics.median(r[1] + r[2] for r in rows))'
+}
+eval "$nojournal"
+own_fake=$(own_times "$(zel "$work/board$main" -F "$own")")
+own_fake_pty=$(own_times "$(pty "$work/board$main" "$own" -F)")
 
 rss_fake=$(peak_rss "" "$(zel "$work/board$main" -F "$rss")")
 rss_real=$(peak_rss "$fresh" "$(zel "$work/copy" "" "$rss")")
 rss_pty=$(peak_rss "$fresh" "$(pty "$work/copy" "$rss")")
 # The subscribers each size holds for its log: the lines of its sections.
 listed() { grep -c '^[0-9]' "$work/bin/ZELMORA.log"; }
+eval "$nojournal"
 rss_small=$(peak_rss "" "$(zel "$work/board${sizes[0]}" -F "$rss")")
 listed_small=$(listed)
 rss_large=$(peak_rss "" "$(zel "$work/board${sizes[-1]}" -F "$rss")")
 listed_large=$(listed)
 
 python3 - "$work" "$main" "${sizes[*]}" "$rss_fake" "$rss_real" "$rss_pty" "$rss_small" "$rss_large" \
-    "$listed_small" "$listed_large" <<'PY'
+    "$listed_small" "$listed_large" "$own_fake" "$own_fake_pty" <<'PY'
 import json, sys
 work, main, sizes = sys.argv[1], int(sys.argv[2]), [int(s) for s in sys.argv[3].split()]
 rss_fake, rss_real, rss_pty, rss_small, rss_large, listed_small, listed_large = (
     int(v) for v in sys.argv[4:11])
+own_wall, own_cpu = (float(v) for v in sys.argv[11].split())
+own_wall_pty, own_cpu_pty = (float(v) for v in sys.argv[12].split())
 med = {}
 for part in ("reads", "writes", "scaling"):
     for r in json.load(open(f"{work}/{part}.json"))["results"]:
@@ -192,10 +220,17 @@ rows = [("fake run (-F)", "fake", "floor-fake"), ("floor, reads only", "floor-fa
         ("  two-pass floor", "floor2-fake", "floor-fake"),
         ("real run", "real", "floor"), ("floor with writes", "floor", None),
         ("  two-pass floor", "floor2", "floor"),
-        ("real run in a terminal", "real-pty", "floor")]
+        ("real run in a terminal", "real-pty", "floor"),
+        ("fake run in a terminal", "fake-pty", "floor-fake")]
 for label, key, base in rows:
     ratio = f"{med[key] / med[base]:5.2f} x floor" if base else ""
     print(f"  {label:26} {med[key] * 1000:8.1f} ms  {ratio}")
+print(f"  in a terminal against headless: the real run {med['real-pty'] / med['real']:.2f} x, "
+      f"the fake run {med['fake-pty'] / med['fake']:.2f} x")
+print(f"  the fake run itself, without script's costs: headless {own_wall * 1000:.0f} ms "
+      f"({own_cpu * 1000:.0f} ms of processor time), in a terminal {own_wall_pty * 1000:.0f} ms "
+      f"({own_cpu_pty * 1000:.0f} ms): {own_wall_pty / own_wall:.2f} x the wall time, "
+      f"{own_cpu_pty / own_cpu:.2f} x the processor time")
 print(f"\nPeak resident memory: fake {rss_fake / 1024:.1f} MiB, real {rss_real / 1024:.1f} MiB, "
       f"real in a terminal {rss_pty / 1024:.1f} MiB")
 
@@ -223,8 +258,14 @@ r = med["fake"] / med["floor-fake"]
 goal("fake run at most 1.25 x the one-pass floor", f"{r:.2f} x", r <= 1.25)
 r = med["real"] / med["floor"]
 goal("real run at most 1.5 x the floor with writes", f"{r:.2f} x", r <= 1.5)
-r = med["real-pty"] / med["real"]
-goal("with a terminal at most 1.1 x the same run headless", f"{r:.2f} x", r <= 1.1)
+# Both kinds of run draw the same screen; the real run's time is mostly its
+# synced writes, which move by more than the screen costs, so the goal is
+# judged on the fake run, timed right around the program; the ratios with
+# script's costs are shown beside it.
+r = own_wall_pty / own_wall
+goal("with a terminal at most 1.1 x the same run headless", f"{r:.2f} x fake "
+     f"(with script: {med['fake-pty'] / med['fake']:.2f} x fake, "
+     f"{med['real-pty'] / med['real']:.2f} x real)", r <= 1.1)
 worst = max(rss_fake, rss_real, rss_pty) / 1024
 goal(f"peak RSS at most 16 MiB at {main:,} users", f"{worst:.1f} MiB", worst <= 16)
 goal("at most 48 bytes more per subscriber held for the log", f"{held:.1f} B", held <= 48)

@@ -164,7 +164,9 @@ void BM_ComposeLog(benchmark::State& state) {
 BENCHMARK(BM_ComposeLog)->Unit(benchmark::kMillisecond);
 
 // The run screen's line and scroll for every record, as a run at a terminal
-// draws them (the frames sent to the terminal are not part of it).
+// draws them: the lines are kept, and drawn into the cells once a frame, here
+// every 2,048 records (at 30 frames a second a run lists some 3,000 users a
+// frame). The frames sent to the terminal are not part of it.
 void BM_RunScreen(benchmark::State& state) {
     platform::force_headless(false);
     const ClassificationRules rules = bench_rules();
@@ -177,10 +179,12 @@ void BM_RunScreen(benchmark::State& state) {
         RunScreen screen;
         StatusCounters counters;
         screen.show(counters);
+        std::size_t n = 0;
         for (const ClassifiedUser& user : classified) {
             counters.bump(user.classification.status);
             screen.show_subscriber(user, counters);
             screen.advance();
+            if (++n % 2048 == 0) platform::paint_pending();
         }
         benchmark::DoNotOptimize(platform::screen_cells().data());
     }

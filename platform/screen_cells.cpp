@@ -10,6 +10,17 @@ namespace {
 // One process-wide screen: there is one terminal to show it on.
 std::array<ScreenCell, screen_cell_count> g_cells{};
 
+// The painter of drawing put off, and its context. Set and run on the main
+// thread only, and only while no timer thread runs; atomic because the timer
+// thread reads it through cell().
+std::atomic<ScreenPainter> g_painter{nullptr};
+void* g_painter_context = nullptr;
+
+void paint_if_pending() {
+    if (g_painter.load(std::memory_order_relaxed) != nullptr) [[unlikely]]
+        paint_pending();
+}
+
 // A spinner is one cell; a handful of tasks at most ever run together.
 constexpr std::size_t timer_cell_capacity = 16;
 std::array<int, timer_cell_capacity> g_timer_cells{};
@@ -17,17 +28,42 @@ std::size_t g_timer_cell_count = 0;
 }  // namespace
 
 ScreenCell* cell(int x, int y) {
+    paint_if_pending();
     const long index = static_cast<long>(y) * screen_columns + x;
     if (index < 0 || index >= screen_cell_count) return nullptr;
     return &g_cells[static_cast<std::size_t>(index)];
 }
 
 std::span<ScreenCell, screen_cell_count> screen_cells() {
+    paint_if_pending();
     return g_cells;
 }
 
 void clear_screen_cells() {
+    paint_if_pending();
     g_cells.fill(ScreenCell{});
+}
+
+void set_pending_paint(ScreenPainter painter, void* context) {
+    if (g_painter.load(std::memory_order_relaxed) == painter && g_painter_context == context) {
+        return;
+    }
+    paint_pending();
+    if (screen_access_detail::timer_thread.load()) {
+        painter(context);
+        return;
+    }
+    g_painter_context = context;
+    g_painter.store(painter, std::memory_order_relaxed);
+}
+
+void paint_pending() {
+    const ScreenPainter painter = g_painter.exchange(nullptr, std::memory_order_relaxed);
+    if (painter != nullptr) painter(g_painter_context);
+}
+
+void cancel_pending_paint(void* context) {
+    if (g_painter_context == context) g_painter.store(nullptr, std::memory_order_relaxed);
 }
 
 void scroll_cells_up(int column, int row, int width, int height) {
@@ -35,6 +71,7 @@ void scroll_cells_up(int column, int row, int width, int height) {
         row + height > screen_rows) {
         return;
     }
+    paint_if_pending();
     ScreenAccess access;  // a spinner may be turning in the rectangle
     const std::size_t stride = screen_columns;
     const std::size_t top =
@@ -64,6 +101,8 @@ constinit thread_local int depth = 0;
 }  // namespace screen_access_detail
 
 void set_timer_thread_running(bool running) {
+    // Nothing is left for the timer thread to paint.
+    if (running) paint_pending();
     screen_access_detail::timer_thread.store(running);
 }
 

@@ -42,6 +42,22 @@ void clear_screen_cells();
 // the screen, or has fewer than two rows, is left alone.
 void scroll_cells_up(int column, int row, int width, int height);
 
+// Drawing put off until the cells are next looked at. A part of the screen
+// that changes far faster than a terminal shows it (the run's list, a line
+// for every user) keeps only its latest state and registers a painter; the
+// painter runs once, on the next use of cell(), screen_cells(),
+// scroll_cells_up() or clear_screen_cells(), or when paint_pending() is
+// called, so that whoever reads or draws the cells finds them as if every
+// change had been drawn at once. A second painter runs the first before it
+// takes its place. While the timer thread runs nothing is put off: the
+// painter runs at once, on the thread that registers it.
+using ScreenPainter = void (*)(void* context);
+void set_pending_paint(ScreenPainter painter, void* context);
+// Runs the pending painter, if any, and forgets it.
+void paint_pending();
+// Forgets the painter without running it, when it is `context`'s.
+void cancel_pending_paint(void* context);
+
 // The program draws from its main thread only, and the renderer reads the
 // cells on that same thread, so ordinary drawing needs no lock. The one
 // exception is the timer thread, which turns a spinner in its own cell while

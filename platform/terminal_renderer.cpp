@@ -4,7 +4,9 @@
 #define _XOPEN_SOURCE_EXTENDED 1
 #endif
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
@@ -336,6 +338,8 @@ void place_cursor(Session& s) {
 
 // Caller holds g_mutex.
 void draw_frame(Session& s) {
+    // Drawing put off is done first, outside the lock its painter may take.
+    paint_pending();
     std::array<ScreenCell, screen_cell_count> frame;
     {
         std::lock_guard cells(screen_mutex());
@@ -390,6 +394,63 @@ void note_typed_ahead(const termios* cooked) {
     }
     int queued = 0;
     if (ioctl(STDIN_FILENO, FIONREAD, &queued) == 0 && queued > 0) g_typed_ahead.store(queued);
+}
+
+// Standard output pointed elsewhere for a scope, and put back at its end.
+class StdoutRedirect {
+  public:
+    explicit StdoutRedirect(const char* path)
+        : saved_(fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)),
+          target_(open(path, O_WRONLY | O_CLOEXEC)) {
+        if (saved_ >= 0 && target_ >= 0) redirected_ = dup2(target_, STDOUT_FILENO) >= 0;
+    }
+    ~StdoutRedirect() {
+        if (redirected_) dup2(saved_, STDOUT_FILENO);
+        if (target_ >= 0) close(target_);
+        if (saved_ >= 0) close(saved_);
+    }
+    StdoutRedirect(const StdoutRedirect&) = delete;
+    StdoutRedirect& operator=(const StdoutRedirect&) = delete;
+    bool redirected() const { return redirected_; }
+
+  private:
+    int saved_;
+    int target_;
+    bool redirected_ = false;
+};
+
+// ncurses flushes its output after every cursor movement for as long as a
+// screen made by newterm() has never been through endwin(): it takes such a
+// screen for one used by a low-level terminfo program. Every frame then went
+// out as one write for each run of changed cells, two dozen writes for a frame
+// of the run screen and thousands a second while a run works, each of which
+// the terminal (or whatever relays the pseudo-terminal) has to take in. One
+// endwin() ends that state. Its output is sent to /dev/null, because it would
+// move the terminal's cursor to the bottom row and leave the alternate screen
+// before the program has entered it (tty modes are then not touched either);
+// the doupdate() that follows enters the program's screen as the first frame
+// would have. newterm()'s own output went to /dev/null with it: of that only
+// the string that enables the alternate character set is not sent again.
+// Both come before the colours are started: resumed with colours on, ncurses
+// would also reset the terminal's palette.
+void leave_newterm_state() {
+    struct sigaction tstp {};
+    const bool have_tstp = sigaction(SIGTSTP, nullptr, &tstp) == 0;
+    {
+        StdoutRedirect quiet("/dev/null");
+        if (!quiet.redirected()) return;
+        endwin();
+    }
+    // endwin() leaves SIGTSTP ignored; it is put back as newterm() set it.
+    if (have_tstp) sigaction(SIGTSTP, &tstp, nullptr);
+    // putp() writes through stdio; ncurses' own buffer is empty here, so the
+    // string goes out first, as it did.
+    const std::string enable_line_art = capability("enacs");
+    if (!enable_line_art.empty()) {
+        putp(enable_line_art.c_str());
+        std::fflush(stdout);
+    }
+    doupdate();
 }
 
 void flush_before_wait() {
@@ -455,6 +516,7 @@ bool start_console() {
         become_headless();
         return false;
     }
+    leave_newterm_state();
     auto* s = new Session;
     s->screen = screen;
     raw();  // Ctrl-C is a key here (Ctrl-Break), not a signal

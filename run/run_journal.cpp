@@ -335,6 +335,26 @@ std::vector<DoneAction> RunJournal::done_for(const CalendarDate& date, std::uint
     return out;
 }
 
+DoneIndex::DoneIndex(const RunJournal& journal, const CalendarDate& date) {
+    for (const JournalRun& run : journal.runs()) {
+        if (!(run.started.date == date)) continue;
+        for (const DoneAction& action : run.done)
+            by_record_.push_back(&action);
+    }
+    std::stable_sort(
+        by_record_.begin(), by_record_.end(),
+        [](const DoneAction* a, const DoneAction* b) { return a->key.record < b->key.record; });
+}
+
+const DoneAction* DoneIndex::find(const ActionKey& key) const {
+    auto at = std::lower_bound(
+        by_record_.begin(), by_record_.end(), key.record,
+        [](const DoneAction* action, std::uint32_t record) { return action->key.record < record; });
+    for (; at != by_record_.end() && (*at)->key.record == key.record; ++at)
+        if ((*at)->key == key) return *at;
+    return nullptr;
+}
+
 bool RunJournal::holds(const CalendarDate& date, const ActionKey& key) const {
     for (const JournalRun& run : runs_) {
         if (!(run.started.date == date)) continue;
@@ -346,10 +366,11 @@ bool RunJournal::holds(const CalendarDate& date, const ActionKey& key) const {
 
 std::vector<BegunAction> RunJournal::interrupted(const CalendarDate& date) const {
     std::vector<BegunAction> out;
+    const DoneIndex done(*this, date);
     for (const JournalRun& run : runs_) {
         if (!(run.started.date == date)) continue;
         for (const BegunAction& begun : run.begun) {
-            if (holds(date, begun.key)) continue;
+            if (done.find(begun.key) != nullptr) continue;
             // The first begin counts: the file was that long before any
             // run of the day appended to it.
             const bool seen = std::any_of(out.begin(), out.end(),

@@ -140,6 +140,21 @@ std::string run_ended_text(const JournalStamp& when);
 std::string action_begun_text(const BegunAction& action);
 std::string action_done_text(const DoneAction& action);
 
+// The actions the runs of one date finished, found by their key: a run asks
+// for every action it is about to take, and a journal of a large board holds
+// thousands of them, so a scan of the journal each time grew with the square
+// of the board.
+class DoneIndex {
+  public:
+    // `journal` must outlive the index.
+    DoneIndex(const RunJournal& journal, const CalendarDate& date);
+    // The first entry of the key in journal order; nullptr when there is none.
+    const DoneAction* find(const ActionKey& key) const;
+
+  private:
+    std::vector<const DoneAction*> by_record_;  // in journal order within a record
+};
+
 // The whole journal as the file holds it, header first.
 std::string journal_file_text(const RunJournal& journal);
 

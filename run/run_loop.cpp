@@ -1,5 +1,6 @@
 #include "run/run_loop.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -57,11 +58,18 @@ void process_record(RenewalRun& run, std::uint32_t n) {
 }
 
 // The name the log shows for a record: every record an action was taken for
-// is listed under its category.
+// is listed under its category. The loop lists the records in record order,
+// so each list is searched by halves: the actions section asks once per
+// action, and a scan of the lists made that cost grow with the square of the
+// board.
 std::string name_in(const LogReport& log, std::uint32_t record) {
-    for (SubscriberCategory category : all_categories)
-        for (const LoggedSubscriber& user : log.list(category))
-            if (user.record == record) return std::string(log.name(user));
+    for (SubscriberCategory category : all_categories) {
+        const auto& list = log.list(category);
+        const auto at = std::lower_bound(
+            list.begin(), list.end(), record,
+            [](const LoggedSubscriber& user, std::uint32_t n) { return user.record < n; });
+        if (at != list.end() && at->record == record) return std::string(log.name(*at));
+    }
     return {};
 }
 

@@ -7,18 +7,17 @@ namespace zelmora {
 
 RunRecorder::RunRecorder(RunJournal journal, const CalendarDate& today, JournalMode mode,
                          JournalAppender* out)
-    : journal_(std::move(journal)), today_(today), mode_(mode), out_(out) {
+    : journal_(std::move(journal)),
+      today_(today),
+      mode_(mode),
+      out_(out),
+      done_today_(journal_, today_) {
     if (mode_ != JournalMode::forced) interrupted_ = journal_.interrupted(today_);
 }
 
 const DoneAction* RunRecorder::held(const ActionKey& key) const {
     if (mode_ == JournalMode::forced) return nullptr;
-    for (const JournalRun& run : journal_.runs()) {
-        if (!(run.started.date == today_)) continue;
-        for (const DoneAction& action : run.done)
-            if (action.key == key) return &action;
-    }
-    return nullptr;
+    return done_today_.find(key);
 }
 
 bool RunRecorder::write(const std::string& text) {

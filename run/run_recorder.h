@@ -47,6 +47,9 @@ class RunRecorder {
     // `out` is the open journal; nothing for a fake run.
     RunRecorder(RunJournal journal, const CalendarDate& today, JournalMode mode,
                 JournalAppender* out);
+    // The index of today's done actions points into the journal it holds.
+    RunRecorder(const RunRecorder&) = delete;
+    RunRecorder& operator=(const RunRecorder&) = delete;
 
     // Whether the action is to be done now. When it is, and the run is not
     // fake, its begin entry has been synced first; when the journal cannot
@@ -79,6 +82,7 @@ class RunRecorder {
     CalendarDate today_;
     JournalMode mode_;
     JournalAppender* out_;
+    DoneIndex done_today_;  // into journal_, which never changes
     std::vector<BegunAction> interrupted_;
     std::vector<ActionReport> reports_;
     std::optional<std::string> journal_error_;

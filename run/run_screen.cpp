@@ -117,10 +117,9 @@ void draw_header_box(Window& window) {
 
 }  // namespace
 
-void RunScreen::draw_counter(SubscriberStatus status, const StatusCounters& counters) {
+void RunScreen::draw_counter(SubscriberStatus status, long value) {
     const StatusLook& look = looks[status_index(status)];
-    put_text(window_, look.counter_column, counter_row(window_),
-             number_text(counters[status], 5, '0'), white);
+    put_text(window_, look.counter_column, counter_row(window_), number_text(value, 5, '0'), white);
 }
 
 void RunScreen::show(const StatusCounters& counters) {
@@ -128,6 +127,9 @@ void RunScreen::show(const StatusCounters& counters) {
     if (window.is_visible() || platform::is_headless()) return;
     window.show();
     draw_header_box(window);
+    // The window came up with its list blank.
+    slots_.fill(std::nullopt);
+    changed_rows_.reset();
 
     put_text(window, 3, 4, "Rec", white);
     put_text(window, 11, 4, "Name", yellow);
@@ -143,54 +145,100 @@ void RunScreen::show(const StatusCounters& counters) {
         put_text(window, look.counter_column - 4, row,
                  std::string(1, static_cast<char>(look.letter)), look.colour);
         put_text(window, look.counter_column - 3, row, " = ", yellow);
-        draw_counter(static_cast<SubscriberStatus>(i), counters);
+        const auto status = static_cast<SubscriberStatus>(i);
+        counter_values_[i] = counters[status];
+        draw_counter(status, counter_values_[i]);
     }
+    changed_counters_.reset();
 
     window.draw_rule(5, rule_char);
     window.draw_rule(window.height() - 3, rule_char);
 }
 
 void RunScreen::show_subscriber(const ClassifiedUser& user, const StatusCounters& counters) {
-    Window& window = window_;
-    if (!window.is_visible()) return;
+    if (!window_.is_visible()) return;
     const SubscriberClassification& c = user.classification;
-    const SubscriberStatus status = c.status;
-    const int row = first_list_row + list_row_;
+    ListLine line;
+    line.record = user.record;
+    const std::string_view name = std::string_view(user.name).substr(0, line.name.size());
+    name.copy(line.name.data(), name.size());
+    line.name_length = static_cast<std::uint8_t>(name.size());
+    line.security_level = user.security_level;
+    line.status = c.status;
+    line.days_left = c.days_left;
+    line.expiry_date = c.expiry_date;
+    line.last_call_date = c.last_call_date;
+    slot(list_row_) = line;
+    changed_rows_.set(static_cast<std::size_t>(list_row_));
+    const std::size_t status = status_index(c.status);
+    counter_values_[status] = counters[c.status];
+    changed_counters_.set(status);
+    paint_later();
+}
 
-    put_text(window, 3, row, number_text(static_cast<long>(user.record), 6, '0'), white);
-    put_text(window, 11, row, std::string_view(user.name).substr(0, 25), yellow);
-    put_text(window, 36, row, number_text(user.security_level, 4), white);
+void RunScreen::draw_line(int row, const ListLine& line) {
+    Window& window = window_;
+    const SubscriberStatus status = line.status;
+    put_text(window, 3, row, number_text(static_cast<long>(line.record), 6, '0'), white);
+    put_text(window, 11, row, std::string_view(line.name.data(), line.name_length), yellow);
+    put_text(window, 36, row, number_text(line.security_level, 4), white);
     if (status != SubscriberStatus::other) {
-        put_text(window, 42, row, short_date(c.expiry_date), yellow);
-        put_text(window, 58, row, short_date(c.last_call_date), yellow);
-        put_text(window, 52, row, number_text(c.days_left), white);
+        put_text(window, 42, row, short_date(line.expiry_date), yellow);
+        put_text(window, 58, row, short_date(line.last_call_date), yellow);
+        put_text(window, 52, row, number_text(line.days_left), white);
     } else {
         put_text(window, 42, row, "[N/A]   ", yellow);
         put_text(window, 58, row, "[N/A]   ", yellow);
         put_text(window, 52, row, "----", white);
     }
-    draw_counter(status, counters);
     const StatusLook& look = looks[status_index(status)];
     put_text(window, letter_column, row, std::string(1, static_cast<char>(look.letter)),
              look.colour);
 }
 
 void RunScreen::advance() {
-    Window& window = window_;
-    if (!window.is_visible()) return;
+    if (!window_.is_visible()) return;
     if (list_row_ < last_list_index) {
         ++list_row_;
         return;
     }
-    const int last_row = window.height() - 4;
-    // Interior cells of rows 7 .. H-4 move one row up, in one move; the last
-    // row is cleared for the next subscriber.
-    platform::scroll_cells_up(window.x() + 1, window.y() + first_list_row, window.width() - 2,
-                              last_row - first_list_row + 1);
-    window.clear_line(last_row, 0);
+    // Every row moves one up and the last is blank for the next subscriber.
+    first_slot_ = (first_slot_ + 1) % list_rows;
+    slot(list_rows - 1).reset();
+    changed_rows_.set();
+    paint_later();
+}
+
+void RunScreen::paint_later() {
+    platform::set_pending_paint(&RunScreen::paint_list, this);
+}
+
+void RunScreen::paint_list(void* screen) {
+    static_cast<RunScreen*>(screen)->paint();
+}
+
+void RunScreen::paint() {
+    if (!window_.is_visible()) return;
+    // A row shows a subscriber's line over a blank row, as it was drawn
+    // into the row the list had just cleared.
+    for (int row = 0; row < list_rows; ++row) {
+        if (!changed_rows_.test(static_cast<std::size_t>(row))) continue;
+        window_.clear_line(first_list_row + row, 0);
+        if (const std::optional<ListLine>& line = slot(row)) draw_line(first_list_row + row, *line);
+    }
+    changed_rows_.reset();
+    for (std::size_t i = 0; i < subscriber_status_count; ++i) {
+        if (changed_counters_.test(i))
+            draw_counter(static_cast<SubscriberStatus>(i), counter_values_[i]);
+    }
+    changed_counters_.reset();
 }
 
 void RunScreen::remove() {
+    // The list as it stands is drawn before the window goes, as it would
+    // have been all along.
+    platform::paint_pending();
+    platform::cancel_pending_paint(this);
     clear_notice();
     if (window_.is_visible()) window_.hide();
 }
@@ -198,6 +246,8 @@ void RunScreen::remove() {
 void RunScreen::show_notice(std::string_view text) {
     Window& window = window_;
     if (!window.is_visible()) return;
+    // The list is drawn in the window's own colour, before it changes here.
+    platform::paint_pending();
     // Between the corners, one blank either side of the text, as a title
     // sits in a frame; a longer text is cut.
     const int row = window.height() - 1;

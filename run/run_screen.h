@@ -4,10 +4,19 @@
 // sysop (or anyone passing the BBS machine) sees what the run is doing.
 //
 // Headless nobody can see it, so it is never shown: then nothing is drawn
-// and the list never scrolls, and a run pays nothing for its screen.
+// and the list never scrolls, and a run pays nothing for its screen. At a
+// terminal the list changes for every user, hundreds of times between two
+// frames, so a line is only kept when it is listed and drawn when the cells
+// are next looked at (platform::set_pending_paint): the screen is the same
+// at every moment anyone looks.
 
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "run/calendar_date.h"
 #include "run/subscriber_status.h"
 #include "ui/screen_snapshot.h"
 #include "ui/window.h"
@@ -32,6 +41,7 @@ class RunScreen {
     void show_subscriber(const ClassifiedUser& user, const StatusCounters& counters);
 
     // Moves the list row down, or scrolls the list once the last row is used.
+    // A row lists one subscriber: the run calls advance() after each.
     void advance();
 
     // Hides the window, putting back the screen under it.
@@ -44,11 +54,40 @@ class RunScreen {
     void clear_notice();
 
   private:
-    void draw_counter(SubscriberStatus status, const StatusCounters& counters);
+    static constexpr int list_rows = 13;
+    // A subscriber's line as the list shows it.
+    struct ListLine {
+        std::uint32_t record = 0;
+        std::array<char, 25> name{};
+        std::uint8_t name_length = 0;
+        std::int16_t security_level = 0;
+        SubscriberStatus status = SubscriberStatus::other;
+        std::int16_t days_left = 0;
+        CalendarDate expiry_date;
+        CalendarDate last_call_date;
+    };
+
+    void draw_counter(SubscriberStatus status, long value);
+    void draw_line(int row, const ListLine& line);
+    // The list's slot of a list row; rows scroll by turning the ring.
+    std::optional<ListLine>& slot(int list_row) {
+        return slots_[static_cast<std::size_t>((first_slot_ + list_row) % list_rows)];
+    }
+    // Draws what changed since the last time: the painter of set_pending_paint.
+    void paint();
+    static void paint_list(void* screen);
+    void paint_later();
 
     Window window_{3, 2, 74, 22};
     int list_row_ = 0;
     ScreenSnapshot under_notice_;
+    // What the list shows, row by row from the ring's first slot; an empty
+    // slot is a blank row.
+    std::array<std::optional<ListLine>, list_rows> slots_;
+    int first_slot_ = 0;
+    std::bitset<list_rows> changed_rows_;
+    std::array<long, subscriber_status_count> counter_values_{};
+    std::bitset<subscriber_status_count> changed_counters_;
 };
 
 }  // namespace zelmora

@@ -25,13 +25,25 @@ if ! command -v clang++ >/dev/null 2>&1; then
   exit 1
 fi
 
-CC=clang CXX=clang++ bash scripts/build.sh "$dir" -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DZEL_FUZZ=ON -DZEL_BUILD_TESTS=OFF -DZEL_BUILD_BENCH=OFF
-
 if [ $# -gt 0 ]; then
   targets=("$@")
 else
   mapfile -t targets < <(find fuzz/corpus -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | sort)
+fi
+
+CC=clang CXX=clang++ cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DZEL_FUZZ=ON -DZEL_BUILD_TESTS=OFF -DZEL_BUILD_BENCH=OFF >/dev/null
+# Only the fuzzers asked for are built (and what they link), not the
+# programs and tools, which nothing here runs.
+build_targets=()
+for t in "${targets[@]}"; do
+  if ninja -C "$dir" -t query "fuzz/fuzz_$t" >/dev/null 2>&1; then
+    build_targets+=("fuzz_$t")
+  fi
+done
+if [ ${#build_targets[@]} -gt 0 ]; then
+  cmake --build "$dir" -j "${ZEL_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}" \
+    --target "${build_targets[@]}"
 fi
 
 mkdir -p "$dir/findings"

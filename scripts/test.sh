@@ -25,19 +25,21 @@ export ZEL_FUZZ_SECONDS=${ZEL_FUZZ_SECONDS:-3}
 
 serial=${ZEL_TEST_SERIAL:-}
 if [ "$jobs" -lt 8 ]; then serial=1; fi
-# share <parts>: compile jobs for a build that gets 1/<parts> of the cores.
+# share <n> <d>: compile jobs for a build that gets n/d of the cores.
 share() {
-  local n=$(((jobs + $1 - 1) / $1))
+  local n=$(((jobs * $1 + $2 - 1) / $2))
   echo $((n < 2 ? 2 : n))
 }
 if [ -n "$serial" ]; then
   normal_jobs=$jobs asan_jobs=$jobs tsan_jobs=$jobs fuzz_jobs=$jobs
 else
-  # Four builds at once share the cores by the work each has: the ASan
-  # build's compiling is the heaviest and the longest, the TSan build makes
-  # two test binaries and the fuzzing build no tests. Their link and
-  # configure steps, which use one core, and the tests fill what is left.
-  normal_jobs=$(share 3) asan_jobs=$(share 2) tsan_jobs=$(share 6) fuzz_jobs=$(share 6)
+  # Four builds at once share the cores by the work each has. The ASan build
+  # compiles the most and its tests take longest: it gets two thirds, the
+  # normal build one third. The TSan build (two test binaries) and the fuzzing
+  # build (no tests) are small and done early. Together they ask for more
+  # than the machine has, so that the cores stay busy once the small builds
+  # are done, and during the link steps and the tests.
+  normal_jobs=$(share 1 3) asan_jobs=$(share 2 3) tsan_jobs=$(share 1 6) fuzz_jobs=$(share 1 6)
 fi
 
 rm -rf "$logs"

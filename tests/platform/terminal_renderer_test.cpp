@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -265,6 +266,48 @@ TEST(TerminalRenderer, SendsOnlyTheCellsThatChanged) {
     EXPECT_LT(session.output().size() - before, 200u);
     EXPECT_EQ(session.cell(70, 20).foreground, 15);
     EXPECT_EQ(session.cell(70, 20).background, Blue);
+    session.type("x");
+    EXPECT_EQ(session.wait_exit(), 0);
+}
+
+// Drawing put off until the cells are used is in the frame a key wait draws,
+// though nothing touched the cells before it.
+TEST(TerminalRenderer, AFrameShowsDrawingPutOff) {
+    TerminalSession session(probe({"later:5:6:1F:put off", "keys:1"}));
+    ASSERT_TRUE(session.wait_until([&] { return session.row_text(6).substr(5, 7) == "put off"; }));
+    EXPECT_EQ(session.cell(5, 6).background, Blue);
+    session.type("x");
+    EXPECT_EQ(session.wait_exit(), 0);
+}
+
+// The write system calls a process has made so far (syscw of /proc/PID/io).
+long write_calls(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    long value = -1;
+    while (io >> key >> value) {
+        if (key == "syscw:") return value;
+    }
+    return -1;
+}
+
+// A frame reaches the terminal in one write (two when it is larger than the
+// output buffer), not in a write for every place the cursor moves to: each
+// write is a wake-up for whatever reads the terminal.
+TEST(TerminalRenderer, SendsAFrameInAFewWrites) {
+    TerminalSession session(
+        probe({"ready", "keys:1", "rows:2:3:70:15", "text:40:2:07:end", "ready", "keys:1"}));
+    ASSERT_TRUE(session.wait_for_text("ready"));
+    const long before = write_calls(session.pid());
+    ASSERT_GE(before, 0);
+    session.type("x");
+    // Fifteen rows and a word elsewhere: sixteen places to move to.
+    ASSERT_TRUE(session.wait_until([&] {
+        return session.cell(42, 2).ch == U'd' && session.row_text(24).substr(0, 5) == "ready";
+    }));
+    ASSERT_NE(session.row_text(17).find("row 17 "), std::string::npos);
+    // The report of the key and the frame of rows and "ready".
+    EXPECT_LE(write_calls(session.pid()) - before, 4);
     session.type("x");
     EXPECT_EQ(session.wait_exit(), 0);
 }

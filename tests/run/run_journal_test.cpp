@@ -203,6 +203,52 @@ TEST(JournalFile, LinesEndingInALineFeedAloneReadAlike) {
     expect_same_runs(parsed.journal, sample_journal());
 }
 
+// Found by key among the entries of many records, in no order of record:
+// the first entry of a key in journal order, never one of another date, kind
+// or target.
+TEST(JournalQueries, TheDoneIndexFindsTheFirstEntryOfAKey) {
+    const auto mail = [](std::uint32_t record, std::int32_t message) {
+        return DoneAction{{record, ActionKind::mail, {}}, PostedMail{2, message, message, false}};
+    };
+    const auto bulletin = [](std::uint32_t record, std::string target) {
+        return DoneAction{{record, ActionKind::bulletin, std::move(target)}, std::nullopt};
+    };
+    JournalRun eve{{christmas_eve, 21, 30, 0}, false, {}, {mail(5, 1)}, {}};
+    JournalRun first{{christmas, 21, 30, 0},
+                     false,
+                     {},
+                     {mail(9, 10), bulletin(5, "A.BBS"), mail(3, 11), bulletin(5, "B.BBS")},
+                     {}};
+    JournalRun second{{christmas, 22, 0, 0}, true, {}, {mail(3, 20), mail(7, 21)}, {}};
+    const RunJournal journal({eve, first, second});
+    const DoneIndex index(journal, christmas);
+
+    struct Case {
+        ActionKey key;
+        std::optional<DoneAction> found;
+    };
+    const Case cases[] = {
+        {{3, ActionKind::mail, {}}, mail(3, 11)},  // the first run's, not the second's
+        {{7, ActionKind::mail, {}}, mail(7, 21)},
+        {{9, ActionKind::mail, {}}, mail(9, 10)},
+        {{5, ActionKind::bulletin, "B.BBS"}, bulletin(5, "B.BBS")},
+        {{5, ActionKind::bulletin, "C.BBS"}, std::nullopt},
+        {{5, ActionKind::mail, {}}, std::nullopt},  // done on Christmas Eve only
+        {{9, ActionKind::credit, "sender"}, std::nullopt},
+        {{4, ActionKind::mail, {}}, std::nullopt},
+        {{10, ActionKind::mail, {}}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const DoneAction* found = index.find(c.key);
+        ASSERT_EQ(found != nullptr, c.found.has_value()) << c.key.record << " " << c.key.target;
+        if (found) {
+            EXPECT_EQ(*found, *c.found) << c.key.record << " " << c.key.target;
+        }
+    }
+    EXPECT_EQ(DoneIndex(journal, CalendarDate(12, 26, 2026)).find({3, ActionKind::mail, {}}),
+              nullptr);
+}
+
 TEST(JournalQueries, WhatTheRunsOfADateDid) {
     const RunJournal journal = sample_journal();
     const ActionKey mail_17{17, ActionKind::mail, {}};

@@ -7,17 +7,22 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace zelmora::test {
 
-// The whole content of a file; empty when it cannot be read.
+// The whole content of a file; empty when it cannot be read. Copied buffer by
+// buffer, not through a character iterator: a test may read back a program of
+// many megabytes, and unoptimised test code would take a minute over it under
+// the sanitizers.
 inline std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;
+    if (in) bytes << in.rdbuf();
+    return std::move(bytes).str();
 }
 
 // Creates the file (and its directories) holding exactly these bytes.
@@ -31,7 +36,8 @@ inline void write_file(const std::filesystem::path& path, std::string_view bytes
 inline std::vector<std::uint8_t> file_bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in) << "cannot read " << path;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = read_file(path);
+    return {bytes.begin(), bytes.end()};
 }
 
 inline void write_bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {

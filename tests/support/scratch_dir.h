@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -52,7 +52,9 @@ class ScratchDir {
     // The bytes of a file inside; empty when it cannot be read.
     std::string get(std::string_view relative) const {
         std::ifstream in(path(relative), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::ostringstream bytes;
+        if (in) bytes << in.rdbuf();
+        return std::move(bytes).str();
     }
     bool exists(std::string_view relative) const {
         return std::filesystem::exists(std::filesystem::symlink_status(path(relative)));

@@ -144,13 +144,15 @@ TEST(AskAtTheTerminal, NoKeyForTheWholeTimeOutAnswersNoWithNoFlashed) {
 }
 
 TEST(AskAtTheTerminal, AfterTheFirstKeyThereIsNoTimeOut) {
-    auto session = start_asking(1);
+    // Three seconds of its clock for the first key, 0.3 s here: a shorter
+    // question could time out before a loaded machine delivers the Tab.
+    auto session = start_asking(3);
     ASSERT_TRUE(session->wait_for_text("Are you awake?"));
     session->type(test::xterm::tab);
     ASSERT_TRUE(session->wait_until([&] { return focus_on(*session, no_column); }));
-    // Well past the one-second time-out (3 s of its clock) the question is
-    // still open.
-    session->pump_for(300ms);
+    // Well past the three-second time-out (6 s of its clock) the question
+    // is still open.
+    session->pump_for(600ms);
     EXPECT_FALSE(session->wait_exit(0ms).has_value());
     EXPECT_TRUE(focus_on(*session, no_column));
     session->type(test::xterm::tab);

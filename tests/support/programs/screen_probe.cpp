@@ -8,6 +8,8 @@
 //                       07h), and the attributes 00h-FFh on rows 6-9 (64 a
 //                       row, character 'A')
 //   text:C:R:AA:TEXT    TEXT at 0-based column C, row R in attribute AA (hex)
+//   later:C:R:AA:TEXT   the same, put off: drawn by a pending painter
+//                       (set_pending_paint) when the cells are next used
 //   cursor:show|hide    the cursor shape
 //   at:C:R              the cursor position (1-based)
 //   ready               shows "ready" and flushes the screen
@@ -112,6 +114,16 @@ int run_step(const std::string& step) {
     } else if (name == "text" && f.size() >= 5) {
         write_text(std::atoi(f[1].c_str()), std::atoi(f[2].c_str()),
                    static_cast<std::uint8_t>(std::strtol(f[3].c_str(), nullptr, 16)), f[4]);
+    } else if (name == "later" && f.size() >= 5) {
+        static std::vector<std::string> put_off;  // each step's fields, kept for its painter
+        put_off = f;
+        platform::set_pending_paint(
+            [](void* fields) {
+                const auto& g = *static_cast<std::vector<std::string>*>(fields);
+                write_text(std::atoi(g[1].c_str()), std::atoi(g[2].c_str()),
+                           static_cast<std::uint8_t>(std::strtol(g[3].c_str(), nullptr, 16)), g[4]);
+            },
+            &put_off);
     } else if (name == "cursor" && f.size() >= 2) {
         if (f[1] == "show") {
             platform::show_cursor();
