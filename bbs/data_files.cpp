@@ -1,10 +1,14 @@
 #include "bbs/data_files.h"
 
+#include <array>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "bbs/bbs_paths.h"
+#include "bbs/record_failure.h"
 #include "bbs/system_files.h"
+#include "platform/fatal_error.h"
 
 namespace zelmora {
 namespace {
@@ -17,15 +21,34 @@ std::int16_t count_of(const SharedFile& file) {
                                          : count);
 }
 
+std::array<SharedFile*, 9> every_file(BbsDataFiles& files) {
+    return {&files.system_config, &files.node_config, &files.users,
+            &files.user_index,    &files.alias_index, &files.user_mail,
+            &files.user_flags,    &files.conferences, &files.file_areas};
+}
+
 }  // namespace
 
 void BbsDataFiles::close_all() {
-    // At the end of the program (and between tests): nobody is left to hear
-    // of a failed close.
-    for (SharedFile* file : {&system_config, &node_config, &users, &user_index, &alias_index,
-                             &user_mail, &user_flags, &conferences, &file_areas}) {
+    for (SharedFile* file : every_file(*this))
         file->release();
+}
+
+void BbsDataFiles::close_checked() {
+    // Each file has its close before a failure ends the program: the others
+    // may still store what they were given.
+    const SharedFile* failed = nullptr;
+    int error = 0;
+    for (SharedFile* file : every_file(*this)) {
+        const std::optional<int> closed = file->checked_close();
+        if (closed && failed == nullptr) {
+            failed = file;
+            error = *closed;
+        }
     }
+    if (failed == nullptr) return;
+    platform::set_fatal_error_cause(close_failure_line(failed->name(), error));
+    fatal_error("Unable to write: %s", failed->name().c_str());
 }
 
 std::string main_path_file(const Board& board, std::string_view directory, std::string_view name) {

@@ -31,7 +31,15 @@ struct BbsDataFiles {
     // first name look-up after the files were opened.
     std::optional<bool> alias_index_usable;
 
+    // At the end of the program (and between tests): closes every file
+    // without a word, for nobody is left to hear of a failed close.
     void close_all();
+    // At the end of a run: closes every file, and then, when the close of
+    // one the run wrote to failed (a network share that reports a delayed
+    // write error there), ends the program with "Unable to write: %s" for
+    // the first of them, its host path and the system's reason after the
+    // box, as a failed close of the message base does.
+    void close_checked();
 };
 
 struct Board {
@@ -49,7 +57,8 @@ std::string main_path_file(const Board& board, std::string_view name);
 // The start-up of a run, after the main path has been checked: decides
 // whether locks are taken, reads SYSDAT1.DAT record 1 into memory, counts the
 // conferences and file areas, and opens the user files, which then stay open
-// until close_bbs_files() or the board's end. A SYSDAT1.DAT without a whole record ends the program
+// until the run's end closes them (BbsDataFiles::close_checked), or
+// close_bbs_files(), or the board's end. A SYSDAT1.DAT without a whole record ends the program
 // with "Possibly Corrupted Data File: %s"; any of the files that cannot be
 // opened or created ends it with "Unable to open: %s".
 void open_bbs_files(Board& board);

@@ -13,6 +13,7 @@ namespace zelmora {
 namespace {
 
 std::string records_text(const RecordFailure& f) {
+    if (f.first_record == 0) return "the end of the file";
     if (f.records <= 1) return "record " + std::to_string(f.first_record);
     return "records " + std::to_string(f.first_record) + " to " +
            std::to_string(f.first_record + f.records - 1);
@@ -51,9 +52,20 @@ std::string reason(const RecordFailure& f) {
         case RecordFailure::Kind::io_failed: {
             const RecordFailure::Verb verb =
                 f.kind == RecordFailure::Kind::lock_failed ? RecordFailure::Verb::lock : f.verb;
-            return records_text(f) + " cannot be " + verb_text(verb) + ": " +
-                   std::strerror(f.error != 0 ? f.error : EIO);
+            std::string text = records_text(f) + " cannot be " + verb_text(verb) + ": ";
+            if (verb == RecordFailure::Verb::write && f.written > 0 && f.written < f.wanted) {
+                text += "only " + std::to_string(f.written) + " of " + std::to_string(f.wanted) +
+                        " bytes were written: ";
+            }
+            return text + std::strerror(f.error != 0 ? f.error : EIO);
         }
+        case RecordFailure::Kind::no_length:
+            return std::string("the file's length cannot be read: ") +
+                   std::strerror(f.error != 0 ? f.error : EIO);
+        case RecordFailure::Kind::end_moving:
+            return "the end of the file moved on " + std::to_string(f.end_moves) +
+                   " times while the append waited to write there: other programs kept "
+                   "appending";
         case RecordFailure::Kind::short_file:
             return records_text(f) + " cannot be " + verb_text(f.verb) +
                    ": the file ends at byte " + std::to_string(f.length) + ", before the " +

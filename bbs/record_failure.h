@@ -20,17 +20,25 @@ struct RecordFailure {
         io_failed,    // the read or the write failed (error)
         short_file,   // the file ends before the records do
         no_record,    // a record number below 1
+        no_length,    // the file's length cannot be had (error)
+        end_moving,   // an append found the end moved on every time
     };
     enum class Verb { read, write, lock };
 
     Kind kind = Kind::io_failed;
     Verb verb = Verb::read;
+    // 0 for the bytes an append is to take at the end of the file.
     long first_record = 0;
     long records = 1;
     int error = 0;            // lock_failed, io_failed: the errno
     std::int64_t length = 0;  // short_file: the file's length
     std::int64_t end = 0;     // short_file: the byte the records end at
     int lock_rounds = 1;      // held: rounds of retry_attempts attempts each
+    // io_failed writes: the bytes that went out of those meant to, when a
+    // write stopped part-way (0 of them: it wrote nothing).
+    std::int64_t written = 0;
+    std::int64_t wanted = 0;
+    int end_moves = 0;  // end_moving: how often it moved
 };
 
 // Fills in what a read of the bytes up to `end` that came back short met:

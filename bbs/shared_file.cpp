@@ -203,25 +203,49 @@ std::size_t locked_write(const void* buffer, std::size_t size, std::size_t count
 }
 
 std::optional<std::int64_t> locked_append(SharedHandle& handle, std::span<const std::uint8_t> bytes,
-                                          std::int64_t record_size) {
-    const auto end_of_file = [&handle, record_size]() -> std::optional<std::int64_t> {
+                                          std::int64_t record_size, RecordFailure* failure) {
+    RecordFailure unused;
+    RecordFailure& why = failure != nullptr ? *failure : unused;
+    why = RecordFailure{};
+    why.verb = RecordFailure::Verb::write;
+    const auto end_of_file = [&handle, &why, record_size]() -> std::optional<std::int64_t> {
         const std::int64_t length = handle.length();
-        if (length < 0) return std::nullopt;
+        if (length < 0) {
+            why.kind = RecordFailure::Kind::no_length;
+            why.error = errno;
+            return std::nullopt;
+        }
         return length / record_size * record_size;
     };
     const auto size = static_cast<std::int64_t>(bytes.size());
     std::optional<std::int64_t> end = end_of_file();
     for (int move = 0; end && move < append_move_limit; ++move) {
         RegionLock lock(handle, *end, size);
-        if (lock.refused()) return std::nullopt;
+        if (lock.refused()) {
+            why.kind = lock.refusal_error() == 0 ? RecordFailure::Kind::held
+                                                 : RecordFailure::Kind::lock_failed;
+            why.error = lock.refusal_error();
+            return std::nullopt;
+        }
         const std::optional<std::int64_t> now = end_of_file();
         if (!now) return std::nullopt;
         if (*now != *end) {
             end = now;  // a node appended while we waited: after its bytes
             continue;
         }
-        if (handle.write_at(bytes.data(), bytes.size(), *end) != bytes.size()) return std::nullopt;
+        const std::size_t written = handle.write_at(bytes.data(), bytes.size(), *end);
+        if (written != bytes.size()) {
+            why.kind = RecordFailure::Kind::io_failed;
+            why.error = handle.error();
+            why.written = static_cast<std::int64_t>(written);
+            why.wanted = size;
+            return std::nullopt;
+        }
         return end;
+    }
+    if (end) {
+        why.kind = RecordFailure::Kind::end_moving;
+        why.end_moves = append_move_limit;
     }
     return std::nullopt;
 }
@@ -253,15 +277,19 @@ SharedHandle& SharedFile::open(std::string_view path) {
 }
 
 void SharedFile::close() {
-    if (!handle_) return;
+    if (const std::optional<int> error = checked_close()) {
+        platform::set_fatal_error_cause(close_failure_line(name_, *error));
+        fatal_error("Unable to write: %s", name_.c_str());
+    }
+}
+
+std::optional<int> SharedFile::checked_close() {
+    if (!handle_) return std::nullopt;
     const bool closed = handle_->close();
     const int error = handle_->error();
     handle_.reset();
-    if (!closed && std::exchange(wrote_, false)) {
-        platform::set_fatal_error_cause(close_failure_line(name_, error));
-        fatal_error("Unable to write: %s", name_.c_str());
-    }
-    wrote_ = false;
+    if (!std::exchange(wrote_, false) || closed) return std::nullopt;
+    return error;
 }
 
 void SharedFile::release() {
@@ -274,7 +302,13 @@ long SharedFile::record_count() const {
     const std::int64_t length = handle_->length();
     // A length that cannot be had is no empty file: counted as one, the
     // users would all be passed over and the run would end as if done.
-    if (length < 0) fatal_error("Unable to read: %s", name_.c_str());
+    if (length < 0) {
+        RecordFailure failure;
+        failure.kind = RecordFailure::Kind::no_length;
+        failure.error = errno;
+        platform::set_fatal_error_cause(record_failure_line(name_, failure));
+        fatal_error("Unable to read: %s", name_.c_str());
+    }
     return static_cast<long>(length / static_cast<std::int64_t>(record_.size()));
 }
 
@@ -288,7 +322,7 @@ bool SharedFile::attempt(Access access, long n, std::span<std::uint8_t> bytes,
                          const std::function<void(std::span<std::uint8_t>)>* change) {
     if (access == Access::append) {
         const std::optional<std::int64_t> at =
-            locked_append(*handle_, bytes, static_cast<std::int64_t>(record_.size()));
+            locked_append(*handle_, bytes, static_cast<std::int64_t>(record_.size()), &failure_);
         if (!at) return false;
         appended_ = static_cast<long>(*at / static_cast<std::int64_t>(record_.size())) + 1;
         return true;
@@ -319,10 +353,13 @@ bool SharedFile::attempt(Access access, long n, std::span<std::uint8_t> bytes,
         return false;
     };
     const auto write = [&] {
-        if (handle_->write_at(bytes.data(), size, offset) == size) return true;
+        const std::size_t written = handle_->write_at(bytes.data(), size, offset);
+        if (written == size) return true;
         failure_.verb = RecordFailure::Verb::write;
         failure_.kind = RecordFailure::Kind::io_failed;
         failure_.error = handle_->error();
+        failure_.written = static_cast<std::int64_t>(written);
+        failure_.wanted = static_cast<std::int64_t>(size);
         return false;
     };
     switch (access) {
@@ -353,9 +390,9 @@ void SharedFile::access(Access access, long n, std::span<std::uint8_t> bytes,
         if (reopen == record_reopen_limit) break;
         open(name_);
     }
-    if (access == Access::append) fatal_error("Unable to append a record to %s", name_.c_str());
     failure_.lock_rounds = held_rounds;
     platform::set_fatal_error_cause(record_failure_line(name_, failure_));
+    if (access == Access::append) fatal_error("Unable to append a record to %s", name_.c_str());
     const char* verb = access == Access::read    ? "read"
                        : access == Access::write ? "write"
                                                  : "update";

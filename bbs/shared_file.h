@@ -147,10 +147,12 @@ class RegionLock {
 // record at the end, the remains of a failed write, is written over).
 // The offset written at; nothing when the length cannot be had, the lock
 // stays held elsewhere, the end keeps moving (append_move_limit times), or
-// fewer bytes than all were written.
+// fewer bytes than all were written; `failure`, when given, then says why
+// (its first_record 0: the bytes at the end).
 [[nodiscard]] std::optional<std::int64_t> locked_append(SharedHandle& handle,
                                                         std::span<const std::uint8_t> bytes,
-                                                        std::int64_t record_size = 1);
+                                                        std::int64_t record_size = 1,
+                                                        RecordFailure* failure = nullptr);
 
 // How many times an append moves to a new end before it gives up.
 inline constexpr int append_move_limit = 100;
@@ -173,6 +175,9 @@ class SharedFile {
     // given), the program ends with "Unable to write: %s": the records may
     // not be there. A file only read loses nothing by a failed close.
     void close();
+    // Closes the file as close() does, but hands back the errno of a failed
+    // close after writing instead of ending the program.
+    [[nodiscard]] std::optional<int> checked_close();
     // Closes without a word, for the end of the program, where nobody is left
     // to tell.
     void release();
@@ -185,7 +190,7 @@ class SharedFile {
 
     // Whole records in the file (a partial record at the end does not count);
     // 0 when not open. A file whose length cannot be had ends the program
-    // with "Unable to read: %s".
+    // with "Unable to read: %s", and the host path and the reason after it.
     long record_count() const;
     // Ends the program with "Possibly Corrupted Data File: %s" when the open
     // file holds fewer records.

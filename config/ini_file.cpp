@@ -148,6 +148,13 @@ std::string IniFile::compose() const {
         !sections_.front().lines().empty() &&
         sections_.front().lines().front().text().starts_with(byte_order_mark);
     std::string text(byte_order_mark_ || first_line_marked ? byte_order_mark : std::string_view());
+    // Behind the mark, a file of one empty line reads as the mark alone (see
+    // take_lines), so it is written as that: a [Global] header merged away
+    // can leave just such a file.
+    if (byte_order_mark_ && sections_.size() == 1 && sections_.front().lines().size() == 1 &&
+        sections_.front().lines().front().text().empty()) {
+        return text;
+    }
     for (std::size_t i = 0; i < sections_.size(); ++i) {
         if (i > 0) {
             text += sections_[i].header();

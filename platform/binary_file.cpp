@@ -238,7 +238,15 @@ std::int64_t BinaryFile::tell() const {
 
 std::int64_t BinaryFile::length() const {
     struct stat st;
-    if (fd_ < 0 || injected_fault(FaultPoint{FileCall::seek, fd_, {}}) != 0) return -1;
+    // errno says why a length could not be had, as fstat leaves it.
+    if (fd_ < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    if (const int e = injected_fault(FaultPoint{FileCall::seek, fd_, {}})) {
+        errno = e;
+        return -1;
+    }
     if (fstat(fd_, &st) != 0) return -1;
     return st.st_size;
 }

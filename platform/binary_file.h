@@ -72,7 +72,7 @@ class BinaryFile {
     [[nodiscard]] bool seek(std::int64_t offset, int whence);
     // The current position, -1 when it cannot be had.
     [[nodiscard]] std::int64_t tell() const;
-    // The file's length, -1 when it cannot be had.
+    // The file's length, -1 when it cannot be had (errno then says why).
     [[nodiscard]] std::int64_t length() const;
     [[nodiscard]] bool truncate(std::int64_t length);
     // Pushes written data to the storage device; error() tells why not.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "bbs/data_files.h"
 #include "bbs/user_base.h"
 #include "platform/stop_request.h"
 #include "run/action_log.h"
@@ -101,6 +102,10 @@ RunOutcome run_loop(RenewalRun& run) {
     // Open since the first e-mail; a close that fails says so before the
     // run counts as done.
     state.message_writer().close_files();
+    // So are the user files the bookkeeping wrote to: on a network share a
+    // delayed write error shows at the close, and the run must not count as
+    // done (nor its log say so) when a counter may not be stored.
+    run.board().files.close_checked();
     if (platform::stop_requested()) return RunOutcome::stopped;
 
     // A journal that could not be written stopped the actions after it; the

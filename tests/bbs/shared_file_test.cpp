@@ -1,5 +1,8 @@
 #include "bbs/shared_file.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -224,6 +227,46 @@ TEST_F(SharedFileTest, SharedOpenStopsAtOnceOnAMissingFile) {
     auto created = shared_open("C:\\TRIBBS\\MWORK\\M0007.TXT", "w+b", Sharing::deny_none, &error);
     ASSERT_NE(created, nullptr);
     EXPECT_TRUE(t_.exists("tribbs/mwork/M0007.TXT"));
+}
+
+// Files of this process may grow to `limit` bytes and no further: a write
+// across it goes out in part and the next fails (EFBIG), as on a disk that
+// fills up part-way.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t limit) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit cut = saved_;
+        cut.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &cut);
+        saved_signal_ = signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, saved_signal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+    sighandler_t saved_signal_ = SIG_DFL;
+};
+
+TEST_F(SharedFileTest, AnAppendThatGoesOutInPartSaysHowMuch) {
+    t_.put("tribbs/mwork/m0001.hdr", "record-1record-2");
+    auto handle = shared_open("C:\\TRIBBS\\MWORK\\M0001.HDR", "r+b", Sharing::deny_none);
+    ASSERT_NE(handle, nullptr);
+    const std::vector<std::uint8_t> bytes = {'r', 'e', 'c', 'o', 'r', 'd', '-', '3'};
+    RecordFailure failure;
+    {
+        const FileSizeLimit limit(20);
+        EXPECT_EQ(locked_append(*handle, bytes, record_size, &failure), std::nullopt);
+    }
+    EXPECT_EQ(record_failure_line("C:\\TRIBBS\\MWORK\\M0001.HDR", failure),
+              "Zelmora - Error: " + t_.root() +
+                  "/tribbs/mwork/m0001.hdr: the end of the file cannot be written: only 4 of 8 "
+                  "bytes were written: File too large");
 }
 
 }  // namespace

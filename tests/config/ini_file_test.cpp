@@ -84,11 +84,14 @@ TEST(IniFile, ChangingAValueKeepsTheKeySpellingAndTheComment) {
 
 // A file that holds the byte-order mark and no line composes to the mark
 // alone, however often it is read and written again (found by fuzzing: the
-// second save added an empty line).
+// second save added an empty line). So does one whose [Global] header,
+// merged away, leaves one empty line behind the mark (found by fuzzing: the
+// first save kept the empty line, which the second read as none).
 TEST(IniFile, AFileOfTheByteOrderMarkAloneStaysSo) {
-    for (const std::string& text :
-         {std::string("\xEF\xBB\xBF"), std::string("\xEF\xBB\xBF[GLOBAL]\r\x8a"
-                                                   "a")}) {
+    for (const std::string& text : {std::string("\xEF\xBB\xBF"),
+                                    std::string("\xEF\xBB\xBF[GLOBAL]\r\x8a"
+                                                "a"),
+                                    std::string("\xEF\xBB\xBF[Global]\r\n\r\n")}) {
         IniFile first;
         first.parse(text);
         const std::string composed = first.compose();

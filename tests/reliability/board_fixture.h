@@ -176,6 +176,8 @@ class PristineBoardTest : public ::testing::Test {
 
     // The copy kept, laid out as the drive's root.
     fs::path pristine() const { return pristine_; }
+    // The faulty build placed by keep_pristine().
+    const std::string& faulty() const { return faulty_; }
     fs::path mwork() const { return board_.board().mwork_dir; }
 
     run_test::RunBoard board_;

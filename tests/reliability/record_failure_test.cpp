@@ -136,10 +136,36 @@ INSTANTIATE_TEST_SUITE_P(
                      "Input/output error"},
         PlannedFault{"ReservedConferenceWriteFails", "write:1:ENOSPC:MCONF.DAT",
                      "Unable to write record 1 of C:\\TRIBBS\\MWORK\\MCONF.DAT", "MCONF.DAT",
-                     "record 1 cannot be written: No space left on device"}),
+                     "record 1 cannot be written: No space left on device"},
+        // The header goes after the last one; every write of it fails.
+        PlannedFault{"MessageHeaderAppendFails", "write:1:ENOSPC:sticky:M0001.HDR",
+                     "Unable to append a record to C:\\TRIBBS\\MWORK\\M0001.HDR", "M0001.HDR",
+                     "the end of the file cannot be written: No space left on device"},
+        PlannedFault{"UserFileLengthFails", "seek:1:EIO:sticky:USERS.DAT",
+                     "Unable to read: C:\\TRIBBS\\MWORK\\USERS.DAT", "USERS.DAT",
+                     "the file's length cannot be read: Input/output error"},
+        // The user files stay open for the whole run and are closed at its
+        // end: there a network share tells of a write it could not store.
+        PlannedFault{"MailCounterFileCloseFails", "close:1:EIO:USERS.SPM",
+                     "Unable to write: C:\\TRIBBS\\MWORK\\USERS.SPM", "USERS.SPM",
+                     "the close after writing failed, so what was written may not be stored: "
+                     "Input/output error"},
+        PlannedFault{"UserFileCloseFails", "close:1:ENOSPC:sticky:USERS.DAT",
+                     "Unable to write: C:\\TRIBBS\\MWORK\\USERS.DAT", "USERS.DAT",
+                     "the close after writing failed, so what was written may not be stored: "
+                     "No space left on device"}),
     [](const ::testing::TestParamInfo<PlannedFault>& test) {
         return std::string(test.param.name);
     });
+
+// A file the run only read loses nothing when its close fails: the run
+// completes, says nothing, and its log is written.
+TEST_F(RecordFailures, AFailedCloseOfAFileOnlyReadIsNoError) {
+    const auto result = run({"ZEL_FAULT_PLAN=close:1:EIO:USERS.IDX"});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_NE(board_.log_text().find("[end of transactions]"), std::string::npos);
+}
 
 // A node that holds record 5 for good: the run tries it for four rounds of
 // a minute each (the first and three reopens), then gives up.

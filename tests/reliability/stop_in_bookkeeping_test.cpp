@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "tests/reliability/board_fixture.h"
 #include "tests/run/run_board.h"
@@ -53,18 +53,17 @@ TEST_F(StopInBookkeeping, TheNextRunFinishesTheReminderWithoutPostingItAgain) {
 
     {
         // Fred is record 7: his mail counter in the one conference is
-        // USERS.SPM record 7, 13 bytes at 6 * 13.
+        // USERS.SPM record 7, 13 bytes at 6 * 13. The run's first lock call
+        // on the file is for it, and finds it held; the injector marks the
+        // second, the first of its retries: the run is in the wait then.
         NodeLock node(tribbs / "MWORK" / "USERS.SPM", 6 * 13, 13);
-        test::HeadlessProcess run({"/usr/bin/env", "-C", board_.root().string(), board_.program(),
-                                   board_.board().ini_path},
-                                  board_.environment());
-        const fs::path journal = board_.root() / "ZELMORA" / "ZELMORA.JNL";
-        const auto give_up = std::chrono::steady_clock::now() + 20s;
-        while (test::read_file(journal).find("begin 7 credit recipient") == std::string::npos) {
-            ASSERT_LT(std::chrono::steady_clock::now(), give_up);
-            std::this_thread::sleep_for(20ms);
-        }
-        std::this_thread::sleep_for(200ms);  // waiting for the record now
+        const fs::path held = board_.root() / "HELD";
+        std::vector<std::string> env = board_.environment();
+        env.push_back("ZEL_FAULT_PLAN=lock:2:HOLD:USERS.SPM");
+        env.push_back("ZEL_FAULT_HELD=" + held.string());
+        test::HeadlessProcess run(
+            {"/usr/bin/env", "-C", board_.root().string(), faulty(), board_.board().ini_path}, env);
+        ASSERT_TRUE(appears(held)) << "the run never waited for USERS.SPM record 7";
         run.send_signal(SIGTERM);
         const auto stopped = run.wait_exit(10s);
         ASSERT_TRUE(stopped.has_value());

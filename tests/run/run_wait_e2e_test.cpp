@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "tests/run/run_board.h"
+#include "tests/support/file_io.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/pc_colours.h"
 
@@ -70,26 +73,44 @@ void describe_four(RunBoard& board) {
 TEST(RunWait, TheBottomFrameSaysWhatTheRunWaitsForUntilTheNodeLetsGo) {
     RunBoard board;
     describe_four(board);
-    const auto& bbs = board.write();
+    // Once the node lets go, the run would be through its last records and
+    // gone in a moment, quicker than a loaded machine lets the test look:
+    // the fault injector holds it at the first write of its log, after the
+    // last record is listed, until the test has seen the screen.
+    const auto& bbs = board.write(ZELMORA_FAULTY_BINARY);
+    const std::filesystem::path release = std::filesystem::path(board.root()) / "RELEASE";
+    test::SessionOptions options = board.session_options();
+    options.environment.push_back("ZEL_FAULT_PLAN=write:1:HOLD:ZELMORA.LOG");
+    options.environment.push_back("ZEL_FAULT_RELEASE=" + release.string());
     test::LockHolder node((bbs.mwork_dir / "USERS.DAT").string());
     ASSERT_TRUE(node.lock(2 * record_size, record_size));  // record 3
 
-    TerminalSession s({board.program(), bbs.ini_path}, board.session_options());
-    // A second into the wait the notice comes, and it counts on.
+    TerminalSession s({board.program(), bbs.ini_path}, options);
+    // A second into the wait the notice comes, and it counts on. The seconds
+    // are read as they are shown: a loaded machine may let the test see the
+    // screen only every few seconds, past any one count.
     const std::string notice = " Waiting for USERS.DAT record 3: ";
-    ASSERT_TRUE(s.wait_until(
-        [&] { return text_at(s, frame_left + 2, bottom_row, 37) == notice + "1 s "; }, 15s))
-        << s.screen_text();
-    ASSERT_TRUE(s.wait_until(
-        [&] { return text_at(s, frame_left + 2, bottom_row, 37) == notice + "2 s "; }, 15s))
-        << s.screen_text();
+    const auto seconds_shown = [&]() -> int {
+        const std::string shown = text_at(s, frame_left + 2, bottom_row, 40);
+        if (!shown.starts_with(notice)) return 0;
+        std::size_t digits = 0;
+        while (notice.size() + digits < shown.size() &&
+               std::isdigit(static_cast<unsigned char>(shown[notice.size() + digits])))
+            ++digits;
+        if (digits == 0 || shown.compare(notice.size() + digits, 3, " s ") != 0) return 0;
+        return std::stoi(shown.substr(notice.size(), digits));
+    };
+    ASSERT_TRUE(s.wait_until([&] { return seconds_shown() >= 1; }, 60s)) << s.screen_text();
+    const int first = seconds_shown();
+    ASSERT_TRUE(s.wait_until([&] { return seconds_shown() > first; }, 60s)) << s.screen_text();
     // In the frame, between its corners, yellow on the window's blue; the
     // frame goes on after it.
-    EXPECT_EQ(
-        text_at(s, frame_left, bottom_row, 74),
-        "\u2588\u2584 Waiting for USERS.DAT record 3: 2 s " + repeated("\u2584", 34) + "\u2588");
-    expect_colour(s, frame_left + 2, bottom_row, 37, yellow, blue);
-    expect_colour(s, frame_left + 39, bottom_row, 35, white, blue);
+    const std::string count = std::to_string(seconds_shown());
+    const int said = static_cast<int>(notice.size() + count.size()) + 3;  // 37 for "2 s "
+    EXPECT_EQ(text_at(s, frame_left, bottom_row, 74),
+              "\u2588\u2584" + notice + count + " s " + repeated("\u2584", 71 - said) + "\u2588");
+    expect_colour(s, frame_left + 2, bottom_row, said, yellow, blue);
+    expect_colour(s, frame_left + 2 + said, bottom_row, 72 - said, white, blue);
     // Records 1 and 2 are listed; record 3 is what it waits for.
     EXPECT_EQ(text_at(s, frame_left + 3, list_top + 1, 6), "000002");
     EXPECT_EQ(text_at(s, frame_left + 3, list_top + 2, 6), "      ");
@@ -97,12 +118,16 @@ TEST(RunWait, TheBottomFrameSaysWhatTheRunWaitsForUntilTheNodeLetsGo) {
     ASSERT_TRUE(node.unlock(2 * record_size, record_size));
     // Once it has the record the run goes on, and the frame is whole again,
     // in its own colours.
-    ASSERT_TRUE(s.wait_until([&] {
-        return text_at(s, frame_left + 3, list_top + 3, 6) == "000004" &&
-               text_at(s, frame_left, bottom_row, 74) == bare_bottom_frame;
-    })) << s.screen_text();
+    ASSERT_TRUE(s.wait_until(
+        [&] {
+            return text_at(s, frame_left + 3, list_top + 3, 6) == "000004" &&
+                   text_at(s, frame_left, bottom_row, 74) == bare_bottom_frame;
+        },
+        60s))
+        << s.screen_text();
     expect_colour(s, frame_left, bottom_row, 74, white, blue);
-    EXPECT_EQ(s.wait_exit(), 0);
+    test::write_file(release, "");
+    EXPECT_EQ(s.wait_exit(60s), 0);
 }
 
 // Headless (from cron, output piped) a wait is not reported: cron would
