@@ -78,8 +78,10 @@ struct PlannedBulletin {
 // file was before, so the text ends up there once, and writing it now
 // repeats nothing.
 std::int64_t length_before(RunState& run, RunRecorder& recorder, const PlannedBulletin& bulletin) {
+    // A fake run writes no begin entry, so the length would go nowhere; not
+    // asking spares a look into DISPLAY for every bulletin it passes over.
+    if (run.fake_run()) return 0;
     std::int64_t length = platform::AppendTarget(bulletin.path).length();
-    if (run.fake_run()) return length;
     const auto begun = recorder.interrupted(bulletin.key);
     if (!begun || !begun->file_length) return length;
     if (length > *begun->file_length) {
