@@ -16,6 +16,7 @@
 #include "platform/run_lock.h"
 #include "run/bbs_date.h"
 #include "run/clock_check.h"
+#include "run/date_text.h"
 #include "run/journal_file.h"
 #include "run/missed_nights.h"
 #include "run/night_plan.h"
@@ -24,11 +25,9 @@ namespace zelmora {
 
 namespace {
 
-// Dates as the run's own lines give them.
+// Dates and times as the run's own lines give them.
 std::string shown(const CalendarDate& date) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d", date.month(), date.day(), date.year());
-    return text;
+    return slash_date(date);
 }
 
 std::string shown(const JournalStamp& when) {

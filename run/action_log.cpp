@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "run/date_text.h"
+
 namespace zelmora {
 
 namespace {
@@ -51,7 +53,7 @@ std::string line_for(const ActionReport& report) {
     switch (report.outcome) {
         case ActionOutcome::done:
             if (report.caught_up_for && action.key.kind == ActionKind::mail)
-                return "e-mailed late, for " + log_date(*report.caught_up_for) +
+                return "e-mailed late, for " + slash_date(*report.caught_up_for) +
                        (action.mail ? ", " + messages(*action.mail) : std::string());
             return what_was_done(action);
         case ActionOutcome::repeated:
@@ -91,12 +93,6 @@ bool listed(const ActionReport& report) {
 
 }  // namespace
 
-std::string log_date(const CalendarDate& date) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d", date.month(), date.day(), date.year());
-    return buffer;
-}
-
 std::vector<std::string> action_section(const std::vector<ActionReport>& reports,
                                         const NameOfRecord& name_of, const CalendarDate& today,
                                         int missed) {
@@ -111,8 +107,8 @@ std::vector<std::string> action_section(const std::vector<ActionReport>& reports
             if (report.caught_up_for && report.action.key.kind == ActionKind::mail) ++caught;
         lines.push_back("Caught up " + std::to_string(missed) +
                         (missed == 1
-                             ? " missed day (" + log_date(first)
-                             : " missed days (" + log_date(first) + " to " + log_date(last)) +
+                             ? " missed day (" + slash_date(first)
+                             : " missed days (" + slash_date(first) + " to " + slash_date(last)) +
                         "): " + std::to_string(caught) +
                         (caught == 1 ? " reminder" : " reminders") + " sent late.");
         lines.push_back("");
@@ -141,7 +137,7 @@ std::vector<std::string> day_done_section(const RunJournal& journal, const Calen
     std::vector<std::string> lines = {
         "[Day Already Done]",
         "",
-        "This date was done by the run of " + log_date(started.date) + " at " + time +
+        "This date was done by the run of " + slash_date(started.date) + " at " + time +
             "; nothing new was posted or written.",
         "",
         "Rec#    Name                            Action",

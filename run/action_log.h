@@ -28,7 +28,4 @@ std::vector<std::string> action_section(const std::vector<ActionReport>& reports
 std::vector<std::string> day_done_section(const RunJournal& journal, const CalendarDate& date,
                                           const NameOfRecord& name_of);
 
-// A date as the log prints it: 12/25/2026.
-std::string log_date(const CalendarDate& date);
-
 }  // namespace zelmora

@@ -1,20 +1,13 @@
 #include "run/clock_check.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
+
+#include "run/date_text.h"
 
 namespace zelmora {
 
-namespace {
-
-std::string shown(const CalendarDate& date) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d", date.month(), date.day(), date.year());
-    return buffer;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 ClockCheck check_clock(const CalendarDate& today, const std::optional<CalendarDate>& last_completed,
                        const std::vector<CalendarDate>& last_calls) {
@@ -47,16 +40,16 @@ ClockCheck check_clock(const CalendarDate& today, const std::optional<CalendarDa
 }
 
 std::string clock_refusal_line(const ClockCheck& check, const CalendarDate& today) {
-    const std::string evidence = check.evidence ? shown(*check.evidence) : std::string("?");
+    const std::string evidence = check.evidence ? slash_date(*check.evidence) : std::string("?");
     const std::string tail = "; is the clock right? Nothing was written (--force runs anyway).";
     switch (check.verdict) {
         case ClockVerdict::plausible:
             return {};
         case ClockVerdict::before_last_run:
-            return "Zelmora - Refused: today's date " + shown(today) +
+            return "Zelmora - Refused: today's date " + slash_date(today) +
                    " is earlier than the last completed run, of " + evidence + tail;
         case ClockVerdict::before_last_calls:
-            return "Zelmora - Refused: today's date " + shown(today) + " is earlier than " +
+            return "Zelmora - Refused: today's date " + slash_date(today) + " is earlier than " +
                    std::to_string(later_calls_that_refuse) + " of the " +
                    std::to_string(newest_calls_looked_at) + " newest last calls (" + evidence +
                    " and later)" + tail;

@@ -7,17 +7,12 @@
 #include <vector>
 
 #include "platform/dos_path.h"
+#include "run/date_text.h"
 #include "run/missed_nights.h"
 
 namespace zelmora {
 
 namespace {
-
-std::string iso_date(const CalendarDate& day) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year(), day.month(), day.day());
-    return text;
-}
 
 // The journal keeps a bulletin under the run's path; the preview shows the
 // file's name as the display directory has it.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "run/date_text.h"
 
 namespace zelmora {
 
@@ -51,12 +52,6 @@ std::string row(const PreviewEntry& entry) {
         joined(entry.bulletin_files, " "),
     };
     return joined(cells, "\t");
-}
-
-std::string iso_date(const CalendarDate& day) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year(), day.month(), day.day());
-    return text;
 }
 
 }  // namespace

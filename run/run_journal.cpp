@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "run/date_text.h"
+
 namespace zelmora {
 
 namespace {
@@ -23,16 +25,10 @@ std::array<std::uint32_t, 256> crc_table() {
     return table;
 }
 
-std::string date_text(const CalendarDate& date) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date.year(), date.month(), date.day());
-    return buffer;
-}
-
 std::string stamp_text(const JournalStamp& when) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, " %02d:%02d:%02d", when.hour, when.minute, when.second);
-    return date_text(when.date) + buffer;
+    return iso_date(when.date) + buffer;
 }
 
 std::string_view kind_word(ActionKind kind) {
