@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/as_unprivileged.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/scratch_dir.h"
 
 namespace zelmora::platform {
@@ -121,31 +122,12 @@ TEST(RunLockProbe, AClassicLockNamesItsProcess) {
     ScratchDir dir;
     dir.put("ZELMORA.LCK", "");
     const std::string path = dir / "ZELMORA.LCK";
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int fd = ::open(path.c_str(), O_RDWR);
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        const char byte = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
-        (void)!::write(ready[1], &byte, 1);
-        ::pause();
-        ::_exit(0);
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    EXPECT_EQ(byte, 'y');
+    // Length 0: the whole file, however long it grows.
+    test::LockHolder other(path);
+    ASSERT_TRUE(other.lock(0, 0));
     const RunLockProbe held = probe_run_lock(path);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
     EXPECT_EQ(held.state, RunLockProbe::State::held);
-    EXPECT_EQ(held.holder, child);
+    EXPECT_EQ(held.holder, other.pid());
 }
 
 TEST(RunLockProbe, ALinkInTheLocksPlaceFailsAsARunWould) {

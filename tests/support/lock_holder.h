@@ -115,6 +115,8 @@ class LockHolder {
     bool unlock(std::int64_t start, std::int64_t length) { return ask('U', start, length); }
     // Writes bytes at an offset, taking no lock (a node that ignores locks).
     bool poke(std::int64_t offset, char byte) { return ask('W', offset, byte); }
+    // The holder's process, as a lock names it.
+    ::pid_t pid() const { return pid_; }
 
   private:
     struct Command {
