@@ -17,7 +17,6 @@ using SetupExitAtTheTerminal = SetupSession;
 
 const std::string ctrl_y = "\x19";
 // Number fields do not take Ctrl-Y; two Backspaces empty a two-digit field.
-const std::string erase_two = std::string(xterm::backspace) + std::string(xterm::backspace);
 
 // Longer than the fields that show them.
 const std::string long_board_name =
@@ -61,9 +60,7 @@ TEST_F(SetupExitAtTheTerminal, OkThenYesSavesTheEditsByTheIniRules) {
     // "only" for the pay level; 20 days; the default @-code logon template;
     // no attachment. The long name and template are left alone.
     ASSERT_TRUE(type_until(" ", [&] { return text_at(s, 28, 7, 4) == "only"; }));
-    ASSERT_TRUE(type_until(std::string(xterm::tab) + erase_two + "20", [&] {
-        return text_in(s, 54, 7, "20", 0x1E);
-    })) << s.screen_text();
+    ASSERT_TRUE(edit_days_warning_to_20()) << s.screen_text();
     ASSERT_TRUE(type_until(keys_tab(3) + xterm::function_key(2),
                            [&] { return text_in(s, 23, 10, "D:\\EXPIRING.BBS", 0x1E); }));
     // The attachment is no template: empty and focused, it shows no "None".
@@ -125,9 +122,7 @@ TEST_F(SetupExitAtTheTerminal, CancelThenYesSavesNothing) {
     write_board(board(), standard_ini());
     const std::string before = ini_bytes();
     TerminalSession& s = start();
-    ASSERT_TRUE(type_until(std::string(xterm::tab) + erase_two + "20", [&] {
-        return text_in(s, 54, 7, "20", 0x1E);
-    })) << s.screen_text();
+    ASSERT_TRUE(edit_days_warning_to_20()) << s.screen_text();
     ASSERT_TRUE(type_until(" ", [&] { return field_focused(1); })) << s.screen_text();
     ASSERT_TRUE(type_until(xterm::alt('c'), [&] {
         return question_shown(s, "Abandon changes and exit");
@@ -141,8 +136,7 @@ TEST_F(SetupExitAtTheTerminal, CancelThenYesSavesNothing) {
 TEST_F(SetupExitAtTheTerminal, ASaveThatFailsIsReportedAndTheEditsStay) {
     write_board(board(), standard_ini());
     TerminalSession& s = start();
-    ASSERT_TRUE(type_until(std::string(xterm::tab) + erase_two + "20",
-                           [&] { return text_in(s, 54, 7, "20", 0x1E); }));
+    ASSERT_TRUE(edit_days_warning_to_20());
     // Something that is no file now stands where the file was.
     fs::remove(bbs_.ini_file);
     fs::create_directory(bbs_.ini_file);

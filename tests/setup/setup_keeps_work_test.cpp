@@ -18,8 +18,6 @@ namespace xterm = test::xterm;
 
 using SetupKeepsWork = SetupSession;
 
-const std::string erase_two = std::string(xterm::backspace) + std::string(xterm::backspace);
-
 bool question_shown(const TerminalSession& s) {
     return s.screen_text().find("Are you sure?") != std::string::npos;
 }
@@ -31,9 +29,7 @@ TEST_F(SetupKeepsWork, EscPairsInOneWriteAreAltKeysThatDoNothing) {
     write_board(board(), standard_ini());
     const std::string before = ini_bytes();
     TerminalSession& s = start();
-    ASSERT_TRUE(type_until(std::string(xterm::tab) + erase_two + "20", [&] {
-        return text_in(s, 54, 7, "20", 0x1E);
-    })) << s.screen_text();
+    ASSERT_TRUE(edit_days_warning_to_20()) << s.screen_text();
 
     for (const char* pair : {"\x1b\r", "\x1b\t", "\x1b ", "\x1b\x7f", "\x1b\x01"}) {
         // A Tab after the pair shows the pair has been read: the focus moves
@@ -223,9 +219,7 @@ TEST_F(SetupKeepsWork, EscTypedThenALetterIsEscAsTheHelpSays) {
     write_board(board(), standard_ini());
     const std::string before = ini_bytes();
     TerminalSession& s = start();
-    ASSERT_TRUE(type_until(std::string(xterm::tab) + erase_two + "20", [&] {
-        return text_in(s, 54, 7, "20", 0x1E);
-    })) << s.screen_text();
+    ASSERT_TRUE(edit_days_warning_to_20()) << s.screen_text();
     ASSERT_TRUE(type_until(xterm::esc, [&] {
         return s.screen_text().find("Abandon changes and exit") != std::string::npos;
     })) << s.screen_text();

@@ -200,6 +200,15 @@ class SetupSession : public ::testing::Test {
         return true;
     }
 
+    // Tabs to the second field and types 20 over its two digits, as a sysop
+    // edits Days Warning: true once the field shows the edit.
+    bool edit_days_warning_to_20() {
+        const std::string keys = std::string(test::xterm::tab) +
+                                 std::string(test::xterm::backspace) +
+                                 std::string(test::xterm::backspace) + "20";
+        return type_until(keys, [&] { return text_in(*session_, 54, 7, "20", 0x1E); });
+    }
+
     // The focus is on the field of the ring with this index: its text cells
     // are yellow and the cursor stands in its row.
     bool field_focused(int index) {
