@@ -102,6 +102,21 @@ TEST_P(PlannedFaults, SayTheHostPathAndTheReasonAfterTheBoxLine) {
     EXPECT_EQ(result.out, "");
 }
 
+// A close that fails at the run's end comes after every action was done and
+// noted in the journal: the next run, with nothing failing, finishes the
+// day and posts no reminder a second time.
+TEST_F(RecordFailures, ARunAfterAFailedCloseAtTheEndSendsNothingAgain) {
+    const auto failed = run({"ZEL_FAULT_PLAN=close:1:EIO:USERS.SPM"});
+    ASSERT_EQ(failed.exit_code, 1) << failed.err;
+    const std::string headers = test::read_file(mwork() / "M0001.HDR");
+    const std::string text = test::read_file(mwork() / "M0001.TXT");
+    ASSERT_NE(headers, headers_before_) << "the failed run posted nothing";
+    const auto again = run();
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_EQ(test::read_file(mwork() / "M0001.HDR"), headers);
+    EXPECT_EQ(test::read_file(mwork() / "M0001.TXT"), text);
+}
+
 // Record 5 of USERS.DAT is the run's seventh read of the file (the clock
 // check reads it whole first) and its ninth lock call; the conference's
 // record is read once before the posting reserves it, and is then read
